@@ -1,0 +1,15 @@
+/// @file
+/// @brief The subcommands of zelka-cli; each takes the arguments after its name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+using Args = std::vector<std::string>;
+
+int RunSymops(const Args& args);
+int RunInfo(const Args& args);
+int RunMap(const Args& args);
+int RunSection(const Args& args);
+int RunPsd(const Args& args);
+int RunConvert(const Args& args);

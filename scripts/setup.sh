@@ -1,0 +1,20 @@
+#!/bin/sh
+# Installs the Debian packages Zelka needs to build and test; skips what is
+# already installed and does not touch the package lists when nothing is missing.
+set -eu
+PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev libfftw3-dev gemmi-dev
+libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev"
+missing=""
+for p in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  # shellcheck disable=SC2086
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+fi

@@ -1,0 +1,256 @@
+#include "model/space_group.h"
+
+#include <gemmi/symmetry.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// gemmi keeps operations in 24ths of the cell; ours are in twelfths.
+constexpr int Den = gemmi::Op::DEN;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string Trim(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  return std::string(text.substr(begin, end - begin));
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;
+  }
+  return true;
+}
+
+bool IsAllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(),
+                                      [](char c) { return c >= '0' && c <= '9'; });
+}
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && StartsWithNoCase(a, b);
+}
+
+// The table entry for a number or symbol with an optional ":" setting code.
+const gemmi::SpaceGroup* FindSetting(const std::string& symbol) {
+  const auto colon = symbol.find(':');
+  const std::string name = Trim(symbol.substr(0, colon));
+  const std::string code = colon == std::string::npos ? "" : Trim(symbol.substr(colon + 1));
+  if (name.empty()) return nullptr;
+
+  const gemmi::SpaceGroup* base = nullptr;
+  if (IsAllDigits(name)) {
+    if (name.size() > 3) return nullptr;
+    const int number = std::atoi(name.c_str());
+    if (number < 1 || number > 230) return nullptr;
+    base = gemmi::find_spacegroup_by_number(number);
+  } else {
+    if (!code.empty()) {
+      if (const auto* sg = gemmi::find_spacegroup_by_name(name + ":" + code)) return sg;
+    }
+    base = gemmi::find_spacegroup_by_name(name);
+  }
+  if (base == nullptr || code.empty()) return base;
+
+  // A setting code: origin choice or axes (the entry's extension), or the
+  // unique axis and cell choice of monoclinic settings (its qualifier).
+  for (const gemmi::SpaceGroup& sg : gemmi::spacegroup_tables::main) {
+    if (sg.number != base->number) continue;
+    if (code.size() == 1 && sg.ext != 0 && Upper(sg.ext) == Upper(code[0])) return &sg;
+    if (SameNoCase(sg.qualifier, code)) return &sg;
+  }
+  return nullptr;
+}
+
+// Final S, Z, H or R on a symbol (blanks may stand before it) as a setting code.
+std::string WithSettingSuffix(std::string symbol) {
+  if (symbol.size() < 2 || symbol.find(':') != std::string::npos) return symbol;
+  const char last = Upper(symbol.back());
+  const char* code = nullptr;
+  switch (last) {
+    case 'S': code = "1"; break;
+    case 'Z': code = "2"; break;
+    case 'H': code = "H"; break;
+    case 'R': code = "R"; break;
+    default: return symbol;
+  }
+  symbol.pop_back();
+  const std::string rest = Trim(symbol);
+  if (rest.empty()) return symbol;
+  return rest + ":" + code;
+}
+
+std::optional<Vec3i> TwelfthsOf(const gemmi::Op::Tran& t) {
+  Vec3i out;
+  for (int r = 0; r < 3; ++r) {
+    const int v = ((t[r] % Den) + Den) % Den;
+    if (v % 2 != 0) return std::nullopt;  // 1/24 steps cannot be held
+    out[r] = v / 2;
+  }
+  return out;
+}
+
+std::optional<SeitzMatrix> SeitzOf(const gemmi::Op& op) {
+  SeitzMatrix m;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      const int v = op.rot[r][c];
+      if (v % Den != 0 || v / Den < -1 || v / Den > 1) return std::nullopt;
+      m.rotation[r][c] = v / Den;
+    }
+  }
+  const auto t = TwelfthsOf(op.tran);
+  if (!t) return std::nullopt;
+  m.translation = *t;
+  return m;
+}
+
+bool IsInversionAtOrigin(const SeitzMatrix& m) {
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      if (m.rotation[r][c] != (r == c ? -1 : 0)) return false;
+    }
+    if (m.translation[r] != 0) return false;
+  }
+  return true;
+}
+
+SeitzMatrix Negated(const SeitzMatrix& m) {
+  SeitzMatrix n;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) n.rotation[r][c] = -m.rotation[r][c];
+    n.translation[r] = (12 - m.translation[r]) % 12;
+  }
+  return n;
+}
+
+bool SameOp(const SeitzMatrix& a, const SeitzMatrix& b) {
+  return a.rotation == b.rotation && a.translation == b.translation;
+}
+
+std::optional<SpaceGroupInfo> FromHall(const std::string& hall) {
+  if (hall.empty()) return std::nullopt;
+  gemmi::GroupOps ops;
+  try {
+    ops = gemmi::symops_from_hall(hall.c_str());
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (ops.sym_ops.empty() || ops.cen_ops.empty() ||
+      ops.sym_ops.size() * ops.cen_ops.size() > static_cast<size_t>(MaxSymOps))
+    return std::nullopt;
+
+  SpaceGroupInfo info;
+  for (const auto& c : ops.cen_ops) {
+    const auto t = TwelfthsOf(c);
+    if (!t) return std::nullopt;
+    info.centrings.push_back(*t);
+  }
+  std::vector<SeitzMatrix> all;
+  for (const auto& op : ops.sym_ops) {
+    const auto m = SeitzOf(op);
+    if (!m) return std::nullopt;
+    all.push_back(*m);
+  }
+  // The identity and the zero centring lead their lists.
+  const SeitzMatrix identity{{Vec3i{1, 0, 0}, Vec3i{0, 1, 0}, Vec3i{0, 0, 1}}, Vec3i{0, 0, 0}};
+  const auto id = std::find_if(all.begin(), all.end(), [&](const SeitzMatrix& m) { return SameOp(m, identity); });
+  const auto zero = std::find(info.centrings.begin(), info.centrings.end(), Vec3i{0, 0, 0});
+  if (id == all.end() || zero == info.centrings.end()) return std::nullopt;
+  std::rotate(all.begin(), id, id + 1);
+  std::rotate(info.centrings.begin(), zero, zero + 1);
+
+  info.centric = std::any_of(all.begin(), all.end(), IsInversionAtOrigin);
+  if (!info.centric) {
+    info.representatives = std::move(all);
+    return info;
+  }
+  // Keep each operation whose negation is not already kept; the rest follow as (-R, -T).
+  for (const SeitzMatrix& m : all) {
+    const SeitzMatrix n = Negated(m);
+    const bool covered = std::any_of(info.representatives.begin(), info.representatives.end(),
+                                     [&](const SeitzMatrix& k) { return SameOp(k, n); });
+    if (!covered) info.representatives.push_back(m);
+  }
+  if (info.representatives.size() * 2 != all.size()) return std::nullopt;
+  return info;
+}
+
+}  // namespace
+
+std::optional<SpaceGroupInfo> LookUpSpaceGroup(std::string_view text) {
+  std::string rest = Trim(text);
+  if (rest.empty()) return std::nullopt;
+  if (!(rest[0] >= '0' && rest[0] <= '9')) {
+    if (StartsWithNoCase(rest, "hall")) return FromHall(Trim(rest.substr(4)));
+    if (StartsWithNoCase(rest, "vola") || StartsWithNoCase(rest, "voli") ||
+        StartsWithNoCase(rest, "vol1"))
+      rest = Trim(rest.substr(4));
+  }
+  // Underscores inside a symbol ("P 2_1/c") do not count.
+  rest.erase(std::remove(rest.begin(), rest.end(), '_'), rest.end());
+  if (rest.empty()) return std::nullopt;
+  const gemmi::SpaceGroup* sg = FindSetting(WithSettingSuffix(rest));
+  if (sg == nullptr) return std::nullopt;
+  return FromHall(sg->hall);
+}
+
+int ExpandSpaceGroup(std::string_view text, SymRotations& rotations, SymTranslations& translations) {
+  const auto group = LookUpSpaceGroup(text);
+  if (!group) return 0;
+  const size_t signs = group->centric ? 2 : 1;
+  if (group->centrings.size() * signs * group->representatives.size() > static_cast<size_t>(MaxSymOps))
+    return 0;
+  int n = 0;
+  for (const Vec3i& L : group->centrings) {
+    for (size_t s = 0; s < signs; ++s) {
+      const int sign = s == 0 ? 1 : -1;
+      for (const SeitzMatrix& m : group->representatives) {
+        for (int r = 0; r < 3; ++r) {
+          for (int c = 0; c < 3; ++c) rotations[n][r][c] = static_cast<float>(sign * m.rotation[r][c]);
+          const int t = ((sign * m.translation[r] + L[r]) % 12 + 12) % 12;
+          translations[n][r] = static_cast<float>(t) / 12.0f;
+        }
+        ++n;
+      }
+    }
+  }
+  return n;
+}
+
+int ExpandBlockSymmetry(SymbolField& hmText, const SymbolField& hallText, SymRotations& rotations,
+                        SymTranslations& translations) {
+  const std::string_view hm(hmText.data(), SymbolFieldLength);
+  int n = ExpandSpaceGroup(hm, rotations, translations);
+  if (n >= 1) {
+    for (int i = 0; i < n; ++i) {
+      const Mat3f& R = rotations[i];
+      if (R[0][0] == -1 && R[1][1] == -1 && R[2][2] == -1) {
+        const Vec3f& t = translations[i];
+        if (t[0] != 0 || t[1] != 0 || t[2] != 0) {
+          // Inversion off the origin: take origin choice 2 of the same group.
+          hmText[SymbolFieldLength - 1] = 'Z';
+          ExpandSpaceGroup(hm, rotations, translations);
+          hmText[SymbolFieldLength - 1] = ' ';
+        }
+        break;
+      }
+    }
+    for (int i = 0; i < SymbolFieldLength; ++i) {
+      if (hmText[i] == 'Z') hmText[i] = ' ';
+    }
+    return n;
+  }
+  return ExpandSpaceGroup(std::string_view(hallText.data(), SymbolFieldLength), rotations, translations);
+}

@@ -1,0 +1,54 @@
+/// @file
+/// @brief Runs zelka-cli in a test and captures its exit status, stdout and stderr.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct CliResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+/// Quotes one argument for the shell.
+inline std::string ShellQuote(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) {
+    if (c == '\'') q += "'\\''";
+    else q += c;
+  }
+  return q + "'";
+}
+
+/// Runs ZELKA_CLI with the arguments; stdin is empty.
+inline CliResult RunCli(const std::vector<std::string>& args) {
+  static int serial = 0;
+  const std::string base = ::testing::TempDir() + "zelka_cli_" + std::to_string(::getpid()) + "_" +
+                           std::to_string(++serial);
+  std::string command = ShellQuote(ZELKA_CLI);
+  for (const auto& a : args) command += " " + ShellQuote(a);
+  command += " </dev/null >" + ShellQuote(base + ".out") + " 2>" + ShellQuote(base + ".err");
+  CliResult result;
+  const int raw = std::system(command.c_str());
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  auto slurp = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  result.out = slurp(base + ".out");
+  result.err = slurp(base + ".err");
+  std::remove((base + ".out").c_str());
+  std::remove((base + ".err").c_str());
+  return result;
+}
