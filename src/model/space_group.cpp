@@ -139,8 +139,50 @@ bool SameOp(const SeitzMatrix& a, const SeitzMatrix& b) {
   return a.rotation == b.rotation && a.translation == b.translation;
 }
 
+// gemmi's Hall parser indexes the translation by the principal axis even
+// when a screw subscript stands on an axis that is only implied as a diagonal
+// ("C 2\"1"), reading outside its arrays. Refuse such symbols before parsing;
+// they are not valid Hall symbols anyway.
+bool HallScrewAxesAreExplicit(const std::string& hall) {
+  auto isSeparator = [](char c) { return c == ' ' || c == '\t' || c == '_'; };
+  size_t i = 0;
+  while (i < hall.size() && isSeparator(hall[i])) ++i;
+  if (i < hall.size() && hall[i] == '-') ++i;
+  while (i < hall.size() && isSeparator(hall[i])) ++i;
+  ++i;  // lattice letter
+  int position = 0, previousOrder = 0;
+  while (i < hall.size() && hall[i] != '(') {
+    while (i < hall.size() && isSeparator(hall[i])) ++i;
+    if (i >= hall.size() || hall[i] == '(') break;
+    size_t end = i;
+    while (end < hall.size() && !isSeparator(hall[end])) ++end;
+    const std::string part = hall.substr(i, end - i);
+    i = end;
+    ++position;
+    if (part == "1") continue;
+    const size_t orderAt = part[0] == '-' ? 1 : 0;
+    if (orderAt >= part.size()) return false;
+    const int order = part[orderAt] - '0';
+    bool subscript = false, principal = false, diagonal = false;
+    for (size_t k = orderAt + 1; k < part.size(); ++k) {
+      const char c = part[k];
+      if (c >= '1' && c <= '5') subscript = true;
+      if (c == 'x' || c == 'y' || c == 'z') principal = true;
+      if (c == '\'' || c == '"' || c == '*') diagonal = true;
+    }
+    if (subscript && !principal) {
+      const bool implicitZ = position == 1 && !diagonal;
+      const bool implicitX =
+          position == 2 && order == 2 && !diagonal && (previousOrder == 2 || previousOrder == 4);
+      if (!implicitZ && !implicitX) return false;
+    }
+    previousOrder = order;
+  }
+  return true;
+}
+
 std::optional<SpaceGroupInfo> FromHall(const std::string& hall) {
-  if (hall.empty()) return std::nullopt;
+  if (hall.empty() || !HallScrewAxesAreExplicit(hall)) return std::nullopt;
   gemmi::GroupOps ops;
   try {
     ops = gemmi::symops_from_hall(hall.c_str());

@@ -197,3 +197,15 @@ TEST(BlockSymmetry, FallsBackToHallAndFailsWithoutEither) {
   ops.count = ExpandBlockSymmetry(blank2, HallField("-P 2ab 2bc"), ops.rotations, ops.translations);
   EXPECT_EQ(ops.count, 8);
 }
+
+// Inputs found by fuzzing that once crashed the Hall-symbol parsing.
+TEST(SpaceGroupExpansion, MalformedHallSymbolsAreRefusedSafely) {
+  for (const char* text : {"Hall C22\" =", "Hall P 3 2\"1", "Hall P 3*1", "Hall P 4 2'1",
+                           "Hall -P 6 2\"5", "Hall P 2 2*3"}) {
+    EXPECT_EQ(Expand(text).count, 0) << text;
+  }
+  // Screw subscripts on explicit or implied principal axes still parse.
+  EXPECT_EQ(Expand("Hall P 2ac 2ab").count, 4);
+  EXPECT_EQ(Expand("Hall P 4w 2c").count, 8);
+  EXPECT_EQ(Expand("Hall P 31 2c (0 0 1)").count, 6);
+}
