@@ -232,6 +232,8 @@ std::optional<SpaceGroupInfo> FromHall(const std::string& hall) {
 }  // namespace
 
 std::optional<SpaceGroupInfo> LookUpSpaceGroup(std::string_view text) {
+  // The table look-up and the Hall parser read C strings: a NUL ends the text.
+  text = text.substr(0, text.find('\0'));
   std::string rest = Trim(text);
   if (rest.empty()) return std::nullopt;
   if (!(rest[0] >= '0' && rest[0] <= '9')) {

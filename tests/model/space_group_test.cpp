@@ -209,3 +209,10 @@ TEST(SpaceGroupExpansion, MalformedHallSymbolsAreRefusedSafely) {
   EXPECT_EQ(Expand("Hall P 4w 2c").count, 8);
   EXPECT_EQ(Expand("Hall P 31 2c (0 0 1)").count, 6);
 }
+
+TEST(SpaceGroupExpansion, TextEndsAtNul) {
+  using namespace std::string_literals;
+  EXPECT_EQ(Expand("P -3 -21\0x"s).count, 0);
+  EXPECT_EQ(Expand("Hall P -3 -21\0x"s).count, 0);
+  EXPECT_EQ(Expand("P 21/c\0garbage"s).count, 4);
+}
