@@ -1,4 +1,5 @@
 #include "model/cell_geometry.h"
+#include "model/rounding.h"
 
 #include <gtest/gtest.h>
 
@@ -32,4 +33,15 @@ TEST(CellGeometry, DegenerateCellsAreFlaggedWithoutNaN) {
     for (const auto& n : m.faceNormals)
       for (float v : n) EXPECT_TRUE(std::isfinite(v));
   }
+}
+
+TEST(RoundHalfAway, HalvesAwayFromZeroAndNoOverflow) {
+  EXPECT_EQ(RoundHalfAway(2.5f), 3);
+  EXPECT_EQ(RoundHalfAway(-2.5f), -3);
+  EXPECT_EQ(RoundHalfAway(2.49f), 2);
+  EXPECT_EQ(RoundHalfAway(-2.49f), -2);
+  EXPECT_EQ(RoundHalfAway(0.0f), 0);
+  EXPECT_EQ(RoundHalfAway(1e30f), INT_MAX);
+  EXPECT_EQ(RoundHalfAway(-1e30f), INT_MIN);
+  EXPECT_EQ(RoundHalfAway(NAN), 0);
 }

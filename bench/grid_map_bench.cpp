@@ -1,0 +1,52 @@
+// Time of one grid-map calculation (symmetry expansion, placement, FFT and
+// extraction) for a real reflection file, per grid point.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "calc/grid_map.h"
+#include "files/cif_loading.h"
+
+namespace {
+
+// The P 21/c copper complex: 7.85 x 13.71 x 13.27 A, 3102 reflections.
+bool LoadCopperComplex(MapModel& model) {
+  const std::string dir = std::string(ZELKA_TEST_DATA) + "/cod2004924_P21c/";
+  AtomList atoms;
+  auto structure = ReadCifFile(dir + "structure.cif");
+  auto reflections = ReadCifFile(dir + "calculated.fcf");
+  if (!structure || !reflections) return false;
+  structure->ReadBlock();
+  LoadChosenData(*structure, model, atoms, true, true, false, false);
+  reflections->ReadBlock();
+  LoadChosenData(*reflections, model, atoms, false, false, false, true);
+  return model.reflectionCount > 0;
+}
+
+void BM_CalcMapGrid(benchmark::State& state) {
+  MapModel model;
+  if (!LoadCopperComplex(model)) {
+    state.SkipWithError("test data not found");
+    return;
+  }
+  model.gridStep = static_cast<float>(state.range(0)) / 1000.0f;
+  std::string error;
+  for (auto _ : state) {
+    if (CalcMapGrid(model, true, false, false, false, &error) != 1) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(model.gridMax);
+  }
+  const double points = static_cast<double>(model.gridNx) * model.gridNy * model.gridNz;
+  state.counters["points"] = points;
+  state.counters["terms"] = model.termCount;
+  // Seconds per grid point (shown in ns by the reporter's unit prefixes).
+  state.counters["per_point"] = benchmark::Counter(
+      points, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Spacing in thousandths of an Angstrom.
+BENCHMARK(BM_CalcMapGrid)->Arg(150)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,134 @@
+// zelka-cli map: loading, options, output lines and errors.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "cli_run.h"
+
+namespace {
+
+const std::string Data = ZELKA_TEST_DATA;
+const std::string Structure = Data + "/cod2004924_P21c/structure.cif";
+const std::string Reflections = Data + "/cod2004924_P21c/calculated.fcf";
+
+// The "name: value" lines of the output.
+std::map<std::string, std::string> Lines(const std::string& out) {
+  std::map<std::string, std::string> lines;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto colon = line.find(": ");
+    if (colon != std::string::npos) lines[line.substr(0, colon)] = line.substr(colon + 2);
+  }
+  return lines;
+}
+
+TEST(MapCommandTest, PrintsGridTermsAndExtremes) {
+  const CliResult r = RunCli({"map", Structure, "--reflections", Reflections});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto lines = Lines(r.out);
+  // 7.852 x 13.714 x 13.265 A at 0.15 A; P 21/c gives two terms for most reflections.
+  EXPECT_EQ(lines["grid"], "52 90 88");
+  EXPECT_EQ(lines["terms"], "6069");
+  const double min = std::stod(lines["min"]), max = std::stod(lines["max"]);
+  EXPECT_LT(min, 0);
+  EXPECT_GT(max, 20 * -min);  // the copper peak stands far above the noise
+  EXPECT_EQ(r.out.rfind("grid: ", 0), 0u);
+
+  const CliResult patterson = RunCli({"map", Structure, "--reflections", Reflections, "--patterson",
+                                      "--grid", "0.3", "--coef", "fcalc"});
+  ASSERT_EQ(patterson.status, 0) << patterson.err;
+  lines = Lines(patterson.out);
+  EXPECT_EQ(lines["grid"], "26 44 44");
+  EXPECT_GT(std::stod(lines["max"]), 100 * max);  // squared amplitudes
+}
+
+TEST(MapCommandTest, DifferenceMapFollowsK) {
+  auto maxFor = [](const std::string& k) {
+    const CliResult r = RunCli({"map", Structure, "--reflections", Reflections, "--coef", "diff",
+                                "--k", k, "--grid", "0.3"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return std::stod(Lines(r.out)["max"]);
+  };
+  EXPECT_GT(maxFor("2"), 5 * maxFor("1"));
+}
+
+TEST(MapCommandTest, WritesAGrdFile) {
+  const std::string out = ::testing::TempDir() + "zelka_map_test.grd";
+  std::remove(out.c_str());
+  const CliResult r =
+      RunCli({"map", Structure, "--reflections", Reflections, "--grid", "0.5", "--grd", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream in(out, std::ios::binary);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first.rfind("Grid MAP", 0), 0u) << first;
+  std::remove(out.c_str());
+
+  const CliResult bad = RunCli({"map", Structure, "--reflections", Reflections, "--grid", "0.5",
+                                "--grd", ::testing::TempDir() + "no_such_dir/x.grd"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("GRD"), std::string::npos) << bad.err;
+}
+
+TEST(MapCommandTest, FcalcIsTheDefaultWithoutFobs) {
+  const std::string path = ::testing::TempDir() + "zelka_map_fcalc_only.cif";
+  {
+    std::ofstream cif(path, std::ios::binary);
+    cif << "data_fcalc_only\n"
+           "_cell_length_a 10.0\n_cell_length_b 10.0\n_cell_length_c 10.0\n"
+           "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+           "_symmetry_space_group_name_H-M 'P 1'\n"
+           "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_calc\n_refln_phase_"
+           "calc\n"
+           "1 0 0 10.0 0.0\n0 1 0 10.0 0.0\n0 0 1 10.0 0.0\n"
+           "# padding so that the file is long enough to be taken as a CIF "
+           "......................\n";
+  }
+  CliResult r = RunCli({"map", path});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto lines = Lines(r.out);
+  EXPECT_EQ(lines["grid"], "66 66 66");
+  EXPECT_EQ(lines["terms"], "3");
+  // Three cosines, each doubled for its absent Friedel mate, over 1000 A^3.
+  EXPECT_NEAR(std::stod(lines["max"]), 0.06, 1e-6);
+
+  r = RunCli({"map", path, "--coef", "fobs"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no Fobs"), std::string::npos) << r.err;
+  std::remove(path.c_str());
+}
+
+TEST(MapCommandTest, ErrorsHaveClearMessagesAndStatusOne) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* words;
+  };
+  const Case cases[] = {
+      {{"map", Structure}, "no usable reflections"},
+      {{"map", Data + "/missing.cif"}, "Error Reading CIF"},
+      {{"map", Structure, "--block", "3"}, "no block 3"},
+      {{"map", Structure, "--reflections", Structure}, "has no reflections"},
+      {{"map", Structure, "--reflections", Reflections, "--grid", "4"}, "refused"},
+      {{"map", Structure, "--reflections", Reflections, "--grid", "0.01"}, "refused"},
+      {{"map", Structure, "--reflections", Reflections, "--grid", "0.011"}, "points needs"},
+      {{"map", Structure, "--reflections", Reflections, "--grid", "fine"}, "bad grid spacing"},
+      {{"map", Structure, "--reflections", Reflections, "--coef", "f2"}, "--coef must be"},
+      {{"map", Structure, "--reflections", Reflections, "--k"}, "--k needs a value"},
+      {{"map", Structure, "--bogus"}, "unknown argument"},
+  };
+  for (const Case& c : cases) {
+    const CliResult r = RunCli(c.args);
+    EXPECT_EQ(r.status, 1) << c.words;
+    EXPECT_NE(r.err.find(c.words), std::string::npos) << c.words << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.words;
+  }
+  EXPECT_EQ(RunCli({"map"}).status, 1);
+  EXPECT_EQ(RunCli({"map", "--help"}).status, 0);
+}
+
+}  // namespace
