@@ -1,9 +1,92 @@
-// Placeholder until the convert command is built.
+// zelka-cli convert: load every group of a CIF block and write the atom file or
+// the CIF, as "Save Atoms" and "Save CIF" would.
 #include <cstdio>
+#include <string>
 
 #include "commands.h"
+#include "files/atom_file_writer.h"
+#include "files/cif_writer.h"
+#include "structure_loading.h"
 
-int RunConvert(const Args&) {
-  std::fputs("zelka-cli convert: not available in this build yet\n", stderr);
-  return 1;
+namespace {
+
+const char* const ConvertUsage =
+    "Usage: zelka-cli convert STRUCTURE [--block N] (--atm OUT | --cif OUT)\n"
+    "  Loads all groups of block N (default 0) of the CIF STRUCTURE and writes\n"
+    "  its atoms with the cell and space group as an atom file (--atm) or a CIF\n"
+    "  (--cif). An existing OUT is replaced only once the new file is complete.\n";
+
+struct ConvertOptions {
+  MapOptions load;  ///< STRUCTURE and --block; the map options are not accepted
+  std::string atmPath;
+  std::string cifPath;
+};
+
+/// Fills options from the arguments; false (after a message) when they are unusable.
+bool ParseOptions(const Args& args, ConvertOptions& options) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--atm" && hasValue && options.atmPath.empty()) {
+      options.atmPath = args[++i];
+    } else if (a == "--cif" && hasValue && options.cifPath.empty()) {
+      options.cifPath = args[++i];
+    } else {
+      std::string error;
+      const OptionParse parsed = ParseMapOption(args, i, options.load, error);
+      if (parsed == OptionParse::Bad) {
+        std::fprintf(stderr, "zelka-cli convert: %s\n", error.c_str());
+        return false;
+      }
+      if (parsed == OptionParse::NotMine) {
+        std::fputs(ConvertUsage, stderr);
+        return false;
+      }
+    }
+  }
+  // Exactly one output, and nothing that only a map needs.
+  if (options.load.structure.empty() || options.atmPath.empty() == options.cifPath.empty() ||
+      options.load.mapOptionGiven || !options.load.reflections.empty()) {
+    std::fputs(ConvertUsage, stderr);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunConvert(const Args& args) {
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      std::fputs(ConvertUsage, stdout);
+      return 0;
+    }
+  }
+  ConvertOptions options;
+  if (!ParseOptions(args, options)) return 1;
+
+  MapModel model;
+  AtomList atoms;
+  std::string error;
+  if (!LoadStructure(options.load, model, atoms, error)) {
+    std::fprintf(stderr, "zelka-cli convert: %s\n", error.c_str());
+    return 1;
+  }
+  // The save commands are offered only while the list holds an atom.
+  if (atoms.count() == 0) {
+    std::fputs("zelka-cli convert: the block has no atoms to write\n", stderr);
+    return 1;
+  }
+
+  const bool toAtomFile = !options.atmPath.empty();
+  std::string reason;
+  const int written = toAtomFile ? WriteAtomFile(atoms, model, options.atmPath, &reason)
+                                 : WriteCif(model, atoms, options.cifPath, &reason);
+  if (written != 1) {
+    std::fprintf(stderr, "%s\n%s\n",
+                 toAtomFile ? "Zelka: Error Saving Atoms! " : "Zelka: Error Saving CIF! ",
+                 reason.c_str());
+    return 1;
+  }
+  return 0;
 }

@@ -1,0 +1,71 @@
+#include "files/cif_writer.h"
+
+#include <string>
+
+#include "files/c_format.h"
+#include "files/safe_file.h"
+
+namespace {
+
+const char* const CellTags[6] = {"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
+                                 "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+const char* const AnisoSuffixes[6] = {"11", "22", "33", "12", "13", "23"};
+
+/// A loop value: an empty text would shift every later column of its row, so
+/// it is written as the CIF mark of an unknown value, which reads back as empty.
+const char* LoopText(const std::string& text) { return text.empty() ? "?" : text.c_str(); }
+
+/// Appends a number in a fixed-width field; a number that fills its field
+/// (-10 or less) gets a separating blank so that it stays a value of its own.
+void AppendNumber(std::string& row, const char* format, double value) {
+  const std::string field = FormatC(format, value);
+  if (!field.empty() && field[0] != ' ' && !row.empty() && row.back() != ' ') row += ' ';
+  row += field;
+}
+
+void WriteAtomRow(const AtomSite& site, std::ostream& out) {
+  std::string row = FormatC("%-5s %-5s ", LoopText(site.label), LoopText(site.typeSymbol));
+  AppendNumber(row, "% 10.6f", site.x);
+  AppendNumber(row, "% 10.6f", site.y);
+  AppendNumber(row, "% 10.6f", site.z);
+  AppendNumber(row, "% 10.6f", site.uIso);
+  AppendNumber(row, "% 10.5f", site.occupancy);
+  row += FormatC("% 4d\r\n", site.multiplicity);
+  out << row;
+}
+
+void WriteAnisotropicLoop(const AtomList& atoms, std::ostream& out) {
+  out << "\r\nloop_\r\n_atom_site_aniso_label";
+  for (const char* suffix : AnisoSuffixes) PrintC(out, "\r\n_atom_site_aniso_U_%s", suffix);
+  for (const AtomSite& site : atoms.sites) {
+    if (site.anisotropic != 1) continue;
+    PrintC(out, "\r\n%-5s ", LoopText(site.label));
+    for (const float u : site.uAniso) PrintC(out, "% 12.5f", u);
+  }
+}
+
+}  // namespace
+
+bool WriteCifText(const MapModel& model, const AtomList& atoms, std::ostream& out) {
+  PrintC(out, "data_%-30s\r\n\r\n", model.dataName.c_str());
+  for (int i = 0; i < 6; ++i) PrintC(out, "%-20s % 10.5f\r\n", CellTags[i], model.cell[i]);
+  PrintC(out, "%s  '%s '\r\n", "_symmetry_space_group_name_H-M", model.spaceGroupHM.data());
+  PrintC(out, "%s  '%s '\r\n", "_symmetry_space_group_name_Hall", model.spaceGroupHall.data());
+  out << "\r\nloop_\r\n_atom_site_label\r\n_atom_site_type_symbol\r\n_atom_site_fract_x\r\n"
+         "_atom_site_fract_y\r\n_atom_site_fract_z\r\n_atom_site_U_iso_or_equiv\r\n"
+         "_atom_site_occupancy\r\n_atom_site_symmetry_multiplicity\r\n";
+  bool anisotropic = false;
+  for (const AtomSite& site : atoms.sites) {
+    WriteAtomRow(site, out);
+    if (!out) return false;
+    anisotropic = anisotropic || site.anisotropic == 1;
+  }
+  if (anisotropic) WriteAnisotropicLoop(atoms, out);
+  return static_cast<bool>(out);
+}
+
+int WriteCif(const MapModel& model, const AtomList& atoms, const std::string& fileName,
+             std::string* error) {
+  const auto write = [&](std::ostream& out) { return WriteCifText(model, atoms, out); };
+  return WriteFileSafely(fileName, write, error) ? 1 : 0;
+}

@@ -1,0 +1,20 @@
+/// @file
+/// @brief Writing the cell, the space-group symbols and the atoms as a CIF.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "model/atom_list.h"
+#include "model/map_model.h"
+
+/// Writes a CIF (CR LF line ends) with the model's block name, cell and
+/// space-group symbols, the atom loop and, when an atom is anisotropic, the
+/// loop of U terms. The CIF reader reads it back. Returns false when a write fails.
+bool WriteCifText(const MapModel& model, const AtomList& atoms, std::ostream& out);
+
+/// Writes the CIF to fileName; an existing file is replaced only when the whole
+/// file was written. Returns 1 when written, 0 otherwise, with the reason in
+/// `error` when given.
+int WriteCif(const MapModel& model, const AtomList& atoms, const std::string& fileName,
+             std::string* error = nullptr);

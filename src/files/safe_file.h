@@ -1,0 +1,23 @@
+/// @file
+/// @brief Replacing a file only once its new contents have been written completely.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+/// Fills the stream with a file's contents; returns false to abandon the file.
+using StreamWriter = std::function<bool(std::ostream&)>;
+
+/// Writes a file so that a failure never leaves a truncated file in place of
+/// the old one. `write` fills a temporary file beside `path` (a symbolic link
+/// is followed to the file it names); only when `write` returns true and every
+/// write, the flush to disk and the close succeed is the temporary file renamed
+/// over the target, which keeps the permissions of the file it replaces. On
+/// failure the temporary file is removed and the target is left as it was.
+/// A target that exists but is not a regular file (a device such as /dev/null
+/// or a named pipe) cannot be replaced: it is written in place, still with
+/// every write checked. Returns true when the file was written; otherwise,
+/// when `error` is given, it receives the reason.
+bool WriteFileSafely(const std::string& path, const StreamWriter& write,
+                     std::string* error = nullptr);

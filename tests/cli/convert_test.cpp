@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli_run.h"
+
+namespace {
+
+const std::string Structure = std::string(ZELKA_TEST_DATA) + "/ntd106c_P-1/P-1.cif";
+
+std::string OutputPath(const std::string& name) {
+  return ::testing::TempDir() + "zelka_convert_" + std::to_string(::getpid()) + "_" + name;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+/// The part of `info --json` that a CIF written by Zelka must reproduce.
+std::string CrystalPart(const std::string& json) {
+  const auto from = json.find("\"cell\"");
+  const auto to = json.find("\"reflections\"");
+  return from == std::string::npos || to == std::string::npos ? json : json.substr(from, to - from);
+}
+
+TEST(CliConvert, CifReadsBackWithTheSameCrystal) {
+  const std::string out = OutputPath("p1.cif");
+  const CliResult r = RunCli({"convert", Structure, "--cif", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const CliResult original = RunCli({"info", Structure, "--json"});
+  const CliResult written = RunCli({"info", out, "--json"});
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_NE(written.out.find("\"aniso\":true"), std::string::npos);
+  EXPECT_EQ(CrystalPart(written.out), CrystalPart(original.out));
+  std::filesystem::remove(out);
+}
+
+TEST(CliConvert, AtomFileOfAChosenBlock) {
+  const std::string out = OutputPath("multi.atm");
+  const CliResult r =
+      RunCli({"convert", std::string(ZELKA_TEST_DATA) + "/awkward/finalcif_multi.cif", "--block",
+              "1", "--atm", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = ReadFile(out);
+  EXPECT_EQ(text.rfind("1000007", 0), 0u) << text;
+  EXPECT_NE(text.find("\r\n   6 0 0 0 0 0 1\r\nC 1 2/c 1            x         y "),
+            std::string::npos);
+  EXPECT_NE(text.find("\r\n\r\nLATTICE \r\n"), std::string::npos);
+  std::filesystem::remove(out);
+}
+
+TEST(CliConvert, FailuresAreReportedAndKeepTheOldFile) {
+  const std::string out = OutputPath("kept.cif");
+  { std::ofstream(out) << "old"; }
+  // Reflections only: the save commands would not be offered.
+  const CliResult noAtoms =
+      RunCli({"convert", std::string(ZELKA_TEST_DATA) + "/ntd106c_P-1/P-1.fcf", "--cif", out});
+  EXPECT_EQ(noAtoms.status, 1);
+  EXPECT_NE(noAtoms.err.find("no atoms"), std::string::npos) << noAtoms.err;
+
+  const CliResult unwritable = RunCli({"convert", Structure, "--cif", out + ".missing/x.cif"});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("Zelka: Error Saving CIF! "), std::string::npos) << unwritable.err;
+  const CliResult full = RunCli({"convert", Structure, "--atm", "/dev/full"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("Zelka: Error Saving Atoms! "), std::string::npos) << full.err;
+
+  const CliResult unreadable = RunCli({"convert", out + ".absent", "--cif", out});
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_NE(unreadable.err.find("Zelka: Error Reading CIF! "), std::string::npos);
+  EXPECT_EQ(RunCli({"convert", Structure, "--block", "7", "--cif", out}).status, 1);
+  EXPECT_EQ(ReadFile(out), "old");
+  std::filesystem::remove(out);
+}
+
+TEST(CliConvert, NeedsExactlyOneOutput) {
+  EXPECT_EQ(RunCli({"convert", Structure}).status, 1);
+  EXPECT_EQ(RunCli({"convert", Structure, "--atm", "a.atm", "--cif", "a.cif"}).status, 1);
+  EXPECT_EQ(RunCli({"convert", "--cif", "a.cif"}).status, 1);
+  EXPECT_EQ(RunCli({"convert", Structure, "--grid", "0.2", "--cif", "a.cif"}).status, 1);
+  EXPECT_FALSE(std::filesystem::exists("a.cif"));
+  const CliResult help = RunCli({"convert", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--atm OUT | --cif OUT"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include "files/cif_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "files/cif_loading.h"
+#include "writer_test_support.h"
+
+using namespace writer_test;
+
+namespace {
+
+std::string CifText(const MapModel& model, const AtomList& atoms) {
+  std::ostringstream out;
+  EXPECT_TRUE(WriteCifText(model, atoms, out));
+  return out.str();
+}
+
+const char* const ExpectedHead =
+    "data_test                          \r\n"
+    "\r\n"
+    "_cell_length_a          7.50000\r\n"
+    "_cell_length_b         10.20000\r\n"
+    "_cell_length_c          9.10000\r\n"
+    "_cell_angle_alpha      90.00000\r\n"
+    "_cell_angle_beta      105.30000\r\n"
+    "_cell_angle_gamma      90.00000\r\n"
+    "_symmetry_space_group_name_H-M  'P 1 21/c 1           '\r\n"
+    "_symmetry_space_group_name_Hall  '-P 2ybc              '\r\n"
+    "\r\n"
+    "loop_\r\n"
+    "_atom_site_label\r\n"
+    "_atom_site_type_symbol\r\n"
+    "_atom_site_fract_x\r\n"
+    "_atom_site_fract_y\r\n"
+    "_atom_site_fract_z\r\n"
+    "_atom_site_U_iso_or_equiv\r\n"
+    "_atom_site_occupancy\r\n"
+    "_atom_site_symmetry_multiplicity\r\n";
+
+const char* const FeRow = "Fe1   Fe      0.100000  0.200000  0.300000  0.015000   1.00000   4\r\n";
+
+TEST(CifWriterTest, WritesIsotropicAndAnisotropicAtomsExactly) {
+  const std::string expected =
+      std::string(ExpectedHead) + FeRow +
+      "O1    O       0.250000 -0.125000  0.500000  0.000000   0.50000   4\r\n"
+      "\r\n"
+      "loop_\r\n"
+      "_atom_site_aniso_label\r\n"
+      "_atom_site_aniso_U_11\r\n"
+      "_atom_site_aniso_U_22\r\n"
+      "_atom_site_aniso_U_33\r\n"
+      "_atom_site_aniso_U_12\r\n"
+      "_atom_site_aniso_U_13\r\n"
+      "_atom_site_aniso_U_23\r\n"
+      "O1         0.01200     0.01500     0.01100     0.00200    -0.00300     0.00100";
+  EXPECT_EQ(CifText(SmallModel(), SmallAtoms()), expected);
+}
+
+TEST(CifWriterTest, IsotropicListHasNoSecondLoop) {
+  AtomList atoms = SmallAtoms();
+  RemoveSite(atoms, 1);
+  EXPECT_EQ(CifText(SmallModel(), atoms), std::string(ExpectedHead) + FeRow);
+}
+
+TEST(CifWriterTest, EveryRowKeepsItsColumns) {
+  // An empty type (an atom named "12") and a number that fills its field
+  // would otherwise run into their neighbours and shift the columns.
+  AtomList atoms;
+  AppendSite(atoms, Site("12", "", 0.5f, 0.5f, 0.5f));
+  AppendSite(atoms, Site("C1", "C", -10.5f, -12.25f, 0.0f));
+  const std::string text = CifText(SmallModel(), atoms);
+  EXPECT_NE(text.find("\r\n12    ?       0.500000"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\nC1    C     -10.500000 -12.250000  0.000000"), std::string::npos)
+      << text;
+}
+
+TEST(CifWriterTest, FailedWriteIsReported) {
+  FailingBuffer buffer(100);
+  std::ostream out(&buffer);
+  EXPECT_FALSE(WriteCifText(SmallModel(), SmallAtoms(), out));
+}
+
+TEST(CifWriterTest, WritesTheFile) {
+  ScratchFolder folder("cif");
+  const std::string path = (folder / "small.cif").string();
+  ASSERT_EQ(WriteCif(SmallModel(), SmallAtoms(), path), 1);
+  EXPECT_EQ(ReadWhole(path), CifText(SmallModel(), SmallAtoms()));
+  EXPECT_EQ(WriteCif(SmallModel(), SmallAtoms(), (folder / "missing/small.cif").string()), 0);
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_EQ(WriteCif(SmallModel(), SmallAtoms(), "/dev/full"), 0);
+  }
+}
+
+struct Structure {
+  MapModel model;
+  AtomList atoms;
+};
+
+/// Loads every group of the first block, as the data choice with all groups taken.
+Structure Load(const std::string& path) {
+  Structure structure;
+  std::unique_ptr<CifReader> reader = ReadCifFile(path);
+  EXPECT_NE(reader, nullptr) << path;
+  if (!reader) return structure;
+  reader->currentBlock = 0;
+  reader->ReadBlock();
+  LoadChosenData(*reader, structure.model, structure.atoms, true, true, true, false);
+  return structure;
+}
+
+/// Within the rounding of a field with the given number of decimals.
+void ExpectWithinDecimals(float written, float read, int decimals, const std::string& what) {
+  const double tolerance = 0.5 * std::pow(10.0, -decimals) + 1e-6 * std::fabs(written);
+  EXPECT_NEAR(written, read, tolerance) << what;
+}
+
+class CifRoundTripTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(CifRoundTripTest, ReadsBackWhatWasWritten) {
+  const Structure original = Load(std::string(ZELKA_TEST_DATA) + "/" + GetParam());
+  ASSERT_GT(original.atoms.count(), 0);
+  ScratchFolder folder("cif_round_trip");
+  const std::string path = (folder / "written.cif").string();
+  ASSERT_EQ(WriteCif(original.model, original.atoms, path), 1);
+  const Structure read = Load(path);
+
+  for (int i = 0; i < 6; ++i)
+    ExpectWithinDecimals(original.model.cell[i], read.model.cell[i], 5, "cell");
+  EXPECT_EQ(TrimmedSymbol(read.model.spaceGroupHM), TrimmedSymbol(original.model.spaceGroupHM));
+  EXPECT_EQ(TrimmedSymbol(read.model.spaceGroupHall), TrimmedSymbol(original.model.spaceGroupHall));
+  EXPECT_EQ(read.model.symCount, original.model.symCount);
+  ASSERT_EQ(read.atoms.count(), original.atoms.count());
+  int anisotropic = 0;
+  for (int i = 0; i < original.atoms.count(); ++i) {
+    const AtomSite& a = original.atoms.sites[static_cast<std::size_t>(i)];
+    const AtomSite& b = read.atoms.sites[static_cast<std::size_t>(i)];
+    const std::string where = std::string(GetParam()) + " atom " + a.label;
+    EXPECT_EQ(b.label, a.label) << where;
+    EXPECT_EQ(b.typeSymbol, a.typeSymbol) << where;
+    ExpectWithinDecimals(a.x, b.x, 6, where);
+    ExpectWithinDecimals(a.y, b.y, 6, where);
+    ExpectWithinDecimals(a.z, b.z, 6, where);
+    ExpectWithinDecimals(a.uIso, b.uIso, 6, where);
+    ExpectWithinDecimals(a.occupancy, b.occupancy, 5, where);
+    EXPECT_EQ(b.multiplicity, a.multiplicity) << where;
+    ASSERT_EQ(b.anisotropic, a.anisotropic) << where;
+    for (int k = 0; k < 6; ++k) ExpectWithinDecimals(a.uAniso[k], b.uAniso[k], 5, where);
+    anisotropic += a.anisotropic;
+  }
+  EXPECT_GT(anisotropic, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealStructures, CifRoundTripTest,
+                         testing::Values("ntd106c_P-1/P-1.cif", "sucrose_P21/sucrose.cif",
+                                         "cod2004924_P21c/structure.cif",
+                                         "cod2013551_P-3m1/structure.cif"));
+
+}  // namespace
