@@ -18,6 +18,17 @@ struct MapGrid {
   float gridMax = 0;
   float gridScale = 1.0f;
 
+  /// A calculated map whose sections match its size: what the map
+  /// calculations need before they read it.
+  bool HoldsGridMap() const {
+    if (!hasMapGrid || gridNx <= 0 || gridNy <= 0 || gridNz <= 0) return false;
+    if (gridSections.size() != static_cast<size_t>(gridNz)) return false;
+    for (const auto& section : gridSections) {
+      if (section.size() != static_cast<size_t>(gridNx) * static_cast<size_t>(gridNy)) return false;
+    }
+    return true;
+  }
+
   float GridValue(int x, int y, int z) const {
     return gridSections[static_cast<size_t>(z)][static_cast<size_t>(x) * gridNy + y];
   }

@@ -1,0 +1,169 @@
+// zelka-cli psd: the result file, the printed lines, the seed and the refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cli_run.h"
+
+namespace {
+
+const std::string Data = ZELKA_TEST_DATA;
+const std::string Structure = Data + "/porous/MFI_SI.cif";
+const std::string Reflections = Data + "/porous/MFI_SI.calculated.fcf";
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string TempPath(const std::string& name) {
+  return ::testing::TempDir() + "zelka_psd_" + std::to_string(::getpid()) + "_" + name;
+}
+
+CliResult Psd(const std::string& out, const std::string& level, const std::string& seed) {
+  return RunCli({"psd", Structure, "--reflections", Reflections, "--coef", "fcalc", "--grid", "0.5",
+                 "--level", level, "--points", "2000", "--seed", seed, "--out", out});
+}
+
+TEST(PsdCommandTest, WritesTheTableAndPrintsSeedAndPorosity) {
+  const std::string out = TempPath("a.txt"), again = TempPath("b.txt"), other = TempPath("c.txt");
+  const CliResult r = Psd(out, "1", "42");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = Slurp(out);
+  ASSERT_EQ(text.rfind("    D [A]   Volume %\r\n", 0), 0u);
+  const std::size_t last = text.rfind("Porosity: ");
+  ASSERT_NE(last, std::string::npos);
+  // The printed porosity line is the file's last line.
+  EXPECT_EQ(r.out, "seed: 42\n" + text.substr(last, text.size() - last - 2) + "\n");
+  double porosity = 0;
+  ASSERT_EQ(std::sscanf(text.c_str() + last, "Porosity: %lf", &porosity), 1);
+  EXPECT_GT(porosity, 10);  // silicalite-1 is mostly channels at this level
+  EXPECT_LT(porosity, 100);
+
+  ASSERT_EQ(Psd(again, "1", "42").status, 0);
+  EXPECT_EQ(Slurp(again), text);
+  ASSERT_EQ(Psd(other, "1", "43").status, 0);
+  EXPECT_NE(Slurp(other), text);
+  for (const auto& p : {out, again, other}) std::remove(p.c_str());
+}
+
+TEST(PsdCommandTest, RefusesALevelAboveEveryDensity) {
+  const std::string out = TempPath("refused.txt");
+  const CliResult r = Psd(out, "100000", "1");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no occupied grid point at this level"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST(PsdCommandTest, NoEmptyPointWritesZerosAndSaysSo) {
+  const std::string out = TempPath("zero.txt");
+  const CliResult r = Psd(out, "-100000", "1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Porosity:  0.00000 %"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("every percentage is 0"), std::string::npos);
+  EXPECT_EQ(Slurp(out).find("nan"), std::string::npos);
+  std::remove(out.c_str());
+}
+
+TEST(PsdCommandTest, BadArgumentsFailWithAMessage) {
+  const std::string out = TempPath("bad.txt");
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"psd", Structure, "--reflections", Reflections}, "Usage"},  // no --out
+      {{"psd", Structure, "--out", out, "--points", "many"}, "--points"},
+      {{"psd", Structure, "--out", out, "--points", "-5"}, "--points"},
+      {{"psd", Structure, "--out", out, "--seed", "1.5"}, "--seed"},
+      {{"psd", Structure, "--out", out, "--level"}, "--level needs a value"},
+      {{"psd", Structure, "--out", out, "--frobnicate"}, "unknown argument"},
+      {{"psd", Structure, "--reflections", Reflections, "--coef", "fcalc", "--grid", "0.5",
+        "--points", "10", "--out", TempPath("no/such/dir/x.txt")},
+       "cannot write"},
+  };
+  for (const Case& c : cases) {
+    const CliResult r = RunCli(c.args);
+    EXPECT_EQ(r.status, 1) << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+}  // namespace
+
+namespace {
+
+// zelka-cli map --smf / --imf: minimum functions of the Patterson map.
+const std::string PairStructure = Data + "/cod2004924_P21c/structure.cif";
+const std::string PairReflections = Data + "/cod2004924_P21c/calculated.fcf";
+
+CliResult MapWith(const std::vector<std::string>& extra, const std::string& grd) {
+  std::vector<std::string> args = {"map",    PairStructure, "--reflections", PairReflections,
+                                   "--grid", "0.3",         "--grd",         grd};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return RunCli(args);
+}
+
+TEST(MapMinimumFunctionTest, KeepThePattersonExtremesAndWriteTheFunction) {
+  const std::string patterson = TempPath("p.grd"), smf = TempPath("s.grd"), imf = TempPath("i.grd");
+  const CliResult p = MapWith({"--patterson"}, patterson);
+  const CliResult s = MapWith({"--smf"}, smf);  // forces the Patterson map
+  const CliResult i = MapWith({"--imf", "0.1,0.2,0.3"}, imf);
+  ASSERT_EQ(p.status, 0) << p.err;
+  ASSERT_EQ(s.status, 0) << s.err;
+  ASSERT_EQ(i.status, 0) << i.err;
+  EXPECT_EQ(s.out, p.out);  // grid, terms, min and max of the Patterson map
+  EXPECT_EQ(i.out, p.out);
+  const std::string pText = Slurp(patterson), sText = Slurp(smf), iText = Slurp(imf);
+  // The functions' values lie between the Patterson map's extremes.
+  const double min = std::stod(p.out.substr(p.out.find("min: ") + 5));
+  const double max = std::stod(p.out.substr(p.out.find("max: ") + 5));
+  for (const std::string* text : {&sText, &iText}) {
+    std::istringstream in(*text);
+    std::string line;
+    for (int k = 0; k < 3; ++k) std::getline(in, line);  // title, cell, grid size
+    int values = 0;
+    double v = 0, high = -1e30;
+    while (in >> v) {
+      ++values;
+      EXPECT_GE(v, min * 1.0001);
+      EXPECT_LE(v, max * 1.0001);
+      high = std::max(high, v);
+    }
+    EXPECT_GT(values, 1000);
+    EXPECT_LT(high, max);
+  }
+  EXPECT_NE(sText, pText);
+  EXPECT_NE(iText, pText);
+  EXPECT_NE(sText, iText);
+  for (const auto& f : {patterson, smf, imf}) std::remove(f.c_str());
+}
+
+TEST(MapMinimumFunctionTest, BadOptionsFail) {
+  const std::string grd = TempPath("bad.grd");
+  struct Case {
+    std::vector<std::string> extra;
+    const char* says;
+  };
+  const Case cases[] = {{{"--smf", "--imf", "0,0,0"}, "exclude each other"},
+                        {{"--imf", "0.1,0.2"}, "--imf needs X,Y,Z"},
+                        {{"--imf", "0.1,x,0.3"}, "--imf needs X,Y,Z"},
+                        {{"--imf", "0.1,0.2,0.3,"}, "--imf needs X,Y,Z"},
+                        {{"--imf"}, "--imf needs a value"}};
+  for (const Case& c : cases) {
+    const CliResult r = MapWith(c.extra, grd);
+    EXPECT_EQ(r.status, 1) << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(grd));
+}
+
+}  // namespace
