@@ -1,9 +1,173 @@
-// Placeholder until the info command is built.
+// zelka-cli info: what a CIF holds and what loading it would put into the model.
+#include <charconv>
 #include <cstdio>
+#include <string>
 
 #include "commands.h"
+#include "files/cif_loading.h"
+#include "view/number_format.h"
 
-int RunInfo(const Args&) {
-  std::fputs("zelka-cli info: not available in this build yet\n", stderr);
-  return 1;
+namespace {
+
+const char* const InfoUsage =
+    "Usage: zelka-cli info FILE [--block N] [--json]\n"
+    "  Lists the data blocks of FILE, reads block N (default 0) and prints what\n"
+    "  it offers and what loading all of it would put into the model.\n"
+    "  --json  the same as one JSON object\n";
+
+/// Shortest text that reads back as the same float.
+std::string JsonNumber(float v) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, result.ptr);
+}
+
+bool IsValidUtf8(const std::string& s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + extra >= s.size()) return false;
+    for (int k = 1; k <= extra; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return true;
+}
+
+/// A JSON string; bytes of text that is not UTF-8 are written as \u00XX.
+std::string JsonString(const std::string& s) {
+  const bool utf8 = IsValidUtf8(s);
+  std::string out = "\"";
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20 || c == 0x7f || (c >= 0x80 && !utf8)) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+std::string Fixed(float v, int digits) { return FormatFixed(v, 7, digits); }
+
+void PrintText(const CifReader& reader, const MapModel& model, const AtomList& atoms) {
+  std::printf("blocks: %d\n", reader.blockCount);
+  for (int i = 0; i < reader.blockCount; ++i)
+    std::printf("  %s\n", reader.BlockListEntry(i).c_str());
+  std::printf("block: %d %s\n", reader.currentBlock, model.dataName.c_str());
+  std::printf("offers:%s%s%s%s\n", reader.hasCell ? " Lattice" : "",
+              reader.hasSymmetry ? " Symmetry" : "", reader.hasAtoms ? " Atoms" : "",
+              reader.hasReflections ? " Reflections" : "");
+  std::printf("cell:");
+  for (int i = 0; i < 6; ++i) std::printf(" %s", Fixed(model.cell[i], 4).c_str());
+  std::printf("\nH-M: %s\nHall: %s\nsymops: %d\natoms: %d\n",
+              TrimmedSymbol(model.spaceGroupHM).c_str(),
+              TrimmedSymbol(model.spaceGroupHall).c_str(), model.symCount, atoms.count());
+  if (atoms.count() > 0)
+    std::printf("  label type x y z Uiso occupancy multiplicity aniso U11 U22 U33 U12 U13 U23\n");
+  for (const AtomSite& a : atoms.sites) {
+    std::printf("  %s %s %s %s %s %s %s %d %s", a.label.c_str(), a.typeSymbol.c_str(),
+                Fixed(a.x, 5).c_str(), Fixed(a.y, 5).c_str(), Fixed(a.z, 5).c_str(),
+                Fixed(a.uIso, 5).c_str(), Fixed(a.occupancy, 4).c_str(), a.multiplicity,
+                a.anisotropic ? "yes" : "no");
+    for (float u : a.uAniso) std::printf(" %s", Fixed(u, 5).c_str());
+    std::printf("\n");
+  }
+  std::printf("reflections: %d (Fobs %s, Fcalc %s, phases %s)\n", model.reflectionCount,
+              model.HasFObs() ? "yes" : "no", model.HasFCalc() ? "yes" : "no",
+              model.HasPhases() ? "yes" : "no");
+}
+
+void PrintJson(const CifReader& reader, const MapModel& model, const AtomList& atoms) {
+  std::string out = "{\"blocks\":[";
+  for (int i = 0; i < reader.blockCount; ++i)
+    out += (i ? "," : "") + JsonString(reader.BlockName(i));
+  out += "],\"block\":" + JsonString(model.dataName) + ",\"cell\":[";
+  for (int i = 0; i < 6; ++i) out += (i ? "," : "") + JsonNumber(model.cell[i]);
+  out += "],\"hm\":" + JsonString(TrimmedSymbol(model.spaceGroupHM));
+  out += ",\"hall\":" + JsonString(TrimmedSymbol(model.spaceGroupHall));
+  out += ",\"symops\":" + std::to_string(model.symCount) + ",\"atoms\":[";
+  for (int i = 0; i < atoms.count(); ++i) {
+    const AtomSite& a = atoms.sites[i];
+    out += std::string(i ? "," : "") + "{\"label\":" + JsonString(a.label) +
+           ",\"type\":" + JsonString(a.typeSymbol) + ",\"x\":" + JsonNumber(a.x) +
+           ",\"y\":" + JsonNumber(a.y) + ",\"z\":" + JsonNumber(a.z) +
+           ",\"uiso\":" + JsonNumber(a.uIso) + ",\"occupancy\":" + JsonNumber(a.occupancy) +
+           ",\"multiplicity\":" + std::to_string(a.multiplicity) +
+           ",\"aniso\":" + (a.anisotropic ? "true" : "false") + ",\"u\":[";
+    for (int k = 0; k < 6; ++k) out += (k ? "," : "") + JsonNumber(a.uAniso[k]);
+    out += "]}";
+  }
+  out += "],\"reflections\":" + std::to_string(model.reflectionCount);
+  out += std::string(",\"fobs\":") + (model.HasFObs() ? "true" : "false");
+  out += std::string(",\"fcalc\":") + (model.HasFCalc() ? "true" : "false");
+  out += std::string(",\"phases\":") + (model.HasPhases() ? "true" : "false") + "}\n";
+  std::fputs(out.c_str(), stdout);
+}
+
+}  // namespace
+
+int RunInfo(const Args& args) {
+  std::string path;
+  int block = 0;
+  bool json = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(InfoUsage, stdout);
+      return 0;
+    }
+    if (a == "--json") {
+      json = true;
+    } else if (a == "--block" && i + 1 < args.size()) {
+      const std::string& n = args[++i];
+      const auto result = std::from_chars(n.data(), n.data() + n.size(), block);
+      if (result.ec != std::errc() || result.ptr != n.data() + n.size() || block < 0) {
+        std::fprintf(stderr, "zelka-cli info: bad block number '%s'\n", n.c_str());
+        return 1;
+      }
+    } else if (path.empty() && !a.empty() && a[0] != '-') {
+      path = a;
+    } else {
+      std::fputs(InfoUsage, stderr);
+      return 1;
+    }
+  }
+  if (path.empty()) {
+    std::fputs(InfoUsage, stderr);
+    return 1;
+  }
+
+  std::unique_ptr<CifReader> reader = ReadCifFile(path);
+  if (!reader) {
+    std::fputs("Zelka: Error Reading CIF! \n", stderr);
+    return 1;
+  }
+  if (block >= reader->blockCount) {
+    std::fprintf(stderr, "zelka-cli info: no block %d (the file has %d)\n", block,
+                 reader->blockCount);
+    return 1;
+  }
+  reader->currentBlock = block;
+  reader->ReadBlock();
+  if (!reader->hasCell && !reader->hasSymmetry && !reader->hasAtoms && !reader->hasReflections) {
+    std::fputs("Insufficient Data! \n", stderr);
+    return 1;
+  }
+  MapModel model;
+  AtomList atoms;
+  LoadChosenData(*reader, model, atoms, reader->hasCell, reader->hasSymmetry, reader->hasAtoms,
+                 reader->hasReflections);
+  if (json)
+    PrintJson(*reader, model, atoms);
+  else
+    PrintText(*reader, model, atoms);
+  return 0;
 }

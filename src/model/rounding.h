@@ -11,7 +11,9 @@ inline int RoundHalfAway(float v) {
   if (!(v == v)) return 0;
   if (v >= 2147483520.0f) return INT_MAX;
   if (v <= -2147483520.0f) return INT_MIN;
-  const float whole = std::trunc(v);
-  if (v > 0) return static_cast<int>(v - whole < 0.5f ? whole : std::trunc(v + 1));
-  return static_cast<int>(v - whole > -0.5f ? whole : std::trunc(v - 1));
+  // whole + 1 rather than trunc(v + 1): in float, 7.9999995 + 1 rounds to 9.
+  const int whole = static_cast<int>(std::trunc(v));
+  const float fraction = v - std::trunc(v);
+  if (v > 0) return fraction < 0.5f ? whole : whole + 1;
+  return fraction > -0.5f ? whole : whole - 1;
 }

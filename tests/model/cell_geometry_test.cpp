@@ -41,6 +41,8 @@ TEST(RoundHalfAway, HalvesAwayFromZeroAndNoOverflow) {
   EXPECT_EQ(RoundHalfAway(2.49f), 2);
   EXPECT_EQ(RoundHalfAway(-2.49f), -2);
   EXPECT_EQ(RoundHalfAway(0.0f), 0);
+  EXPECT_EQ(RoundHalfAway(7.9999995f), 8);  // v + 1 in float would give 9
+  EXPECT_EQ(RoundHalfAway(-7.9999995f), -8);
   EXPECT_EQ(RoundHalfAway(1e30f), INT_MAX);
   EXPECT_EQ(RoundHalfAway(-1e30f), INT_MIN);
   EXPECT_EQ(RoundHalfAway(NAN), 0);

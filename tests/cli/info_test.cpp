@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "cli_run.h"
+
+namespace {
+
+std::string Data(const std::string& name) { return std::string(ZELKA_TEST_DATA) + "/" + name; }
+
+/// The number after "key: " on its line of the text output, or -1.
+int Count(const std::string& out, const std::string& key) {
+  const auto p = out.find("\n" + key + ": ");
+  return p == std::string::npos ? -1 : std::stoi(out.substr(p + key.size() + 3));
+}
+
+std::string WriteTemp(const std::string& bytes) {
+  static int serial = 0;
+  const std::string path = ::testing::TempDir() + "zelka_info_" + std::to_string(::getpid()) + "_" +
+                           std::to_string(++serial) + ".cif";
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+}  // namespace
+
+TEST(CliInfo, EveryDataFileReads) {
+  struct Case {
+    const char* file;
+    int symops, atoms, reflections;
+  } cases[] = {
+      {"ntd106c_P-1/P-1.cif", 2, 42, 0},
+      {"ntd106c_P-1/P-1.fcf", 2, 0, 3174},
+      {"sucrose_P21/sucrose.cif", 2, 45, 0},
+      {"sucrose_P21/sucrose.fcf", 2, 0, 3318},
+      {"cod2004924_P21c/structure.cif", 4, 29, 0},
+      {"cod2004924_P21c/calculated.fcf", 4, 0, 3102},
+      {"cod2013551_P-3m1/structure.cif", 12, 2, 0},
+      {"cod2013551_P-3m1/calculated.fcf", 12, 0, 221},
+      {"porous/CHA_SI.cif", 12, 5, 0},
+      {"porous/CHA_SI.calculated.fcf", 12, 0, 651},
+      {"porous/IRMOF-1.cif", 192, 7, 0},
+      {"porous/IRMOF-1.calculated.fcf", 192, 0, 942},
+      {"porous/MFI_SI.cif", 8, 38, 0},
+      {"awkward/diffpy_TeI.cif", 8, 4, 0},
+      {"awkward/diffpy_badspacegroup.cif", 4, 12, 0},
+      {"awkward/diffpy_curlybrackets.cif", 16, 4, 0},
+      {"awkward/diffpy_customsg.cif", 1, 2, 0},  // no group: the identity only
+      {"awkward/finalcif_multi.cif", 4, 58, 0},
+  };
+  for (const auto& c : cases) {
+    const CliResult r = RunCli({"info", Data(c.file)});
+    EXPECT_EQ(r.status, 0) << c.file << "\n" << r.err;
+    EXPECT_EQ(Count(r.out, "symops"), c.symops) << c.file;
+    EXPECT_EQ(Count(r.out, "atoms"), c.atoms) << c.file;
+    EXPECT_EQ(Count(r.out, "reflections"), c.reflections) << c.file;
+    EXPECT_TRUE(r.err.empty()) << c.file;
+  }
+}
+
+TEST(CliInfo, TextShowsBlocksOffersAndAtoms) {
+  const CliResult r = RunCli({"info", Data("awkward/finalcif_multi.cif"), "--block", "2"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("blocks: 3\n  00 1000006\n  01 1000007\n  02 p21c\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("block: 2 p21c\n"), std::string::npos);
+  EXPECT_NE(r.out.find("offers: Lattice Symmetry Atoms\n"), std::string::npos);
+  EXPECT_NE(r.out.find("cell: 10.5086 20.9035 20.5072 90.0000 94.1300 90.0000\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("H-M: P 21/c\nHall: -P 2ybc\nsymops: 4\natoms: 128\n"), std::string::npos);
+  // U11 U22 U33 U12 U13 U23 from a loop written U11 U22 U33 U23 U13 U12.
+  EXPECT_NE(r.out.find("  Ga1 Ga 0.63951 0.56174 0.23776 0.00000 1.0000 4 yes 0.02411 0.02509 "
+                       "0.02491 0.00159 -0.00158 0.00000\n"),
+            std::string::npos)
+      << r.out.substr(0, 800);
+  EXPECT_NE(r.out.find("reflections: 0 (Fobs no, Fcalc no, phases no)\n"), std::string::npos);
+}
+
+TEST(CliInfo, JsonObject) {
+  CliResult r = RunCli({"info", Data("sucrose_P21/sucrose.cif"), "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string& j = r.out;
+  EXPECT_EQ(
+      j.rfind(
+          "{\"blocks\":[\"sucrose\"],\"block\":\"sucrose\",\"cell\":[7.7727,8.7216,10.8637,90,102."
+          "983,90],"
+          "\"hm\":\"P 1 21 1\",\"hall\":\"P "
+          "2yb\",\"symops\":2,\"atoms\":[{\"label\":\"O1\",\"type\":\"O\","
+          "\"x\":-0.1315,\"y\":0.9351,\"z\":0.877,\"uiso\":0,\"occupancy\":1,\"multiplicity\":2,"
+          "\"aniso\":true,\"u\":[0.026,0.02,0.021,0.001,0.0092,-0]}",
+          0),
+      0u)
+      << j.substr(0, 400);
+  EXPECT_NE(j.find("],\"reflections\":0,\"fobs\":false,\"fcalc\":false,\"phases\":false}\n"),
+            std::string::npos);
+
+  r = RunCli({"info", "--json", Data("sucrose_P21/sucrose.fcf")});
+  EXPECT_NE(
+      r.out.find("\"atoms\":[],\"reflections\":3318,\"fobs\":true,\"fcalc\":true,\"phases\":true}"),
+      std::string::npos)
+      << r.out;
+
+  // Labels with quotes, backslashes and a byte that is not UTF-8 stay valid JSON.
+  const std::string path = WriteTemp(std::string(300, '#') +
+                                     "\ndata_q\"x\nloop_\n_atom_site_label\n'a\"b' c\\d e\xa0\n");
+  r = RunCli({"info", path, "--json"});
+  std::remove(path.c_str());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"blocks\":[\"q\\\"x\"]"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"label\":\"a\\\"b\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"label\":\"c\\\\d\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"label\":\"e\\u00a0\""), std::string::npos) << r.out;
+}
+
+TEST(CliInfo, ErrorsAndUsage) {
+  const std::string shortFile = WriteTemp("data_short\n_cell_length_a 5\n");
+  for (const std::string& file :
+       {shortFile, std::string("/nonexistent/zelka.cif"), Data("awkward")}) {
+    const CliResult r = RunCli({"info", file});
+    EXPECT_EQ(r.status, 1) << file;
+    EXPECT_EQ(r.err, "Zelka: Error Reading CIF! \n") << file;
+    EXPECT_TRUE(r.out.empty()) << file;
+  }
+  std::remove(shortFile.c_str());
+  CliResult r = RunCli({"info", Data("awkward/gemmi_misc.cif")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Insufficient Data! \n");
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_EQ(RunCli({"info", Data("awkward/finalcif_multi.cif"), "--block", "3"}).status, 1);
+  EXPECT_EQ(RunCli({"info", Data("awkward/finalcif_multi.cif"), "--block", "x"}).status, 1);
+  EXPECT_EQ(RunCli({"info", Data("awkward/finalcif_multi.cif"), "--block"}).status, 1);
+  EXPECT_EQ(RunCli({"info"}).status, 1);
+  EXPECT_EQ(RunCli({"info", "a.cif", "b.cif"}).status, 1);
+  r = RunCli({"info", "--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("--json"), std::string::npos);
+}
