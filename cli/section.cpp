@@ -1,9 +1,318 @@
-// Placeholder until the section command is built.
+// zelka-cli section: renders a section through the map (or, without
+// reflections, the atoms and cell alone) as the main window shows it, and
+// writes it as PNG.
+#include <QGuiApplication>
+#include <QImage>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "canvas/section_painter.h"
 #include "commands.h"
+#include "model/cell_geometry.h"
+#include "model/rounding.h"
+#include "structure_loading.h"
+#include "view/number_format.h"
+#include "view/readout.h"
+#include "view/section_frame.h"
 
-int RunSection(const Args&) {
-  std::fputs("zelka-cli section: not available in this build yet\n", stderr);
-  return 1;
+namespace {
+
+const char* const SectionUsage =
+    "Usage: zelka-cli section STRUCTURE [options] --png OUT\n"
+    "  Loads STRUCTURE, prepares the view as the window does after a load (the\n"
+    "  section through the cell centre parallel to a and b), calculates the grid\n"
+    "  map when reflections are loaded, navigates, and writes the picture without\n"
+    "  the cursor cross. Prints the read-out at the cursor and the status line.\n"
+    "  Here --block is the pixel block; the data block of STRUCTURE is --data-block N.\n";
+
+const char* const SectionOwnUsage =
+    "  --fourier           sum the section over the Fourier terms\n"
+    "  --rotate AXIS:DEG   turn about the cursor point (AXIS x, y or z); repeatable\n"
+    "  --move STEPS        move the plane by STEPS section steps (+ towards the viewer)\n"
+    "  --zoom Z            zoom, above 0.001 (default 1.0)\n"
+    "  --size WxH          image size in pixels, 1 to 9999 (default 500x500)\n"
+    "  --block G           screen pixels per density sample, 1 to 10 (default 3)\n"
+    "  --depth D           slab depth in Angstrom (default 0.0)\n"
+    "  --step S            section step in Angstrom (default 0.2)\n"
+    "  --levels L          colour levels, 1 to 512 (default 512)\n"
+    "  --scale K           density scale (default 1.0)\n"
+    "  --negative          colour the negative part\n"
+    "  --no-atoms          leave out the atoms\n"
+    "  --no-cell           leave out the cell outline\n"
+    "  --cursor X,Y        read out at this pixel (default the image centre)\n"
+    "  --png OUT           the PNG file to write\n";
+
+struct Rotation {
+  int rowA, rowB;
+  float degrees;
+};
+
+struct SectionOptions {
+  MapOptions map;
+  bool fourier = false;
+  std::vector<Rotation> rotations;
+  int moveSteps = 0;
+  float zoom = 1.0f;
+  int width = 500, height = 500;
+  int block = 3;
+  float depth = 0.0f;
+  float step = 0.2f;
+  int levels = 512;
+  float scale = 1.0f;
+  bool negative = false;
+  bool atoms = true;
+  bool cell = true;
+  bool cursorGiven = false;
+  int cursorX = 0, cursorY = 0;
+  std::string png;
+};
+
+struct Failure {
+  std::string message;
+};
+
+void PrintUsage(std::FILE* to) {
+  std::fputs(SectionUsage, to);
+  std::fputs(MapOptionsUsage, to);
+  std::fputs(SectionOwnUsage, to);
+}
+
+float Number(const std::string& option, const std::string& text) {
+  char* end = nullptr;
+  errno = 0;
+  const float v = std::strtof(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) {
+    throw Failure{option + ": '" + text + "' is not a number"};
+  }
+  return v;
+}
+
+// A whole number as the dialog reads one: the number truncated.
+int Truncated(const std::string& option, const std::string& text, int low, int high) {
+  const float v = Number(option, text);
+  if (!(v >= low && v < high + 1.0f)) {
+    throw Failure{option + " " + text + " refused: it must lie from " + std::to_string(low) +
+                  " to " + std::to_string(high)};
+  }
+  return static_cast<int>(v);
+}
+
+// "A,B" or "AxB" into two whole numbers.
+void Pair(const std::string& option, const std::string& text, char separator, int& a, int& b) {
+  const auto at = text.find(separator);
+  if (at == std::string::npos)
+    throw Failure{option + ": '" + text + "' is not of the form A" + separator + "B"};
+  a = Truncated(option, text.substr(0, at), -1000000, 1000000);
+  b = Truncated(option, text.substr(at + 1), -1000000, 1000000);
+}
+
+Rotation ParseRotation(const std::string& text) {
+  if (text.size() < 3 || text[1] != ':') throw Failure{"--rotate: '" + text + "' is not AXIS:DEG"};
+  const float degrees = Number("--rotate", text.substr(2));
+  switch (text[0]) {
+    case 'x':
+      return {1, 2, degrees};  // as XrRot
+    case 'y':
+      return {0, 2, degrees};  // as YlRot
+    case 'z':
+      return {0, 1, degrees};  // as ZrRot
+    default:
+      throw Failure{"--rotate: the axis must be x, y or z, not '" + text.substr(0, 1) + "'"};
+  }
+}
+
+SectionOptions ParseArgs(const Args& args, bool& help) {
+  SectionOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      help = true;
+      return o;
+    }
+    // --block is the pixel block here; the structure's data block is
+    // --data-block, which the shared parser knows as --block.
+    std::string error;
+    if (a == "--data-block") {
+      Args renamed(args);
+      renamed[i] = "--block";
+      const OptionParse parsed = ParseMapOption(renamed, i, o.map, error);
+      if (parsed == OptionParse::Bad) throw Failure{error};
+      continue;
+    }
+    const OptionParse parsed =
+        a == "--block" ? OptionParse::NotMine : ParseMapOption(args, i, o.map, error);
+    if (parsed == OptionParse::Bad) throw Failure{error};
+    if (parsed == OptionParse::Taken) continue;
+    const bool flag =
+        a == "--fourier" || a == "--negative" || a == "--no-atoms" || a == "--no-cell";
+    if (flag) {
+      if (a == "--fourier") o.fourier = true;
+      if (a == "--negative") o.negative = true;
+      if (a == "--no-atoms") o.atoms = false;
+      if (a == "--no-cell") o.cell = false;
+      continue;
+    }
+    if (a.rfind("--", 0) != 0) throw Failure{"unknown argument '" + a + "'"};
+    if (i + 1 >= args.size()) throw Failure{a + " needs a value"};
+    const std::string& v = args[++i];
+    if (a == "--rotate") {
+      o.rotations.push_back(ParseRotation(v));
+    } else if (a == "--move") {
+      o.moveSteps = Truncated(a, v, -100000, 100000);
+    } else if (a == "--zoom") {
+      o.zoom = Number(a, v);
+      if (!(o.zoom > 0.001f)) throw Failure{"--zoom " + v + " refused: it must be above 0.001"};
+    } else if (a == "--size") {
+      Pair(a, v, 'x', o.width, o.height);
+      if (o.width < 1 || o.height < 1 || o.width > 9999 || o.height > 9999) {
+        throw Failure{"--size " + v + " refused: each side must lie from 1 to 9999 pixels"};
+      }
+    } else if (a == "--block") {
+      o.block = Truncated(a, v, 1, 10);
+    } else if (a == "--depth") {
+      o.depth = Number(a, v);
+    } else if (a == "--step") {
+      o.step = Number(a, v);
+    } else if (a == "--levels") {
+      o.levels = Truncated(a, v, 1, 512);
+    } else if (a == "--scale") {
+      o.scale = Number(a, v);
+    } else if (a == "--cursor") {
+      Pair(a, v, ',', o.cursorX, o.cursorY);
+      o.cursorGiven = true;
+    } else if (a == "--png") {
+      o.png = v;
+    } else {
+      throw Failure{"unknown argument '" + a + "'"};
+    }
+  }
+  return o;
+}
+
+// The options dialog's Apply, without its repaint. The dialog turns a step
+// that is not above 0 into 0.1 and a negative depth into 0; the scale in force
+// is the value as its edit shows it, with two decimals.
+void ApplyOptions(const SectionOptions& o, MapModel& model, float& scaleInForce) {
+  scaleInForce = Number("--scale", FormatFixed(o.scale, 4, 2));
+  model.displayScale = scaleInForce * model.gridScale;
+  SetZoom(model, o.zoom);
+  model.sectionStep = o.step > 0 ? o.step : 0.1f;
+  model.stepPixels = model.sectionStep / model.angstromPerPixel;
+  model.pixelBlock = o.block;
+  const float depth = o.depth >= 0 ? o.depth : 0.0f;
+  model.depthLayers = RoundHalfAway(static_cast<float>(depth * 0.5f / model.sectionStep));
+  model.sectionDepth = depth;
+  model.colorLevels = o.levels;
+}
+
+// A repaint that is not a rotation: the read-out at the cursor pixel re-derives
+// the cursor point, then the frame follows it.
+std::string Repaint(MapModel& model, int cursorX, int cursorY) {
+  std::string readout = ShowReadout(model, cursorX, cursorY);
+  UpdateFrame(model);
+  return readout;
+}
+
+int Run(const Args& args) {
+  bool help = false;
+  const SectionOptions o = ParseArgs(args, help);
+  if (help) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  if (o.map.structure.empty() || o.png.empty()) {
+    PrintUsage(stderr);
+    return 1;
+  }
+  if (o.step <= 0) std::fputs("zelka-cli section: step not above 0, 0.1 taken\n", stderr);
+  if (o.depth < 0) std::fputs("zelka-cli section: negative depth, 0 taken\n", stderr);
+  if (o.cursorGiven &&
+      (o.cursorX < 0 || o.cursorY < 0 || o.cursorX >= o.width || o.cursorY >= o.height)) {
+    throw Failure{"--cursor " + std::to_string(o.cursorX) + "," + std::to_string(o.cursorY) +
+                  " lies outside the image"};
+  }
+
+  MapModel model;
+  AtomList atoms;
+  std::string error;
+  if (!LoadStructure(o.map, model, atoms, error)) throw Failure{error};
+
+  // As the window prepares the view after a load: size, fit, Home, options, Home.
+  DeriveCellGeometry(model);
+  model.imageWidth = o.width;
+  model.imageHeight = o.height;
+  FitFrameToImage(model, o.width, o.height);
+  const int centreX = o.width / 2, centreY = o.height / 2;
+  float scaleInForce = 1;
+  ResetFrame(model);
+  Repaint(model, centreX, centreY);
+  ApplyOptions(o, model, scaleInForce);
+  ResetFrame(model);
+  std::string readout = Repaint(model, centreX, centreY);
+
+  if (model.HasUsableReflections()) {
+    if (!CalculateMap(o.map, model, error)) throw Failure{error};
+    model.displayScale = scaleInForce * model.gridScale;
+    model.densityMode = o.fourier ? 1 : 0;
+  } else if (o.fourier || o.map.mapOptionGiven) {
+    std::fputs("zelka-cli section: no reflections loaded, so no density is drawn\n", stderr);
+  }
+
+  for (const Rotation& r : o.rotations) {
+    RotateFrame(model, r.rowA, r.rowB, r.degrees);
+    UpdateFrame(model);  // a rotation's repaint keeps the cursor point
+  }
+  for (int k = 0; k < std::abs(o.moveSteps); ++k) {
+    MovePlane(model, o.moveSteps > 0);
+    readout = Repaint(model, centreX, centreY);
+  }
+  if (o.cursorGiven) {
+    // A click: the cursor point moves under the pixel, which becomes the anchor.
+    readout = ShowReadout(model, o.cursorX, o.cursorY);
+    model.anchorX = static_cast<float>(o.cursorX);
+    model.anchorY = static_cast<float>(o.cursorY);
+  }
+  // Otherwise the read-out is that of the last repaint that was not a
+  // rotation, as the window's read-out line keeps it.
+
+  int flags = DrawSection;
+  if (o.atoms) flags |= DrawAtoms;
+  if (o.cell) flags |= DrawCell;
+  if (model.densityMode == 0 || model.densityMode == 1) flags |= DrawDensity;
+  if (o.negative) flags |= DrawNegative;
+
+  // Label fonts need a GUI application; no display is needed.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char name[] = "zelka-cli";
+  char* argv[] = {name, nullptr};
+  QGuiApplication app(argc, argv);
+  QImage image(o.width, o.height, QImage::Format_RGB32);
+  if (image.isNull())
+    throw Failure{"no memory for an image of " + std::to_string(o.width) + "x" +
+                  std::to_string(o.height)};
+  DrawSectionView(model, atoms, flags, image, image.rect());
+  if (!image.save(QString::fromStdString(o.png), "PNG"))
+    throw Failure{"cannot write the PNG file '" + o.png + "'"};
+
+  std::printf("%s\n", readout.c_str());
+  std::printf(" [ Data : %s ]   [ Maximum : %s ]   [ Minimum : %s ]\n", model.dataName.c_str(),
+              FormatFixed(model.gridMax, 7, 3).c_str(), FormatFixed(model.gridMin, 7, 3).c_str());
+  return 0;
+}
+
+}  // namespace
+
+int RunSection(const Args& args) {
+  try {
+    return Run(args);
+  } catch (const Failure& failure) {
+    std::fprintf(stderr, "zelka-cli section: %s\n", failure.message.c_str());
+    return 1;
+  }
 }

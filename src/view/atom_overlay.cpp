@@ -1,0 +1,83 @@
+#include "view/atom_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/rounding.h"
+#include "view/section_frame.h"
+
+namespace {
+
+// Calls visit(atomIndex, S) for the screen point and frame depth S of every
+// copy: operation by operation, atom by atom, u1, u2, u3 from -1 to 1. Stops
+// and returns true as soon as visit returns true.
+template <typename Visit>
+bool ForEachAtomCopy(const MapModel& model, const AtomList& atoms, const Visit& visit) {
+  const int ops = std::clamp(model.symCount, 0, MaxSymOps);
+  for (int k = 0; k < ops; ++k) {
+    const Mat3f& R = model.symRotations[k];
+    const Vec3f& t = model.symTranslations[k];
+    for (int i = 0; i < atoms.count(); ++i) {
+      const AtomSite& site = atoms.sites[i];
+      const Vec3f x{site.x, site.y, site.z};
+      Vec3f image;
+      for (int j = 0; j < 3; ++j) {
+        float v = t[j] + R[j][0] * x[0] + R[j][1] * x[1] + R[j][2] * x[2];
+        if (v < 0) v = v + 1;
+        if (v >= 1) v = v - 1;
+        image[j] = v;
+      }
+      for (int u1 = -1; u1 <= 1; ++u1) {
+        for (int u2 = -1; u2 <= 1; ++u2) {
+          for (int u3 = -1; u3 <= 1; ++u3) {
+            const Vec3f copy{image[0] + u1, image[1] + u2, image[2] + u3};
+            if (visit(i, ScreenPointOfFraction(model, copy))) return true;
+          }
+        }
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int AtomFontHeight(const MapModel& model) { return RoundHalfAway(0.5f / model.angstromPerPixel); }
+
+std::vector<AtomMark> AtomOverlay(const MapModel& model, const AtomList& atoms) {
+  std::vector<AtomMark> marks;
+  const float s = model.angstromPerPixel;
+  const float halfDepth = 0.5f * model.sectionDepth / s;
+  const float r0sq = halfDepth * halfDepth;
+  const float capSq = 0.25f / (s * s);
+  const int halfH = AtomFontHeight(model) / 2;
+  const float shift = static_cast<float>(model.pixelBlock - 1);
+  ForEachAtomCopy(model, atoms, [&](int i, const Vec3f& S) {
+    const float dz = S[2] + model.sectionOffset;
+    float w = capSq - dz * dz + r0sq;
+    if (!(w > 0)) return false;
+    if (w > capSq) w = capSq;
+    const float rad = std::sqrt(w);
+    const float sx = S[0] + shift;
+    const float sy = S[1] + shift;
+    marks.push_back({i, atoms.sites[i].label, RoundHalfAway(sx - halfH), RoundHalfAway(sy - halfH),
+                     RoundHalfAway(sx - rad), RoundHalfAway(sy - rad), RoundHalfAway(sx + rad),
+                     RoundHalfAway(sy + rad)});
+    return false;
+  });
+  return marks;
+}
+
+int PickAtom(const MapModel& model, const AtomList& atoms) {
+  const float s2 = model.angstromPerPixel * model.angstromPerPixel;
+  int found = -1;
+  ForEachAtomCopy(model, atoms, [&](int i, const Vec3f& S) {
+    const float dx = S[0] - model.anchorX;
+    const float dy = S[1] - model.anchorY;
+    const float dz = S[2] - model.anchorZ;
+    if ((dx * dx + dy * dy + dz * dz) * s2 > 0.25f) return false;
+    found = i;
+    return true;
+  });
+  return found;
+}

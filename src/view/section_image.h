@@ -1,0 +1,76 @@
+/// @file
+/// @brief The density image of the section: levels, colours and the reduced
+/// 24-bit bitmap of one sample per pixelBlock x pixelBlock screen pixels.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/map_model.h"
+
+/// A 24-bit bitmap: rows from the top, pixels from the left, each pixel the
+/// bytes blue, green, red; rows are packed without padding. New bitmaps are white.
+struct SectionBitmap {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> bytes;
+
+  SectionBitmap() = default;
+  /// A white bitmap; a side below 1 gives an empty bitmap.
+  SectionBitmap(int w, int h);
+
+  std::uint8_t* Row(int y) { return bytes.data() + static_cast<std::size_t>(y) * width * 3; }
+  const std::uint8_t* Row(int y) const {
+    return bytes.data() + static_cast<std::size_t>(y) * width * 3;
+  }
+};
+
+/// One pixel of the bitmap.
+struct BgrColor {
+  std::uint8_t blue, green, red;
+  bool operator==(const BgrColor&) const = default;
+};
+
+/// Colour of level L: red from 512 on, black rising to red from 256, light grey
+/// falling to black from 1 to 255, white at 0 falling to green at -255, green
+/// turning to blue down to -511, blue from -512. Without drawNegative every
+/// negative level is drawn as level 0 (white).
+BgrColor LevelColor(int level, bool drawNegative);
+
+/// The two factors of the level formula: k1 = colorLevels * displayScale / 512
+/// and k2 = 512 / colorLevels.
+struct LevelScale {
+  float k1;
+  float k2;
+};
+LevelScale MakeLevelScale(int colorLevels, float displayScale);
+
+/// L = trunc(trunc(value * k1) * k2): the lower edge, towards zero, of the band
+/// of 512 / colorLevels levels that the value falls in. Values beyond any band
+/// (and NaN, as 0) are clamped before the conversion so that it stays defined.
+int DensityLevel(float value, const LevelScale& scale);
+
+/// How the Fourier section is summed: split over the cores in blocks of
+/// samples (the default), or one sample after the other through the plain
+/// evaluator. Both give the same bits.
+enum class FourierSummation { Parallel, Plain };
+
+/// Width and height of the reduced bitmap: imageWidth / pixelBlock and
+/// imageHeight / pixelBlock, truncated (0 for a block below 1).
+int ReducedWidth(const MapModel& model);
+int ReducedHeight(const MapModel& model);
+
+/// The density samples of the reduced bitmap, row by row (bw x bh values, 0
+/// without a density source): sample (bx, by) is taken at screen pixel
+/// (g bx, g by), g = pixelBlock, within the rounding of the cell corner to
+/// whole blocks, from the grid map (densityMode 0) or by Fourier summation
+/// (densityMode 1), averaged over the slab with its layers sectionStep apart.
+std::vector<float> SectionSamples(const MapModel& model,
+                                  FourierSummation summation = FourierSummation::Parallel);
+
+/// The reduced bitmap of the section under the current frame (UpdateFrame must
+/// have run): with DrawDensity set, displayScale not 0 and a density source,
+/// each pixel is the colour of the level of its sample; otherwise the bitmap
+/// stays white. The model is not changed.
+SectionBitmap RenderDensityImage(const MapModel& model, int flags,
+                                 FourierSummation summation = FourierSummation::Parallel);

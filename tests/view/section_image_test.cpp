@@ -1,0 +1,246 @@
+#include "view/section_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "model/cell_geometry.h"
+#include "model/rounding.h"
+#include "view/density_probe.h"
+#include "view/section_frame.h"
+
+namespace {
+
+BgrColor Rgb(int r, int g, int b) {
+  return {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(r)};
+}
+
+TEST(LevelColor, FollowsTheTableAtItsBoundariesAndExamples) {
+  const struct {
+    int level;
+    BgrColor color;
+  } cases[] = {
+      {600, Rgb(255, 0, 0)},     {512, Rgb(255, 0, 0)},      {511, Rgb(255, 0, 0)},
+      {384, Rgb(128, 0, 0)},     {256, Rgb(0, 0, 0)},        {255, Rgb(0, 0, 0)},
+      {128, Rgb(127, 127, 127)}, {1, Rgb(254, 254, 254)},    {0, Rgb(255, 255, 255)},
+      {-1, Rgb(254, 255, 254)},  {-128, Rgb(127, 255, 127)}, {-255, Rgb(0, 255, 0)},
+      {-256, Rgb(0, 255, 0)},    {-384, Rgb(0, 127, 128)},   {-511, Rgb(0, 0, 255)},
+      {-512, Rgb(0, 0, 255)},    {-9000, Rgb(0, 0, 255)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LevelColor(c.level, true), c.color) << c.level;
+}
+
+TEST(LevelColor, ShowsNegativeLevelsWhiteWithoutDrawNegative) {
+  for (int level : {-1, -128, -256, -384, -512, -100000}) {
+    EXPECT_EQ(LevelColor(level, false), Rgb(255, 255, 255)) << level;
+  }
+  EXPECT_EQ(LevelColor(384, false), Rgb(128, 0, 0));
+}
+
+TEST(DensityLevel, TruncatesTheScaledValueWith512Levels) {
+  const LevelScale scale = MakeLevelScale(512, 2.0f);
+  EXPECT_EQ(DensityLevel(100.7f, scale), 201);
+  EXPECT_EQ(DensityLevel(-100.7f, scale), -201);
+  EXPECT_EQ(DensityLevel(0.49f, scale), 0);
+}
+
+TEST(DensityLevel, QuantisesIntoBandsTowardsZero) {
+  // Eight levels: bands of 64 on the 512 scale, the lower edge towards zero.
+  const LevelScale eight = MakeLevelScale(8, 1.0f);
+  EXPECT_EQ(DensityLevel(63.9f, eight), 0);
+  EXPECT_EQ(DensityLevel(64.0f, eight), 64);
+  EXPECT_EQ(DensityLevel(200.0f, eight), 192);
+  EXPECT_EQ(DensityLevel(511.0f, eight), 448);
+  EXPECT_EQ(DensityLevel(512.0f, eight), 512);
+  EXPECT_EQ(DensityLevel(-200.0f, eight), -192);
+  // One level: white below one full band, then straight to the ends.
+  const LevelScale one = MakeLevelScale(1, 1.0f);
+  EXPECT_EQ(DensityLevel(511.9f, one), 0);
+  EXPECT_EQ(DensityLevel(-511.9f, one), 0);
+  EXPECT_EQ(DensityLevel(512.0f, one), 512);
+  EXPECT_EQ(DensityLevel(-700.0f, one), -512);
+}
+
+TEST(DensityLevel, StaysDefinedForHugeAndNotANumberValues) {
+  const LevelScale scale = MakeLevelScale(512, 1.0f);
+  EXPECT_GE(DensityLevel(1e30f, scale), 512);
+  EXPECT_LE(DensityLevel(-INFINITY, scale), -512);
+  EXPECT_EQ(DensityLevel(NAN, scale), 0);
+}
+
+// An orthogonal cell shown after Home: frame x along a, y along b, z along c.
+MapModel OrthogonalModel(float a, float b, float c, int width, int height) {
+  MapModel model;
+  model.cell = {a, b, c, 90, 90, 90};
+  DeriveCellGeometry(model);
+  FitFrameToImage(model, width, height);
+  ResetFrame(model);
+  model.pixelBlock = 3;
+  UpdateFrame(model);
+  ProbeAtPixel(model, model.imageWidth / 2, model.imageHeight / 2);
+  UpdateFrame(model);
+  model.stepPixels = model.sectionStep / model.angstromPerPixel;
+  return model;
+}
+
+// A grid map whose value depends only on the point along c: v(iz) = iz^2.
+void FillLayeredGrid(MapModel& model, int n) {
+  model.gridNx = model.gridNy = model.gridNz = n;
+  model.gridSections.assign(n, std::vector<float>(static_cast<size_t>(n) * n));
+  for (int iz = 0; iz < n; ++iz)
+    std::fill(model.gridSections[iz].begin(), model.gridSections[iz].end(), float(iz * iz));
+  model.hasMapGrid = 1;
+  model.densityMode = 0;
+  model.displayScale = 1;
+}
+
+void FillRandomTerms(MapModel& model, int count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> index(-12, 12);
+  std::uniform_int_distribution<int> phase(-3000, 3000);
+  std::uniform_real_distribution<float> amp(-2, 2);
+  model.termCount = count;
+  model.termHkl.resize(count);
+  model.termAmp.resize(count);
+  model.termPhaseIndex.resize(count);
+  for (int t = 0; t < count; ++t) {
+    model.termHkl[t] = {index(random), index(random), index(random)};
+    model.termAmp[t] = amp(random);
+    model.termPhaseIndex[t] = phase(random);
+  }
+  for (int i = 0; i < 1024; ++i) model.cosTable[i] = std::cos(i * 0.0061359228515625f);
+  model.densityMode = 1;
+  model.displayScale = 40;
+}
+
+TEST(RenderDensityImage, GivesABitmapOfOneSamplePerBlock) {
+  MapModel model = OrthogonalModel(10, 10, 10, 500, 400);
+  model.pixelBlock = 3;
+  const SectionBitmap bitmap = RenderDensityImage(model, DrawSection);
+  EXPECT_EQ(bitmap.width, 166);
+  EXPECT_EQ(bitmap.height, 133);
+  ASSERT_EQ(bitmap.bytes.size(), 166u * 133u * 3u);
+}
+
+TEST(RenderDensityImage, StaysWhiteWithoutADensityToDraw) {
+  MapModel model = OrthogonalModel(10, 10, 10, 60, 60);
+  FillLayeredGrid(model, 20);
+  const auto isWhite = [](const SectionBitmap& b) {
+    return std::all_of(b.bytes.begin(), b.bytes.end(), [](auto v) { return v == 255; });
+  };
+  EXPECT_FALSE(isWhite(RenderDensityImage(model, DrawSection | DrawDensity)));
+  EXPECT_TRUE(isWhite(RenderDensityImage(model, DrawSection)));  // grid toggle off
+  model.displayScale = 0;
+  EXPECT_TRUE(isWhite(RenderDensityImage(model, DrawSection | DrawDensity)));
+  FillRandomTerms(model, 20, 1);
+  model.displayScale = 0;  // white in the Fourier mode too
+  EXPECT_TRUE(isWhite(RenderDensityImage(model, DrawSection | DrawDensity)));
+  model.displayScale = 1;
+  model.densityMode = -1;
+  EXPECT_TRUE(isWhite(RenderDensityImage(model, DrawSection | DrawDensity)));
+}
+
+TEST(RenderDensityImage, MapsTheLargestGridValueToTheEndOfTheScale) {
+  MapModel model = OrthogonalModel(10, 10, 10, 90, 90);
+  FillLayeredGrid(model, 20);
+  // The plane through the cursor at z = 0.5 reads 100 everywhere; 100 is the
+  // largest magnitude, so with Scale 1 it reaches level 512 (red).
+  model.gridSections[10].assign(400, 100.0f);
+  model.displayScale = 512.0f / 100.0f;
+  const SectionBitmap bitmap = RenderDensityImage(model, DrawSection | DrawDensity);
+  EXPECT_EQ(bitmap.Row(0)[2], 255);
+  EXPECT_EQ(bitmap.Row(0)[1], 0);
+  model.gridSections[10].assign(400, -100.0f);
+  const SectionBitmap blue = RenderDensityImage(model, DrawSection | DrawDensity | DrawNegative);
+  EXPECT_EQ(blue.Row(5)[0], 255);
+  EXPECT_EQ(blue.Row(5)[2], 0);
+  const SectionBitmap white = RenderDensityImage(model, DrawSection | DrawDensity);
+  EXPECT_EQ(white.Row(5)[1], 255);
+  EXPECT_EQ(white.Row(5)[2], 255);
+}
+
+TEST(RenderDensityImage, TakesTheSameSlabLayersAsTheReadoutAtEveryBlockSize) {
+  for (int block = 1; block <= 10; ++block) {
+    MapModel model = OrthogonalModel(10, 10, 10, 200, 200);
+    FillLayeredGrid(model, 20);
+    model.sectionStep = 0.9f;  // nearly two grid points along c
+    model.stepPixels = model.sectionStep / model.angstromPerPixel;
+    model.depthLayers = 1;
+    model.pixelBlock = block;
+    // Layers at z = 0.41, 0.5, 0.59: grid points 8, 10 and 12, summed and divided by 1.
+    const float expected = 64 + 100 + 144;
+    const std::vector<float> samples = SectionSamples(model);
+    ASSERT_FALSE(samples.empty());
+    for (float v : samples) ASSERT_EQ(v, expected) << "block " << block;
+    EXPECT_EQ(ProbeAtPixel(model, 37, 81).value, expected);
+  }
+}
+
+TEST(RenderDensityImage, SamplesTheScreenPixelAtTheTopLeftOfEachBlock) {
+  // A grid varying along a: the sample of column bx must equal the read-out at
+  // pixel g bx of the same row whenever the cell corner lies on a block edge.
+  MapModel model = OrthogonalModel(10, 10, 10, 300, 300);
+  model.gridNx = model.gridNy = model.gridNz = 40;
+  model.gridSections.assign(40, std::vector<float>(1600));
+  for (auto& section : model.gridSections) {
+    for (int i = 0; i < 1600; ++i) section[i] = float(i / 40);
+  }
+  model.hasMapGrid = 1;
+  model.densityMode = 0;
+  model.pixelBlock = 3;
+  model.anchorX +=
+      float(3 - (model.originX + model.cellCornerX) % 3);  // move the corner onto a block edge
+  model.anchorY += float(3 - (model.originY + model.cellCornerY) % 3);
+  UpdateFrame(model);
+  ASSERT_EQ((model.originX + model.cellCornerX) % 3, 0);
+  const std::vector<float> samples = SectionSamples(model);
+  const int bw = ReducedWidth(model);
+  for (int bx = 0; bx < bw; ++bx) {
+    MapModel probe = model;
+    ASSERT_EQ(samples[static_cast<size_t>(7) * bw + bx], ProbeAtPixel(probe, 3 * bx, 21).value)
+        << bx;
+  }
+}
+
+TEST(RenderDensityImage, ParallelFourierSumEqualsThePlainOneBitForBit) {
+  for (int layers : {0, 2}) {
+    for (int block : {1, 3, 4}) {
+      MapModel model = OrthogonalModel(7.5f, 9.1f, 11.3f, 137, 101);
+      model.cell = {7.5f, 9.1f, 11.3f, 81, 97, 112};
+      DeriveCellGeometry(model);
+      RotateFrame(model, 1, 2, 23);
+      RotateFrame(model, 0, 2, -11);
+      model.pixelBlock = block;
+      UpdateFrame(model);
+      model.depthLayers = layers;
+      model.stepPixels = 0.2f / model.angstromPerPixel;
+      FillRandomTerms(model, 211, 7 + layers + block);
+      const std::vector<float> fast = SectionSamples(model, FourierSummation::Parallel);
+      const std::vector<float> plain = SectionSamples(model, FourierSummation::Plain);
+      ASSERT_EQ(fast.size(), plain.size());
+      ASSERT_EQ(std::memcmp(fast.data(), plain.data(), fast.size() * sizeof(float)), 0)
+          << "layers " << layers << " block " << block;
+      // And the plain render is the evaluator the read-out uses, sample by sample.
+      const int bw = ReducedWidth(model);
+      MapModel probe = model;
+      for (auto& row : probe.frameToFraction) {
+        for (float& e : row) e = e * block;
+      }
+      probe.stepPixels = model.stepPixels / block;
+      probe.probePoint = {
+          float(5 - RoundHalfAway(float(model.originX + model.cellCornerX) / block)),
+          float(3 - RoundHalfAway(float(model.originY + model.cellCornerY) / block)),
+          -(model.cellCornerZ + model.sectionOffset) / block};
+      const float single = FourierValueAtProbe(probe);
+      EXPECT_EQ(std::memcmp(&single, &plain[static_cast<size_t>(3) * bw + 5], sizeof(float)), 0);
+      const SectionBitmap a = RenderDensityImage(model, DrawSection | DrawDensity | DrawNegative);
+      const SectionBitmap b = RenderDensityImage(model, DrawSection | DrawDensity | DrawNegative,
+                                                 FourierSummation::Plain);
+      EXPECT_EQ(a.bytes, b.bytes);
+    }
+  }
+}
+
+}  // namespace
