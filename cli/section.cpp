@@ -78,7 +78,12 @@ struct Failure {
 
 void PrintUsage(std::FILE* to) {
   std::fputs(SectionUsage, to);
-  std::fputs(MapOptionsUsage, to);
+  // The shared map options, with the data block under its name here.
+  std::string shared = MapOptionsUsage;
+  const std::string blockLine = "  --block N           block of STRUCTURE";
+  const auto at = shared.find(blockLine);
+  if (at != std::string::npos) shared.replace(at, blockLine.size(), "  --data-block N      block of STRUCTURE");
+  std::fputs(shared.c_str(), to);
   std::fputs(SectionOwnUsage, to);
 }
 

@@ -1,0 +1,21 @@
+#include "ui/application.h"
+
+#include <exception>
+
+#include "ui/message_boxes.h"
+
+ZelkaApplication::ZelkaApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // The title of the application captions its message boxes.
+  setApplicationName(QStringLiteral("Zelka"));
+}
+
+bool ZelkaApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    ShowErrorBox(QString::fromLocal8Bit(error.what()));
+  } catch (...) {
+    ShowErrorBox(QStringLiteral("Unknown error"));
+  }
+  return false;
+}

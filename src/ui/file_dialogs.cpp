@@ -1,0 +1,37 @@
+#include "ui/file_dialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <utility>
+
+namespace {
+
+FileDialogHandler& CurrentHandler() {
+  static FileDialogHandler handler;
+  return handler;
+}
+
+}  // namespace
+
+FileDialogHandler SetFileDialogHandler(FileDialogHandler handler) {
+  return std::exchange(CurrentHandler(), std::move(handler));
+}
+
+QString RunFileDialog(QWidget* parent, const FileDialogRequest& request) {
+  if (CurrentHandler()) return CurrentHandler()(request);
+  QFileDialog dialog(parent);
+  if (!request.title.isEmpty()) dialog.setWindowTitle(request.title);
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(request.defaultExtension.toLower());
+  QString filter = request.filter;
+  if (filter.isEmpty() && !request.defaultExtension.isEmpty())
+    filter = request.defaultExtension.toUpper() + " files (*." +
+             request.defaultExtension.toLower() + ")";
+  if (!filter.isEmpty()) dialog.setNameFilters({filter, "All files (*)"});
+  // A pattern such as "*.cif" is a filter, not a name to preselect.
+  if (!request.fileName.isEmpty() && !request.fileName.contains('*'))
+    dialog.selectFile(request.fileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}

@@ -1,0 +1,29 @@
+/// @file
+/// @brief The file open and save dialogs, with a seam that lets tests give the
+/// chosen file name instead of a blocking dialog.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+struct FileDialogRequest {
+  bool save = false;         ///< a save dialog (asks before overwriting) or an open dialog
+  QString title;             ///< the dialog's caption; empty for the toolkit's own
+  QString defaultExtension;  ///< added to a name typed without one, e.g. "CIF"
+  QString fileName;          ///< the name shown at the start, e.g. "*.cif"
+  QString filter;            ///< optional name filter, e.g. "CIF files (*.cif)"
+};
+
+/// Answers a dialog: the chosen file name, or an empty string for Cancel.
+using FileDialogHandler = std::function<QString(const FileDialogRequest& request)>;
+
+/// Installs a handler that replaces every file dialog; an empty handler
+/// restores the real dialogs. Returns the handler installed before.
+FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
+
+/// Runs the dialog (or the installed handler); empty when the user cancels.
+/// An open dialog accepts only existing files; a save dialog asks before it
+/// overwrites one.
+QString RunFileDialog(QWidget* parent, const FileDialogRequest& request);

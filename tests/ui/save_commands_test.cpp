@@ -1,0 +1,76 @@
+// "Save CIF" and "Save GRD Map" through the File menu: their dialogs, the
+// files written, Cancel, and the messages when a file cannot be written.
+// ("Save Atoms" and the unsaved mark are driven in the atom panel's test.)
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "calc/grid_map.h"
+#include "panel_test_support.h"
+
+class SaveCommandsTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<PanelWindow> w;
+  std::unique_ptr<QTemporaryDir> tempDir;
+  QDir dir;
+
+ private slots:
+  void init() {
+    tempDir = std::make_unique<QTemporaryDir>();
+    dir = QDir(tempDir->path());
+    w = std::make_unique<PanelWindow>();
+    w->LoadPair("cod2013551_P-3m1/structure.cif", "cod2013551_P-3m1/calculated.fcf");
+    for (QAction* item : {w->form->SaveCIF1, w->form->SaveGRD1}) item->setEnabled(true);
+  }
+  void cleanup() { w.reset(); }
+
+  void commands_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("cif") << "SaveCIF1"
+                         << "CIF"
+                         << "Zelka: Error Saving CIF! "
+                         << "data_";
+    QTest::newRow("grd") << "SaveGRD1"
+                         << "GRD"
+                         << "Zelka: Error Saving Map! "
+                         << "Grid MAP \r\n";
+  }
+  void commands() {
+    QFETCH(QString, item);
+    QFETCH(QString, extension);
+    QFETCH(QString, message);
+    QFETCH(QString, firstLine);
+    MapModel& model = w->form->Model();
+    model.gridStep = 0.5f;
+    QCOMPARE(CalcMapGrid(model, true, false, false, false), 1);
+    auto* action = w->form->findChild<QAction*>(item);
+    QVERIFY(action);
+
+    w->fileName.clear();  // Cancel
+    action->trigger();
+    QCOMPARE(w->requests.size(), 1);
+    QCOMPARE(w->requests[0].defaultExtension, extension);
+    QCOMPARE(w->requests[0].fileName, "*." + extension.toLower());
+    QVERIFY(w->requests[0].save);
+    QVERIFY(dir.isEmpty());
+
+    w->fileName = dir.filePath("out." + extension.toLower());
+    action->trigger();
+    QVERIFY(w->boxes.isEmpty());
+    QFile file(w->fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith(firstLine.toLatin1()));
+
+    w->fileName = dir.filePath("no/such/folder/out");
+    action->trigger();
+    QCOMPARE(w->Texts(), QStringList{message});
+  }
+};
+
+QTEST_MAIN(SaveCommandsTest)
+#include "save_commands_test.moc"
