@@ -236,6 +236,15 @@ int Run(const Args& args) {
   }
   if (o.step <= 0) std::fputs("zelka-cli section: step not above 0, 0.1 taken\n", stderr);
   if (o.depth < 0) std::fputs("zelka-cli section: negative depth, 0 taken\n", stderr);
+  {
+    // As the options dialog: a slab of more than 100 layers on each side is refused.
+    const float step = o.step > 0 ? o.step : 0.1f;
+    const float depth = o.depth >= 0 ? o.depth : 0.0f;
+    if (RoundHalfAway(static_cast<float>(depth * 0.5f / step)) > 100) {
+      throw Failure{"--depth: this slab needs more than 100 layers on each side of the plane "
+                    "at this --step"};
+    }
+  }
   if (o.cursorGiven &&
       (o.cursorX < 0 || o.cursorY < 0 || o.cursorX >= o.width || o.cursorY >= o.height)) {
     throw Failure{"--cursor " + std::to_string(o.cursorX) + "," + std::to_string(o.cursorY) +

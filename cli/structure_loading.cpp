@@ -1,13 +1,13 @@
 #include "structure_loading.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 
 #include "calc/grid_map.h"
 #include "files/cif_loading.h"
-#include "view/number_format.h"
 
 const char* const MapOptionsUsage =
     "  --reflections FILE  then load only the reflections of FILE's first block\n"
@@ -28,6 +28,14 @@ bool ReadFloat(const std::string& text, float& value) {
   if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) return false;
   value = v;
   return true;
+}
+
+// The shortest text that reads back as the same float: 0.01, not the
+// 0.00999999977648258 that its double shows.
+std::string ShortestText(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
 }
 
 bool ReadBlockNumber(const std::string& text, int& value) {
@@ -137,7 +145,7 @@ bool CalculateMap(const MapOptions& options, MapModel& model, std::string& error
     return false;
   }
   if (!IsGridStepAcceptable(model, options.grid)) {
-    error = "grid spacing " + FormatGeneral(options.grid) +
+    error = "grid spacing " + ShortestText(options.grid) +
             " A refused: it must be above 0.01 A and below a quarter of the shortest cell edge";
     return false;
   }

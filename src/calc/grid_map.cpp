@@ -97,8 +97,13 @@ bool CheckInputs(const MapModel& model, bool useFobs, bool useFcalc, bool useDif
     const Vec3i& h = model.reflectionHkl[s];
     bool indexOk = true;
     for (int v : h) indexOk = indexOk && v >= -MaxMillerIndex && v <= MaxMillerIndex;
+    // The coefficient as used: k Fobs - Fcalc or the Patterson's 2 F^2 can
+    // leave the float range although each amplitude is finite.
+    float used = Coefficient(model, s, useFobs, useFcalc);
+    if (patterson) used = 2 * used * used;
     const bool amplitudeOk = (!(useFobs || useDifference) || std::isfinite(model.fObs[s])) &&
-                             (!(useFcalc || useDifference) || std::isfinite(model.fCalc[s]));
+                             (!(useFcalc || useDifference) || std::isfinite(model.fCalc[s])) &&
+                             std::isfinite(used);
     const bool phaseOk =
         !usesPhases || (std::isfinite(model.phases[s]) && std::fabs(model.phases[s]) <= 1e6f);
     if (!indexOk || !amplitudeOk || !phaseOk) {
@@ -270,6 +275,7 @@ int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference
     // 9. The real parts become the map. The extremes do not depend on the
     // order of the visit, so the buffer is read in memory order.
     float gridMin = 1000000.0f, gridMax = -1000000.0f;
+    bool finite = true;
     for (int z = 0; z < Nz; ++z) {
       float* section = sections[static_cast<std::size_t>(z)].data();
       const fftwf_complex* plane = buffer + static_cast<std::size_t>(z) * Nx * Ny;
@@ -277,10 +283,19 @@ int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference
         for (int x = 0; x < Nx; ++x) {
           const float value = plane[static_cast<std::size_t>(y) * Nx + x][0];
           section[static_cast<std::size_t>(x) * Ny + y] = value;
+          finite = finite && std::isfinite(value);
           if (value < gridMin) gridMin = value;
           if (value > gridMax) gridMax = value;
         }
       }
+    }
+
+    // Sums of large terms can overflow even when every term is finite; a map
+    // of infinities and NaN would show extremes that are not the map's.
+    if (!finite) {
+      return Fail(error,
+                  "The map has values out of range of 32-bit floats (amplitudes too large for "
+                  "this cell); no map was made.");
     }
 
     // 10.-11. Commit the result as a whole.

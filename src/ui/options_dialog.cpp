@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -19,7 +20,11 @@ namespace {
 // and starts at labelLeft (after the control before it).
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int width, int maxLength,
                     const char* text, const char* label, int labelLeft) {
-  auto* edit = new QLineEdit(QString::fromLatin1(text), parent);
+  // The initial numbers are written with the locale's decimal separator, the
+  // one the conversion of the texts expects.
+  QString initial = QString::fromLatin1(text);
+  initial.replace(QLatin1Char('.'), QLocale().decimalPoint());
+  auto* edit = new QLineEdit(initial, parent);
   edit->setObjectName(QString::fromLatin1(name));
   edit->setGeometry(left, top, width, 21);
   SetMaxTypedLength(edit, maxLength);
@@ -178,17 +183,27 @@ int DepthLayers(double depth, float step) {
   return layers > 0 ? layers : 0;
 }
 
+// Every repaint samples 2 n + 1 layers; beyond this a slab would block the
+// window for minutes, so such a depth or step is refused.
+constexpr int MaxDepthLayers = 100;
+
 }  // namespace
 
 void TForm2::SectStepEditChange(QObject* sender) {
   MapModel& model = link_.model();
-  model.sectionStep = static_cast<float>(TextToFloat(SectStepEdit->text()));
-  if (!(model.sectionStep > 0)) {
-    model.sectionStep = 0.1f;
-    SectStepEdit->setText(GeneralText(model.sectionStep));
+  auto step = static_cast<float>(TextToFloat(SectStepEdit->text()));
+  const double depth = TextToFloat(DepthEdit->text());
+  if (!(step > 0)) {
+    step = 0.1f;
+    SectStepEdit->setText(GeneralText(step));
   }
+  if (DepthLayers(depth, step) > MaxDepthLayers) {
+    SectStepEdit->setText(GeneralText(model.sectionStep));
+    return;
+  }
+  model.sectionStep = step;
   model.stepPixels = model.sectionStep / model.angstromPerPixel;
-  model.depthLayers = DepthLayers(TextToFloat(DepthEdit->text()), model.sectionStep);
+  model.depthLayers = DepthLayers(depth, model.sectionStep);
   if (sender == SectStepEdit && model.depthLayers > 0) Repaint(sender);
 }
 
@@ -198,15 +213,18 @@ void TForm2::RotAngEditChange(QObject*) {
 
 namespace {
 
-// A zero or negative size would make an empty bitmap: such a value is
-// refused and the size in force written back.
+// A zero or negative size would make an empty bitmap, and one beyond what
+// the four-digit edit shows a bitmap that cannot be allocated: such a value
+// is refused and the size in force written back.
+constexpr int MaxImageSide = 9999;
+
 bool TakeImageSize(QLineEdit* edit, int& size) {
-  const int value = TruncatedInt(TextToFloat(edit->text()));
-  if (value < 1) {
+  const long long value = TruncatedInt(TextToFloat(edit->text()));
+  if (value < 1 || value > MaxImageSide) {
     edit->setText(GeneralText(size));
     return false;
   }
-  size = value;
+  size = static_cast<int>(value);
   return true;
 }
 
@@ -243,6 +261,10 @@ void TForm2::DepthEditChange(QObject* sender) {
   if (!(d >= 0)) {
     d = 0;
     DepthEdit->setText(QStringLiteral("0"));
+  }
+  if (DepthLayers(d, model.sectionStep) > MaxDepthLayers) {
+    DepthEdit->setText(GeneralText(model.sectionDepth));
+    return;
   }
   model.depthLayers = DepthLayers(d, model.sectionStep);
   model.sectionDepth = d;

@@ -461,6 +461,19 @@ TEST(GridMapTest, TermsBeyondTheGridGiveAZeroMap) {
   EXPECT_EQ(m.termCount, 1);  // kept for the point summation
 }
 
+TEST(GridMapTest, SumsBeyondTheFloatRangeAreRefused) {
+  // Each term is finite; their sum at the origin is not.
+  MapModel m = HandModel({1, 1, 1, 90, 90, 90}, "P 1");
+  m.gridStep = 0.2f;
+  AddReflection(m, {1, 0, 0}, 3e38f, 3e38f, 0);
+  AddReflection(m, {0, 1, 0}, 3e38f, 3e38f, 0);
+  std::string error;
+  EXPECT_EQ(Calc(m, Coef::Fobs, false, &error), 0);
+  EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+  EXPECT_EQ(m.hasMapGrid, 0);
+  EXPECT_TRUE(m.gridSections.empty());
+}
+
 class GridMapRefusalTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -546,6 +559,15 @@ TEST_F(GridMapRefusalTest, UnusableInputsAreRefused) {
     std::string error;
     EXPECT_EQ(Calc(model, c.coef, false, &error), 0);
     EXPECT_NE(error.find(c.words), std::string::npos) << error;
+    ExpectUnchanged();
+  }
+  SetUp();
+  {
+    SCOPED_TRACE("Patterson of an amplitude whose square leaves the float range");
+    model.fObs[0] = 1e38f;
+    std::string error;
+    EXPECT_EQ(Calc(model, Coef::Fobs, true, &error), 0);
+    EXPECT_NE(error.find("Reflection 1 (1 2 3)"), std::string::npos) << error;
     ExpectUnchanged();
   }
   SetUp();
