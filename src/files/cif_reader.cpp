@@ -206,17 +206,28 @@ int CifReader::FindTag(std::string_view name, int from, int to) const {
   int lineStart = from;
   // The stretch after the last line feed before `to` counts as a line too, so
   // that the last line of a file without a final line feed is searched.
-  for (int p = from; p <= to; ++p) {
-    if (p < to && text[p] != '\n') continue;
+  // memchr finds line ends and candidate first characters: a large file is
+  // searched a few dozen times per block.
+  const char* base = text.data();
+  for (int p = from; p <= to;) {
+    if (p < to) {
+      const void* end = std::memchr(base + p, '\n', static_cast<std::size_t>(to - p));
+      p = end == nullptr ? to : static_cast<int>(static_cast<const char*>(end) - base);
+    }
     if (lineStart < p) {
       const char first = text[lineStart];
       if (first == ';') insideTextField = !insideTextField;
       if (first != '#' && !insideTextField) {
-        for (int q = lineStart; q + n <= p; ++q)
-          if (text[q] == name[0] && MatchAt(name, n, q)) return q;
+        for (int q = lineStart; q + n <= p; ++q) {
+          const void* hit = std::memchr(base + q, name[0], static_cast<std::size_t>(p - n + 1 - q));
+          if (hit == nullptr) break;
+          q = static_cast<int>(static_cast<const char*>(hit) - base);
+          if (MatchAt(name, n, q)) return q;
+        }
       }
     }
     lineStart = p + 1;
+    ++p;
   }
   return -1;
 }
