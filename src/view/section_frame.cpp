@@ -120,12 +120,6 @@ void UpdateFrame(MapModel& model) {
   model.sectionOffset = -(model.cellCornerZ + Q[2]);
 }
 
-float WrapIntoCell(float f) {
-  f = f - std::trunc(f);
-  if (f < 0) f = f + 1;
-  return f < 1 ? f : 0.0f;
-}
-
 Vec3f FrameOffsetOfFraction(const MapModel& model, const Vec3f& x) {
   const auto& v = model.frameCellVectors;
   Vec3f q;

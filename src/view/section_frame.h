@@ -3,6 +3,8 @@
 /// the mapping between screen pixels and fractional coordinates.
 #pragma once
 
+#include <cmath>
+
 #include "model/map_model.h"
 
 /// Sets the base scale so that the body diagonal spans the smaller side of a
@@ -40,8 +42,13 @@ inline Vec3f FrameToFraction(const Mat3f& m, const Vec3f& p) {
 }
 
 /// The fractional part of f in [0, 1): f - trunc(f), plus 1 when negative. A
-/// tiny negative f whose sum with 1 rounds to 1 gives 0.
-float WrapIntoCell(float f);
+/// tiny negative f whose sum with 1 rounds to 1 gives 0. Inline: every
+/// density sample wraps three coordinates per layer.
+inline float WrapIntoCell(float f) {
+  f = f - std::trunc(f);
+  if (f < 0) f = f + 1;
+  return f < 1 ? f : 0.0f;
+}
 
 /// Frame offset of the fractional point x from the rounded cell corner:
 /// x[0] a' + x[1] b' + x[2] c' with the rows of frameCellVectors.
