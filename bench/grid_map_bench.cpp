@@ -5,7 +5,7 @@
 #include <string>
 
 #include "calc/grid_map.h"
-#include "files/cif_loading.h"
+#include "data_pair.h"
 
 namespace {
 
@@ -13,14 +13,8 @@ namespace {
 bool LoadCopperComplex(MapModel& model) {
   const std::string dir = std::string(ZELKA_TEST_DATA) + "/cod2004924_P21c/";
   AtomList atoms;
-  auto structure = ReadCifFile(dir + "structure.cif");
-  auto reflections = ReadCifFile(dir + "calculated.fcf");
-  if (!structure || !reflections) return false;
-  structure->ReadBlock();
-  LoadChosenData(*structure, model, atoms, true, true, false, false);
-  reflections->ReadBlock();
-  LoadChosenData(*reflections, model, atoms, false, false, false, true);
-  return model.reflectionCount > 0;
+  return LoadDataPair(dir + "structure.cif", dir + "calculated.fcf", model, atoms) &&
+         model.reflectionCount > 0;
 }
 
 void BM_CalcMapGrid(benchmark::State& state) {

@@ -10,7 +10,7 @@
 #include "calc/grid_map.h"
 #include "calc/minimum_function.h"
 #include "calc/pore_size.h"
-#include "files/cif_loading.h"
+#include "data_pair.h"
 
 namespace {
 
@@ -28,13 +28,7 @@ const MapModel& Framework(const std::string& name, bool patterson) {
   MapModel& model = cache[key];
   AtomList atoms;
   const std::string base = std::string(ZELKA_TEST_DATA) + "/porous/" + name;
-  auto structure = ReadCifFile(base + ".cif");
-  auto reflections = ReadCifFile(base + ".calculated.fcf");
-  if (!structure || !reflections) return model;
-  structure->ReadBlock();
-  LoadChosenData(*structure, model, atoms, true, true, true, false);
-  reflections->ReadBlock();
-  LoadChosenData(*reflections, model, atoms, false, false, false, true);
+  if (!LoadDataPair(base + ".cif", base + ".calculated.fcf", model, atoms)) return model;
   model.gridStep = 0.2f;
   std::string error;
   if (CalcMapGrid(model, false, true, false, patterson, &error) != 1)

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "calc/grid_map.h"
-#include "files/cif_loading.h"
+#include "data_pair.h"
 #include "view/density_probe.h"
 #include "view/section_frame.h"
 #include "view/section_image.h"
@@ -19,13 +19,7 @@ namespace {
 bool PrepareNtdSection(MapModel& model, int block) {
   const std::string dir = std::string(ZELKA_TEST_DATA) + "/ntd106c_P-1/";
   AtomList atoms;
-  auto structure = ReadCifFile(dir + "P-1.cif");
-  auto reflections = ReadCifFile(dir + "P-1.fcf");
-  if (!structure || !reflections) return false;
-  structure->ReadBlock();
-  LoadChosenData(*structure, model, atoms, true, true, true, false);
-  reflections->ReadBlock();
-  LoadChosenData(*reflections, model, atoms, false, false, false, true);
+  if (!LoadDataPair(dir + "P-1.cif", dir + "P-1.fcf", model, atoms)) return false;
   if (CalcMapGrid(model, false, true, false, false) != 1) return false;
   FitFrameToImage(model, 500, 500);
   ResetFrame(model);

@@ -1,7 +1,6 @@
 // zelka-cli psd: calculates the grid map as `map` does, then the pore-size
 // distribution of its empty space, writes the result table and prints the
 // porosity line.
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -39,15 +38,6 @@ void PrintUsage(std::FILE* to) {
   std::fputs(PsdOwnUsage, to);
 }
 
-bool ReadNumber(const std::string& text, double& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) return false;
-  value = v;
-  return true;
-}
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 // writes it as PNG.
 #include <QGuiApplication>
 #include <QImage>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -88,10 +87,8 @@ void PrintUsage(std::FILE* to) {
 }
 
 float Number(const std::string& option, const std::string& text) {
-  char* end = nullptr;
-  errno = 0;
-  const float v = std::strtof(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) {
+  float v = 0;
+  if (!ReadNumber(text, v)) {
     throw Failure{option + ": '" + text + "' is not a number"};
   }
   return v;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 
 #include "calc/grid_map.h"
 #include "files/cif_loading.h"
@@ -18,17 +19,25 @@ const char* const MapOptionsUsage =
     "  --patterson         the Patterson map of the coefficients\n"
     "  --grid S            grid spacing in Angstrom (default 0.15)\n";
 
-namespace {
-
-bool ReadFloat(const std::string& text, float& value) {
+template <typename T>
+bool ReadNumber(const std::string& text, T& value) {
   if (text.empty()) return false;
   char* end = nullptr;
   errno = 0;
-  const float v = std::strtof(text.c_str(), &end);
+  T v;
+  if constexpr (std::is_same_v<T, float>) {
+    v = std::strtof(text.c_str(), &end);
+  } else {
+    v = std::strtod(text.c_str(), &end);
+  }
   if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) return false;
   value = v;
   return true;
 }
+template bool ReadNumber<float>(const std::string&, float&);
+template bool ReadNumber<double>(const std::string&, double&);
+
+namespace {
 
 // The shortest text that reads back as the same float: 0.01, not the
 // 0.00999999977648258 that its double shows.
@@ -75,13 +84,13 @@ OptionParse ParseMapOption(const Args& args, std::size_t& i, MapOptions& options
     options.coef = c;
     options.mapOptionGiven = true;
   } else if (a == "--k") {
-    if (!ReadFloat(args[++i], options.k)) {
+    if (!ReadNumber(args[++i], options.k)) {
       error = "bad factor k '" + args[i] + "'";
       return OptionParse::Bad;
     }
     options.mapOptionGiven = true;
   } else if (a == "--grid") {
-    if (!ReadFloat(args[++i], options.grid)) {
+    if (!ReadNumber(args[++i], options.grid)) {
       error = "bad grid spacing '" + args[i] + "'";
       return OptionParse::Bad;
     }

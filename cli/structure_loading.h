@@ -26,6 +26,13 @@ struct MapOptions {
   bool mapOptionGiven = false;  ///< --coef, --k, --patterson or --grid was given
 };
 
+/// Reads a whole argument as a finite number of the type's range (float or
+/// double); false for empty text, trailing characters or a value out of range.
+template <typename T>
+bool ReadNumber(const std::string& text, T& value);
+extern template bool ReadNumber<float>(const std::string&, float&);
+extern template bool ReadNumber<double>(const std::string&, double&);
+
 /// Result of ParseMapOption.
 enum class OptionParse { Taken, NotMine, Bad };
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "files/cif_loading.h"
+#include "data_pair.h"
 #include "model/cell_geometry.h"
 #include "model/space_group.h"
 #include "view/density_probe.h"
@@ -21,16 +21,8 @@ constexpr double Pi = 3.14159265358979323846;
 // file, as a user would.
 MapModel LoadPair(const std::string& dir, AtomList& atoms) {
   MapModel model;
-  auto structure = ReadCifFile(std::string(ZELKA_TEST_DATA) + "/" + dir + "/structure.cif");
-  EXPECT_NE(structure, nullptr);
-  if (structure == nullptr) return model;
-  structure->ReadBlock();
-  LoadChosenData(*structure, model, atoms, true, true, true, false);
-  auto reflections = ReadCifFile(std::string(ZELKA_TEST_DATA) + "/" + dir + "/calculated.fcf");
-  EXPECT_NE(reflections, nullptr);
-  if (reflections == nullptr) return model;
-  reflections->ReadBlock();
-  LoadChosenData(*reflections, model, atoms, false, false, false, true);
+  const std::string base = std::string(ZELKA_TEST_DATA) + "/" + dir;
+  EXPECT_TRUE(LoadDataPair(base + "/structure.cif", base + "/calculated.fcf", model, atoms));
   EXPECT_GT(model.reflectionCount, 0);
   return model;
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "calc/grid_map.h"
-#include "files/cif_loading.h"
+#include "data_pair.h"
 
 /// Loads every group of `structure`, then the reflections of `reflections`
 /// (paths below the test data folder), and calculates the map of Fcalc (or
@@ -16,14 +16,10 @@ inline MapModel RealMap(const std::string& structure, const std::string& reflect
                         bool patterson) {
   MapModel model;
   AtomList atoms;
-  auto s = ReadCifFile(std::string(ZELKA_TEST_DATA) + "/" + structure);
-  auto r = ReadCifFile(std::string(ZELKA_TEST_DATA) + "/" + reflections);
-  EXPECT_TRUE(s && r) << structure;
-  if (!s || !r) return model;
-  s->ReadBlock();
-  LoadChosenData(*s, model, atoms, true, true, true, false);
-  r->ReadBlock();
-  LoadChosenData(*r, model, atoms, false, false, false, true);
+  const std::string data = std::string(ZELKA_TEST_DATA) + "/";
+  const bool loaded = LoadDataPair(data + structure, data + reflections, model, atoms);
+  EXPECT_TRUE(loaded) << structure;
+  if (!loaded) return model;
   model.gridStep = step;
   std::string error;
   EXPECT_EQ(CalcMapGrid(model, false, true, false, patterson, &error), 1) << error;

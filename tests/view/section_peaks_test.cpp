@@ -6,7 +6,7 @@
 #include <string>
 
 #include "calc/grid_map.h"
-#include "files/cif_loading.h"
+#include "data_pair.h"
 #include "view/atom_overlay.h"
 #include "view/density_probe.h"
 #include "view/section_frame.h"
@@ -18,13 +18,7 @@ TEST(SectionPeaks, FcalcPeaksSitOnTheAtomCircles) {
   const std::string dir = std::string(ZELKA_TEST_DATA) + "/ntd106c_P-1/";
   MapModel model;
   AtomList atoms;
-  auto structure = ReadCifFile(dir + "P-1.cif");
-  auto reflections = ReadCifFile(dir + "P-1.fcf");
-  ASSERT_TRUE(structure && reflections);
-  structure->ReadBlock();
-  LoadChosenData(*structure, model, atoms, true, true, true, false);
-  reflections->ReadBlock();
-  LoadChosenData(*reflections, model, atoms, false, false, false, true);
+  ASSERT_TRUE(LoadDataPair(dir + "P-1.cif", dir + "P-1.fcf", model, atoms));
   ASSERT_EQ(CalcMapGrid(model, false, true, false, false), 1);
 
   FitFrameToImage(model, 240, 240);
