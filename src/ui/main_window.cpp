@@ -407,9 +407,9 @@ void TForm1::PrepareSectionView(QObject* sender) {
     width = TruncatedInt(TextToFloat(Form2->MapWEdit->text()));
     height = TruncatedInt(TextToFloat(Form2->MapHEdit->text()));
   }
-  // An empty or negative bitmap can only fail: such a size keeps the last one.
-  if (width >= 1) model.imageWidth = width;
-  if (height >= 1) model.imageHeight = height;
+  // An empty, negative or oversized bitmap can only fail: such a size keeps the last one.
+  if (width >= 1 && width <= MaxImageSide) model.imageWidth = width;
+  if (height >= 1 && height <= MaxImageSide) model.imageHeight = height;
   Image1->SetImageWidth(model.imageWidth);
   Image1->SetImageHeight(model.imageHeight);
   FitFrameToImage(model, Image1->width(), Image1->height());

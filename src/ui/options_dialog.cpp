@@ -213,11 +213,9 @@ void TForm2::RotAngEditChange(QObject*) {
 
 namespace {
 
-// A zero or negative size would make an empty bitmap, and one beyond what
-// the four-digit edit shows a bitmap that cannot be allocated: such a value
-// is refused and the size in force written back.
-constexpr int MaxImageSide = 9999;
-
+// A zero or negative size would make an empty bitmap, and one beyond
+// MaxImageSide a bitmap that may not be allocated: such a value is refused
+// and the size in force written back.
 bool TakeImageSize(QLineEdit* edit, int& size) {
   const long long value = TruncatedInt(TextToFloat(edit->text()));
   if (value < 1 || value > MaxImageSide) {

@@ -19,6 +19,10 @@ class QToolButton;
 /// (PrepareSectionView reads MapWEdit/MapHEdit, the digit keys write RotAngEdit,
 /// the grid-map panel reads ScaleEdit).
 ///
+/// Largest image side taken: the four-digit size edits show no more, and a
+/// larger bitmap may not be allocatable.
+inline constexpr int MaxImageSide = 9999;
+
 /// The option handlers and ApplyOptions raise ConversionError on a text that is
 /// not a number and stop there; callers run them inside RunHandler (the
 /// dialog's own controls already do).

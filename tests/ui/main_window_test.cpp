@@ -246,6 +246,17 @@ class MainWindowTest : public QObject {
     QVERIFY(form->width() > start.width());
   }
 
+  void anOversizedImageKeepsTheSizeInForce() {
+    Start();
+    form->Form2->MapWEdit->setText("1e38");
+    form->Form2->MapHEdit->setText("0");
+    QCOMPARE(form->OpenCif(StructureOnly), 1);
+    LoadOffered();
+    QCOMPARE(form->Model().imageWidth, 500);
+    QCOMPARE(form->Model().imageHeight, 500);
+    QCOMPARE(form->Image1->Picture().size(), QSize(500, 500));
+  }
+
   void nonNumericWidthStopsThePreparation() {
     Start({StructureOnly});
     form->Form2->MapWEdit->setText("abc");
