@@ -1,0 +1,65 @@
+/// @file
+/// @brief The one error convention: a value or the reason it could not be had.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace zelka {
+
+/// Why something failed, as the user reads it: it names the file and, for
+/// reading errors, the line and what was expected there.
+struct Failure {
+  std::string reason;
+};
+
+/// "path:line: what" for a reading error at a known line (line 0: no line).
+inline Failure FileFailure(const std::string& path, long line, const std::string& what) {
+  if (line > 0) return {path + ":" + std::to_string(line) + ": " + what};
+  return {path + ": " + what};
+}
+
+/// A value of T, or the Failure that stopped it.
+template <typename T>
+class Result {
+ public:
+  Result(T value) : state_(std::move(value)) {}      // NOLINT: implicit by design
+  Result(Failure failure) : state_(std::move(failure)) {}  // NOLINT
+
+  bool ok() const { return state_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+
+  T& value() { return std::get<0>(state_); }
+  const T& value() const { return std::get<0>(state_); }
+  T& operator*() { return value(); }
+  const T& operator*() const { return value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+
+  /// The reason of a failure; empty when the result holds a value.
+  const std::string& reason() const {
+    static const std::string none;
+    return ok() ? none : std::get<1>(state_).reason;
+  }
+
+ private:
+  std::variant<T, Failure> state_;
+};
+
+/// Success, or the Failure that stopped an action without a value.
+class Status {
+ public:
+  Status() = default;
+  Status(Failure failure) : reason_(std::move(failure.reason)), failed_(true) {}  // NOLINT
+
+  bool ok() const { return !failed_; }
+  explicit operator bool() const { return ok(); }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+  bool failed_ = false;
+};
+
+}  // namespace zelka
