@@ -1,130 +1,178 @@
 #include "calc/minimum_function.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace {
 
-/// The grid index of one vector component: reduced into [0, 1), scaled by n and
-/// truncated; a product that rounds up to n reads index 0.
-inline int VectorIndex(float d, int n, float nf) {
-  d -= std::trunc(d);
-  if (d < 0) d += 1;
-  const int g = static_cast<int>(nf * d);
-  return g < n ? g : 0;
+__extension__ using Wide = __int128;
+
+/// An operation in whole numbers: rotation entries and the translation in
+/// 1/24 (every translation of a space group is a multiple of 1/12).
+struct IntegerOp {
+  std::array<std::array<int, 3>, 3> r{};
+  std::array<int, 3> t24{};
+};
+
+IntegerOp ToIntegerOp(const Mat3f& rotation, const Vec3f& translation) {
+  IntegerOp op;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) op.r[i][j] = static_cast<int>(std::lround(rotation[i][j]));
+    op.t24[i] = static_cast<int>(std::lround(static_cast<double>(translation[i]) * 24));
+  }
+  return op;
 }
 
-/// Fractional positions i * (1/n) of the grid points along one axis.
-std::vector<float> AxisFractions(int n) {
-  const float step = 1.0f / static_cast<float>(n);
-  std::vector<float> p(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) p[static_cast<std::size_t>(i)] = static_cast<float>(i) * step;
-  return p;
+template <typename T>
+T FloorDiv(T a, T b) {
+  const T q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+inline int Wrap(std::int64_t v, int n) {
+  const std::int64_t m = v % n;
+  return static_cast<int>(m < 0 ? m + n : m);
+}
+
+/// v reduced into [0, n) for v in (-3n, 4n): at most a few steps.
+inline int WrapNear(int v, int n) {
+  while (v < 0) v += n;
+  while (v >= n) v -= n;
+  return v;
+}
+
+/// The index along axis e of the vector p - (R p + t) for grid point i, p =
+/// i / N per axis: the whole part of N_e times the vector reduced into the
+/// cell, from integers over the common denominator 24 lcm(N). Used where the
+/// rotation mixes axes with different point counts, which no real cell does.
+int ExactSymmetryIndex(const IntegerOp& op, int e, const int n[3], const int i[3]) {
+  Wide l = 1;
+  for (int j = 0; j < 3; ++j) {
+    Wide a = l, b = n[j];
+    while (b != 0) {
+      const Wide r = a % b;
+      a = b;
+      b = r;
+    }
+    l = l / a * n[j];
+  }
+  Wide num = Wide(24) * l * i[e] - Wide(n[e]) * op.t24[e] * l;
+  for (int j = 0; j < 3; ++j) num -= Wide(op.r[e][j]) * i[j] * n[e] * (Wide(24) * l / n[j]);
+  const Wide g = FloorDiv<Wide>(num, Wide(24) * l);
+  const Wide m = g % n[e];
+  return static_cast<int>(m < 0 ? m + n[e] : m);
 }
 
 }  // namespace
 
 int CalcMinimumFunction(MapModel& model, int imageMode, float x0, float y0, float z0) {
   if (!model.HoldsGridMap()) return 0;
-  const int nx = model.gridNx, ny = model.gridNy, nz = model.gridNz;
-  const float nxf = static_cast<float>(nx), nyf = static_cast<float>(ny),
-              nzf = static_cast<float>(nz);
-  const int n = std::clamp(model.symCount, 1, MaxSymOps);
+  const int n[3] = {model.gridNx, model.gridNy, model.gridNz};
+  const int nx = n[0], ny = n[1], nz = n[2];
+  const int count = std::clamp(model.symCount, 1, MaxSymOps);
   const int k0 = imageMode ? 0 : 1;
-  const int used = n - k0;
+  const int used = count - k0;
   const std::size_t plane = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
   const float cap = model.gridMax;
-  const auto& rot = model.symRotations;
-  const auto& tr = model.symTranslations;
 
-  const std::vector<float> px = AxisFractions(nx), py = AxisFractions(ny), pz = AxisFractions(nz);
   std::vector<const float*> old(static_cast<std::size_t>(nz));
   for (int z = 0; z < nz; ++z)
     old[static_cast<std::size_t>(z)] = model.gridSections[static_cast<std::size_t>(z)].data();
   std::vector<std::vector<float>> fresh(static_cast<std::size_t>(nz), std::vector<float>(plane));
 
-  // Per operation, the offset of the (x, y) column within a section, filled
-  // once per column so that the innermost loop over z is pure look-ups.
-  std::vector<std::size_t> column(static_cast<std::size_t>(std::max(used, 1)));
-
   if (imageMode) {
-    // p - u_k splits by axis, so every index is a table look-up.
-    std::vector<int> gx(static_cast<std::size_t>(used) * nx),
-        gy(static_cast<std::size_t>(used) * ny), gz(static_cast<std::size_t>(used) * nz);
+    // p - (R x0 + t) splits by axis: index i_e + floor(-N_e u_e), with a
+    // vector within 1e-6 of a grid step below a grid point read at that point
+    // (x0 comes as the nearest float of a fraction such as 1/3).
+    std::vector<int> shift(static_cast<std::size_t>(used) * 3);
+    const double x[3] = {x0, y0, z0};
     for (int k = 0; k < used; ++k) {
-      const Mat3f& r = rot[static_cast<std::size_t>(k)];
-      const Vec3f& t = tr[static_cast<std::size_t>(k)];
-      const float u[3] = {r[0][0] * x0 + r[0][1] * y0 + r[0][2] * z0 + t[0],
-                          r[1][0] * x0 + r[1][1] * y0 + r[1][2] * z0 + t[1],
-                          r[2][0] * x0 + r[2][1] * y0 + r[2][2] * z0 + t[2]};
-      for (int i = 0; i < nx; ++i)
-        gx[static_cast<std::size_t>(k) * nx + i] = VectorIndex(px[i] - u[0], nx, nxf);
-      for (int i = 0; i < ny; ++i)
-        gy[static_cast<std::size_t>(k) * ny + i] = VectorIndex(py[i] - u[1], ny, nyf);
-      for (int i = 0; i < nz; ++i)
-        gz[static_cast<std::size_t>(k) * nz + i] = VectorIndex(pz[i] - u[2], nz, nzf);
+      const Mat3f& r = model.symRotations[static_cast<std::size_t>(k)];
+      const Vec3f& t = model.symTranslations[static_cast<std::size_t>(k)];
+      for (int e = 0; e < 3; ++e) {
+        double u = static_cast<double>(t[e]);
+        for (int j = 0; j < 3; ++j) u += static_cast<double>(r[e][j]) * x[j];
+        u -= std::floor(u);
+        const double g = std::floor(1e-6 - static_cast<double>(n[e]) * u);
+        shift[static_cast<std::size_t>(k) * 3 + e] = Wrap(static_cast<std::int64_t>(g), n[e]);
+      }
     }
+    std::vector<std::size_t> column(static_cast<std::size_t>(std::max(used, 1)));
+    std::vector<int> gz(static_cast<std::size_t>(std::max(used, 1)));
     for (int ix = 0; ix < nx; ++ix) {
       for (int iy = 0; iy < ny; ++iy) {
         for (int k = 0; k < used; ++k) {
-          column[k] = static_cast<std::size_t>(gx[static_cast<std::size_t>(k) * nx + ix]) * ny +
-                      gy[static_cast<std::size_t>(k) * ny + iy];
+          const int* s = &shift[static_cast<std::size_t>(k) * 3];
+          column[k] = static_cast<std::size_t>(WrapNear(ix + s[0], nx)) * ny +
+                      static_cast<std::size_t>(WrapNear(iy + s[1], ny));
         }
         const std::size_t at = static_cast<std::size_t>(ix) * ny + iy;
+        for (int k = 0; k < used; ++k) gz[k] = shift[static_cast<std::size_t>(k) * 3 + 2];
         for (int iz = 0; iz < nz; ++iz) {
           float m = cap;
           for (int k = 0; k < used; ++k) {
-            const float v = old[gz[static_cast<std::size_t>(k) * nz + iz]][column[k]];
+            const float v = old[gz[k]][column[k]];
             if (v < m) m = v;
+            if (++gz[k] == nz) gz[k] = 0;
           }
           fresh[iz][at] = m;
         }
       }
     }
   } else {
-    // d_e = p_e - t_e - (R_e0 p_x + R_e1 p_y + R_e2 p_z), summed left to right;
-    // the part from p_x and p_y is formed once per column. When R_e2 is 0 for
-    // e = x and y (most operations), the x and y indices do not change along
-    // the column either, and only the z index is formed in the innermost loop.
-    std::vector<float> partial(static_cast<std::size_t>(std::max(used, 1)) * 3);
-    std::vector<char> alongZ(static_cast<std::size_t>(std::max(used, 1)));
+    // N_e (p - R p - t)_e = i_e - sum_j R_ej i_j N_e / N_j - N_e t_e. Where a
+    // rotation mixes only axes with equal point counts (every real cell) the
+    // sum is a whole number, and the index is that number plus
+    // floor(-N_e t_e), evaluated exactly in 1/24. Along a column only the
+    // terms of i_z change, by (delta_e2 - R_e2) steps per point.
+    struct Prepared {
+      IntegerOp op;
+      std::array<int, 3> offset{};  // floor(-N_e t_e)
+      std::array<int, 3> perZ{};    // delta_e2 - R_e2
+      bool exact = true;            // mixes only axes with equal point counts
+    };
+    std::vector<Prepared> ops(static_cast<std::size_t>(std::max(used, 1)));
     for (int k = 0; k < used; ++k) {
-      const Mat3f& r = rot[static_cast<std::size_t>(k + k0)];
-      alongZ[k] = r[0][2] == 0 && r[1][2] == 0;
+      Prepared& p = ops[static_cast<std::size_t>(k)];
+      p.op = ToIntegerOp(model.symRotations[static_cast<std::size_t>(k + k0)],
+                         model.symTranslations[static_cast<std::size_t>(k + k0)]);
+      for (int e = 0; e < 3; ++e) {
+        p.offset[e] = static_cast<int>(
+            FloorDiv<std::int64_t>(-static_cast<std::int64_t>(n[e]) * p.op.t24[e], 24));
+        p.perZ[e] = (e == 2 ? 1 : 0) - p.op.r[e][2];
+        for (int j = 0; j < 3; ++j) p.exact = p.exact && (p.op.r[e][j] == 0 || n[j] == n[e]);
+      }
     }
+    // The running index of each operation and axis along the column.
+    std::vector<int> index(static_cast<std::size_t>(std::max(used, 1)) * 3);
     for (int ix = 0; ix < nx; ++ix) {
       for (int iy = 0; iy < ny; ++iy) {
-        const float p0 = px[ix], p1 = py[iy];
+        const int i2[2] = {ix, iy};
         for (int k = 0; k < used; ++k) {
-          const Mat3f& r = rot[static_cast<std::size_t>(k + k0)];
-          const Vec3f& t = tr[static_cast<std::size_t>(k + k0)];
-          float* s = &partial[static_cast<std::size_t>(k) * 3];
-          for (int e = 0; e < 3; ++e) s[e] = r[e][0] * p0 + r[e][1] * p1;
-          if (alongZ[k]) {
-            column[k] = static_cast<std::size_t>(VectorIndex(p0 - t[0] - s[0], nx, nxf)) * ny +
-                        VectorIndex(p1 - t[1] - s[1], ny, nyf);
+          const Prepared& p = ops[static_cast<std::size_t>(k)];
+          for (int e = 0; e < 3; ++e) {
+            std::int64_t base = p.offset[e];
+            for (int j = 0; j < 2; ++j) base += ((e == j ? 1 : 0) - p.op.r[e][j]) * i2[j];
+            index[static_cast<std::size_t>(k) * 3 + e] = Wrap(base, n[e]);
           }
         }
         const std::size_t at = static_cast<std::size_t>(ix) * ny + iy;
         for (int iz = 0; iz < nz; ++iz) {
-          const float p2 = pz[iz];
           float m = cap;
           for (int k = 0; k < used; ++k) {
-            const Mat3f& r = rot[static_cast<std::size_t>(k + k0)];
-            const Vec3f& t = tr[static_cast<std::size_t>(k + k0)];
-            const float* s = &partial[static_cast<std::size_t>(k) * 3];
-            const int g2 = VectorIndex(p2 - t[2] - (s[2] + r[2][2] * p2), nz, nzf);
-            std::size_t col = column[k];
-            if (!alongZ[k]) {
-              col = static_cast<std::size_t>(
-                        VectorIndex(p0 - t[0] - (s[0] + r[0][2] * p2), nx, nxf)) *
-                        ny +
-                    VectorIndex(p1 - t[1] - (s[1] + r[1][2] * p2), ny, nyf);
+            const Prepared& p = ops[static_cast<std::size_t>(k)];
+            int* g = &index[static_cast<std::size_t>(k) * 3];
+            if (!p.exact) {
+              const int i[3] = {ix, iy, iz};
+              for (int e = 0; e < 3; ++e) g[e] = ExactSymmetryIndex(p.op, e, n, i);
             }
-            const float v = old[g2][col];
+            const float v = old[g[2]][static_cast<std::size_t>(g[0]) * ny + g[1]];
             if (v < m) m = v;
+            for (int e = 0; e < 3; ++e) g[e] = WrapNear(g[e] + p.perZ[e], n[e]);
           }
           fresh[iz][at] = m;
         }

@@ -10,7 +10,10 @@
 /// unused). imageMode 1: the image minimum function about the fractional
 /// position (x0, y0, z0), the least value at p - (R_k x0 + t_k) over all k.
 /// Each vector is reduced into [0, 1) and read at the grid point at or just
-/// below it; every value is capped at gridMax. The grid size, gridMin, gridMax,
+/// below it: exactly (whole-number index arithmetic, translations in 1/24) for
+/// the symmetry minimum function; for the image minimum function in double
+/// precision, a vector within 1e-6 of a grid step below a grid point counting
+/// as on it. Every value is capped at gridMax. The grid size, gridMin, gridMax,
 /// gridScale and displayScale are kept; isPatterson is cleared.
 /// Returns 1, or 0 (nothing changed) when the model holds no grid map.
 int CalcMinimumFunction(MapModel& model, int imageMode, float x0, float y0, float z0);

@@ -4,6 +4,8 @@
 #include <gemmi/symmetry.hpp>
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "calc/minimum_function.h"
+#include "model/space_group.h"
 #include "real_map.h"
 
 namespace {
@@ -150,6 +153,32 @@ TEST_P(MinimumFunctionReferenceTest, EveryGridPointReadsThePointTheDefinitionNam
   const Mismatches im = Compare(patterson, image, ops, true, m);
   EXPECT_EQ(im.exact, 0) << im.large << " differ by more than 0.1 % of the maximum; first at "
                          << im.first;
+}
+
+TEST(MinimumFunctionReferenceTest, AxesMixedWithDifferentPointCountsStayExact) {
+  // A cubic group on a grid of 12 x 16 x 20 points (a cell edited by hand):
+  // the rotations carry i / 16 onto an axis of 12 points.
+  MapModel model;
+  model.cell = {10, 10, 10, 90, 90, 90};
+  model.symCount = ExpandSpaceGroup("P 21 3", model.symRotations, model.symTranslations);
+  ASSERT_EQ(model.symCount, 12);
+  model.gridNx = 12;
+  model.gridNy = 16;
+  model.gridNz = 20;
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> value(-5, 40);
+  model.gridSections.assign(20, std::vector<float>(12 * 16));
+  for (auto& section : model.gridSections)
+    for (float& v : section) v = value(random);
+  model.gridMax = 40;
+  model.hasMapGrid = 1;
+  model.isPatterson = 1;
+  MapModel result = model;
+  ASSERT_EQ(CalcMinimumFunction(result, 0, 0, 0, 0), 1);
+  const int none[3] = {0, 0, 0};
+  const Mismatches s =
+      Compare(model, result, GemmiOps(gemmi::symops_from_hall("P 2ac 2ab 3")), false, none);
+  EXPECT_EQ(s.exact, 0) << s.first;
 }
 
 // CaF2 at 0.15 A: a 36^3 grid; the cod2004924 cell at 0.25 A: 30 x 54 x 52;
