@@ -3,6 +3,7 @@
 #include <fftw3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include "model/cell_geometry.h"
+#include "calc/reflection_merge.h"
 #include "model/rounding.h"
 
 namespace {
@@ -62,11 +64,27 @@ std::string GridText(std::int64_t nx, std::int64_t ny, std::int64_t nz) {
   return std::to_string(nx) + " x " + std::to_string(ny) + " x " + std::to_string(nz);
 }
 
-// The amplitude of reflection s for the chosen coefficient.
-float Coefficient(const MapModel& model, int s, bool useFobs, bool useFcalc) {
-  if (useFobs) return model.fObs[s];
-  if (useFcalc) return model.fCalc[s];
-  return model.foScale * model.fObs[s] - model.fCalc[s];
+// The amplitude of reflection s for the chosen coefficient (difference: k Fobs - Fcalc).
+float Coefficient(const std::vector<float>& fObs, const std::vector<float>& fCalc, float k,
+                  std::size_t s, bool useFobs, bool useFcalc) {
+  if (useFobs) return fObs[s];
+  if (useFcalc) return fCalc[s];
+  return k * fObs[s] - fCalc[s];
+}
+
+// The list the map is made from: equivalents merged, each class with its
+// Friedel weight.
+MergedReflections MergedList(const MapModel& model) {
+  const auto count = static_cast<std::size_t>(model.reflectionCount);
+  std::vector<Mat3f> rotations(model.symRotations.begin(),
+                               model.symRotations.begin() + std::clamp(model.symCount, 1, MaxSymOps));
+  auto first = [count](const std::vector<float>& v) {
+    return v.size() >= count ? std::vector<float>(v.begin(), v.begin() + count)
+                             : std::vector<float>();
+  };
+  const std::vector<Vec3i> hkl(model.reflectionHkl.begin(), model.reflectionHkl.begin() + count);
+  return MergeEquivalents(rotations, hkl, first(model.fObs), first(model.fCalc),
+                          first(model.phases));
 }
 
 // Checks everything that can be checked before memory is asked for.
@@ -97,9 +115,9 @@ bool CheckInputs(const MapModel& model, bool useFobs, bool useFcalc, bool useDif
     const Vec3i& h = model.reflectionHkl[s];
     bool indexOk = true;
     for (int v : h) indexOk = indexOk && v >= -MaxMillerIndex && v <= MaxMillerIndex;
-    // The coefficient as used: k Fobs - Fcalc or the Patterson's 2 F^2 can
+    // The coefficient as used: k Fobs - Fcalc or the Patterson's 8 F^2 can
     // leave the float range although each amplitude is finite.
-    float used = Coefficient(model, s, useFobs, useFcalc);
+    float used = 2 * Coefficient(model.fObs, model.fCalc, model.foScale, s, useFobs, useFcalc);
     if (patterson) used = 2 * used * used;
     const bool amplitudeOk = (!(useFobs || useDifference) || std::isfinite(model.fObs[s])) &&
                              (!(useFcalc || useDifference) || std::isfinite(model.fCalc[s])) &&
@@ -205,11 +223,13 @@ int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference
     for (int i = 0; i < 1024; ++i)
       terms.cosTable[i] = static_cast<float>(std::cos(i * 0.0061359228515625));
     const float volume = CellVolume(model);
+    // Equivalents listed separately would land on the same coefficient one
+    // after the other; merged first, each class counts once.
+    const MergedReflections merged = MergedList(model);
     std::vector<ReflectionEquivalent> equivalents;
     std::size_t termCount = 0;
-    for (int s = 0; s < model.reflectionCount; ++s) {
-      termCount += static_cast<std::size_t>(
-          ExpandReflectionInto(model, model.reflectionHkl[s], equivalents));
+    for (int s = 0; s < merged.count(); ++s) {
+      termCount += static_cast<std::size_t>(ExpandReflectionInto(model, merged.hkl[s], equivalents));
     }
     if (termCount > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
       return Fail(error, "Too many symmetry-expanded terms (" + std::to_string(termCount) + ").");
@@ -219,19 +239,24 @@ int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference
     terms.termAmp.resize(termCount);
     terms.termPhase.resize(termCount);
     terms.termPhaseIndex.resize(termCount);
-    const bool hasPhases = model.HasPhases();
+    const bool hasPhases = !merged.phases.empty();
     std::size_t t = 0;
-    for (int s = 0; s < model.reflectionCount; ++s) {
-      ExpandReflectionInto(model, model.reflectionHkl[s], equivalents);
-      const float amplitude = Coefficient(model, s, useFobs, useFcalc);
+    for (int s = 0; s < merged.count(); ++s) {
+      ExpandReflectionInto(model, merged.hkl[s], equivalents);
+      const float w = merged.friedelWeight[s];
+      const float amplitude =
+          Coefficient(merged.fobs, merged.fcalc, model.foScale, s, useFobs, useFcalc);
       for (const auto& eq : equivalents) {
-        float phi = hasPhases ? model.phases[s] / model.degPerRad : 0.0f;
+        float phi = hasPhases ? merged.phases[s] / model.degPerRad : 0.0f;
         float shift = eq.shift;
-        float F = amplitude;
+        // A listed pair of mates places both terms, an unpaired reflection
+        // one term of double weight: w F for a Fourier map, 4 w F^2 for a
+        // Patterson map, so that both count alike.
+        float F = w * amplitude;
         if (patterson) {
           phi = 0;
           shift = 0;
-          F = 2 * F * F;
+          F = 4 * w * amplitude * amplitude;
         }
         terms.termHkl[t] = eq.hkl;
         terms.termAmp[t] = F / volume;

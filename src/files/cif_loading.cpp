@@ -105,14 +105,10 @@ void ApplyCifData(MapModel& model, AtomList& atoms, const CifReader& reader, boo
     Release(model.phases);
     model.reflectionCount = reader.reflectionCount;
     model.reflectionHkl = reader.reflectionHkl;
-    const std::vector<float> weights = FriedelWeights(reader.reflectionHkl);
-    auto weighted = [&](const std::vector<float>& from, std::vector<float>& to) {
-      if (from.size() != weights.size()) return;
-      to.resize(from.size());
-      for (std::size_t i = 0; i < from.size(); ++i) to[i] = weights[i] * from[i];
-    };
-    weighted(reader.fObs, model.fObs);
-    weighted(reader.fCalc, model.fCalc);
+    // Amplitudes as read: the Friedel weight depends on the equivalents,
+    // which the map finds when it merges them under the symmetry it is made with.
+    if (reader.fObs.size() == reader.reflectionHkl.size()) model.fObs = reader.fObs;
+    if (reader.fCalc.size() == reader.reflectionHkl.size()) model.fCalc = reader.fCalc;
     model.phases = reader.phases;
   }
 }

@@ -32,8 +32,8 @@ struct CrystalData {
 
   int reflectionCount = 0;
   std::vector<Vec3i> reflectionHkl;  ///< empty when absent
-  std::vector<float> fObs;           ///< empty when absent; carries the Friedel weight
-  std::vector<float> fCalc;          ///< empty when absent; carries the Friedel weight
+  std::vector<float> fObs;           ///< amplitudes as read; empty when absent
+  std::vector<float> fCalc;          ///< amplitudes as read; empty when absent
   std::vector<float> phases;         ///< degrees, as read; empty when absent
 
   CrystalData();

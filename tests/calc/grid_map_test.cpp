@@ -70,12 +70,15 @@ std::vector<DirectTerm> DirectTerms(const MapModel& m, Coef coef, bool patterson
   const double volume = double(m.cell[0]) * m.cell[1] * m.cell[2] *
                         std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg);
   std::vector<DirectTerm> terms;
+  // These unique lists hold no equivalents: the Friedel weight is 2 unless the
+  // mate is listed.
+  const std::vector<float> w = FriedelWeights(m.reflectionHkl);
   for (int s = 0; s < m.reflectionCount; ++s) {
     double F = coef == Coef::Fobs    ? m.fObs[s]
                : coef == Coef::Fcalc ? m.fCalc[s]
                                      : k * m.fObs[s] - m.fCalc[s];
     const double phi = patterson ? 0.0 : m.phases[s] * rad;
-    if (patterson) F = 2 * F * F;
+    F = patterson ? 4 * w[s] * F * F : w[s] * F;
     std::set<Vec3i> seen;
     const Vec3i& h = m.reflectionHkl[s];
     for (int op = 0; op < m.symCount; ++op) {
@@ -400,10 +403,10 @@ TEST(GridMapTest, PattersonWithoutPhasesOnly) {
   EXPECT_EQ(m.hasMapGrid, 0);
   ASSERT_EQ(Calc(m, Coef::Fobs, true, &error), 1) << error;
   EXPECT_EQ(m.termCount, 3);
-  // F <- 2 F^2 over the volume, phase 0.
-  EXPECT_FLOAT_EQ(m.termAmp[0], 2 * 10 * 10 / 1000.0f);
+  // F <- 4 w F^2 over the volume, phase 0; w = 2, no mate is listed.
+  EXPECT_FLOAT_EQ(m.termAmp[0], 4 * 2 * 10 * 10 / 1000.0f);
   EXPECT_FLOAT_EQ(m.gridMax, m.GridValue(0, 0, 0));
-  EXPECT_NEAR(m.gridMax, (2 * 200.0 + 98) / 1000.0, 1e-5);
+  EXPECT_NEAR(m.gridMax, 4 * (2 * 200.0 + 98) / 1000.0, 1e-5);
 }
 
 TEST(GridMapTest, TermsKeepReflectionOrderAndPhaseIndex) {
@@ -415,7 +418,7 @@ TEST(GridMapTest, TermsKeepReflectionOrderAndPhaseIndex) {
   EXPECT_EQ(m.termHkl[0], (Vec3i{1, 2, 3}));
   EXPECT_EQ(m.termHkl[1], (Vec3i{-1, 2, -3}));
   EXPECT_EQ(m.termHkl[2], (Vec3i{1, 0, 3}));
-  EXPECT_FLOAT_EQ(m.termAmp[0], 9 / 1000.0f);
+  EXPECT_FLOAT_EQ(m.termAmp[0], 2 * 9 / 1000.0f);  // w F, no mate listed
   // phi = 90 degrees: psi = -pi/2, a quarter turn back.
   EXPECT_NEAR(m.termPhase[0], -Pi / 2, 1e-5);
   EXPECT_EQ(m.termPhaseIndex[0], -256);

@@ -390,8 +390,8 @@ TEST(CifLoad, AllGroupsFromRealFiles) {
   EXPECT_TRUE(model.HasUsableReflections());
   const auto w = FriedelWeights(reflections->reflectionHkl);
   for (int i = 0; i < model.reflectionCount; ++i) {
-    ASSERT_EQ(model.fObs[i], w[i] * reflections->fObs[i]) << i;
-    ASSERT_EQ(model.fCalc[i], w[i] * reflections->fCalc[i]) << i;
+    ASSERT_EQ(model.fObs[i], reflections->fObs[i]) << i;
+    ASSERT_EQ(model.fCalc[i], reflections->fCalc[i]) << i;
     ASSERT_EQ(model.phases[i], reflections->phases[i]) << i;
   }
   // This unique set of P -1 reflections lists no Friedel mates.
