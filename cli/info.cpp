@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands.h"
+#include "calc/grid_map.h"
 #include "files/cif_loading.h"
 #include "view/number_format.h"
 
@@ -83,6 +84,7 @@ void PrintText(const CifReader& reader, const MapModel& model, const AtomList& a
   std::printf("reflections: %d (Fobs %s, Fcalc %s, phases %s)\n", model.reflectionCount,
               model.HasFObs() ? "yes" : "no", model.HasFCalc() ? "yes" : "no",
               model.HasPhases() ? "yes" : "no");
+  std::printf("unique reflections: %d\n", CountUniqueReflections(model));
 }
 
 void PrintJson(const CifReader& reader, const MapModel& model, const AtomList& atoms) {
@@ -108,7 +110,8 @@ void PrintJson(const CifReader& reader, const MapModel& model, const AtomList& a
   out += "],\"reflections\":" + std::to_string(model.reflectionCount);
   out += std::string(",\"fobs\":") + (model.HasFObs() ? "true" : "false");
   out += std::string(",\"fcalc\":") + (model.HasFCalc() ? "true" : "false");
-  out += std::string(",\"phases\":") + (model.HasPhases() ? "true" : "false") + "}\n";
+  out += std::string(",\"phases\":") + (model.HasPhases() ? "true" : "false");
+  out += ",\"unique_reflections\":" + std::to_string(CountUniqueReflections(model)) + "}\n";
   std::fputs(out.c_str(), stdout);
 }
 

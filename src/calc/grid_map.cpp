@@ -166,6 +166,16 @@ std::vector<ReflectionEquivalent> ExpandReflection(const MapModel& model, const 
   return out;
 }
 
+int CountUniqueReflections(const MapModel& model) {
+  const auto count = static_cast<std::size_t>(std::max(model.reflectionCount, 0));
+  if (count == 0 || model.reflectionHkl.size() < count) return 0;
+  const std::vector<Mat3f> rotations(
+      model.symRotations.begin(),
+      model.symRotations.begin() + std::clamp(model.symCount, 1, MaxSymOps));
+  return UniqueReflectionCount(
+      rotations, std::vector<Vec3i>(model.reflectionHkl.begin(), model.reflectionHkl.begin() + count));
+}
+
 std::int64_t GridPointsAlongEdge(float edge, float step) {
   // In double precision, as the original float operands promote: 10 A at the
   // float nearest 0.2 gives 24.9999996 and so 48 points, not 50.

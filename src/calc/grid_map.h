@@ -26,6 +26,10 @@ int ExpandReflectionInto(const MapModel& model, const Vec3i& hkl,
 /// The same as a fresh list.
 std::vector<ReflectionEquivalent> ExpandReflection(const MapModel& model, const Vec3i& hkl);
 
+/// Number of reflections of the model's list once symmetry equivalents are
+/// merged (what a map is made from).
+int CountUniqueReflections(const MapModel& model);
+
 /// Points along one cell edge for a spacing: 2 * trunc(edge * 0.5 / step),
 /// always even and never coarser than the step. Returns -1 when the quotient
 /// is not a finite number that fits the grid's index range.

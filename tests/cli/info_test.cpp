@@ -60,6 +60,16 @@ TEST(CliInfo, EveryDataFileReads) {
   }
 }
 
+TEST(CliInfo, SaysHowManyUniqueReflectionsAnUnmergedListHolds) {
+  const CliResult r = RunCli({"info", Data("unmerged_P2c/low_order.cif")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Count(r.out, "reflections"), 2405);
+  EXPECT_EQ(Count(r.out, "unique reflections"), 204) << r.out;
+  const CliResult j = RunCli({"info", Data("unmerged_P2c/low_order.cif"), "--json"});
+  EXPECT_NE(j.out.find("\"reflections\":2405,"), std::string::npos) << j.out;
+  EXPECT_NE(j.out.find("\"unique_reflections\":204}"), std::string::npos) << j.out;
+}
+
 TEST(CliInfo, TextShowsBlocksOffersAndAtoms) {
   const CliResult r = RunCli({"info", Data("awkward/finalcif_multi.cif"), "--block", "2"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -93,12 +103,14 @@ TEST(CliInfo, JsonObject) {
           0),
       0u)
       << j.substr(0, 400);
-  EXPECT_NE(j.find("],\"reflections\":0,\"fobs\":false,\"fcalc\":false,\"phases\":false}\n"),
+  EXPECT_NE(j.find("],\"reflections\":0,\"fobs\":false,\"fcalc\":false,\"phases\":false,"
+                   "\"unique_reflections\":0}\n"),
             std::string::npos);
 
   r = RunCli({"info", "--json", Data("sucrose_P21/sucrose.fcf")});
   EXPECT_NE(
-      r.out.find("\"atoms\":[],\"reflections\":3318,\"fobs\":true,\"fcalc\":true,\"phases\":true}"),
+      r.out.find("\"atoms\":[],\"reflections\":3318,\"fobs\":true,\"fcalc\":true,\"phases\":true,"
+                 "\"unique_reflections\":3318}"),
       std::string::npos)
       << r.out;
 
