@@ -1,9 +1,13 @@
 #include "files/cif_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "files/c_format.h"
 #include "files/safe_file.h"
+#include "model/displacement.h"
+#include "model/symop_text.h"
 
 namespace {
 
@@ -23,12 +27,14 @@ void AppendNumber(std::string& row, const char* format, double value) {
   row += field;
 }
 
-void WriteAtomRow(const AtomSite& site, std::ostream& out) {
+void WriteAtomRow(const AtomSite& site, const std::array<float, 6>& cell, std::ostream& out) {
   std::string row = FormatC("%-5s %-5s ", LoopText(site.label), LoopText(site.typeSymbol));
   AppendNumber(row, "% 10.6f", site.x);
   AppendNumber(row, "% 10.6f", site.y);
   AppendNumber(row, "% 10.6f", site.z);
-  AppendNumber(row, "% 10.6f", site.uIso);
+  // An anisotropic atom's column holds its U_eq, as the tag's name says.
+  AppendNumber(row, "% 10.6f",
+               site.anisotropic == 1 ? EquivalentIsotropicU(cell, site.uAniso) : site.uIso);
   AppendNumber(row, "% 10.5f", site.occupancy);
   row += FormatC("% 4d\r\n", site.multiplicity);
   out << row;
@@ -51,12 +57,20 @@ bool WriteCifText(const MapModel& model, const AtomList& atoms, std::ostream& ou
   for (int i = 0; i < 6; ++i) PrintC(out, "%-20s % 10.5f\r\n", CellTags[i], model.cell[i]);
   PrintC(out, "%s  '%s '\r\n", "_symmetry_space_group_name_H-M", model.spaceGroupHM.data());
   PrintC(out, "%s  '%s '\r\n", "_symmetry_space_group_name_Hall", model.spaceGroupHall.data());
+  // The operations themselves, so that a reader needs no symbol table.
+  out << "\r\nloop_\r\n_space_group_symop_operation_xyz\r\n";
+  for (int k = 0; k < std::max(model.symCount, 1); ++k) {
+    PrintC(out, "'%s'\r\n",
+           FormatSymopTriplet(model.symRotations[static_cast<std::size_t>(k)],
+                              model.symTranslations[static_cast<std::size_t>(k)])
+               .c_str());
+  }
   out << "\r\nloop_\r\n_atom_site_label\r\n_atom_site_type_symbol\r\n_atom_site_fract_x\r\n"
          "_atom_site_fract_y\r\n_atom_site_fract_z\r\n_atom_site_U_iso_or_equiv\r\n"
          "_atom_site_occupancy\r\n_atom_site_symmetry_multiplicity\r\n";
   bool anisotropic = false;
   for (const AtomSite& site : atoms.sites) {
-    WriteAtomRow(site, out);
+    WriteAtomRow(site, model.cell, out);
     if (!out) return false;
     anisotropic = anisotropic || site.anisotropic == 1;
   }

@@ -31,6 +31,13 @@ const char* const ExpectedHead =
     "_symmetry_space_group_name_Hall  '-P 2ybc              '\r\n"
     "\r\n"
     "loop_\r\n"
+    "_space_group_symop_operation_xyz\r\n"
+    "'x,y,z'\r\n"
+    "'-x,y+1/2,-z+1/2'\r\n"
+    "'-x,-y,-z'\r\n"
+    "'x,-y+1/2,z+1/2'\r\n"
+    "\r\n"
+    "loop_\r\n"
     "_atom_site_label\r\n"
     "_atom_site_type_symbol\r\n"
     "_atom_site_fract_x\r\n"
@@ -45,7 +52,8 @@ const char* const FeRow = "Fe1   Fe      0.100000  0.200000  0.300000  0.015000 
 TEST(CifWriterTest, WritesIsotropicAndAnisotropicAtomsExactly) {
   const std::string expected =
       std::string(ExpectedHead) + FeRow +
-      "O1    O       0.250000 -0.125000  0.500000  0.000000   0.50000   4\r\n"
+      // U_eq = (U11 + U33 + 2 U13 cos beta) / (3 sin^2 beta) + U22 / 3 in this cell.
+      "O1    O       0.250000 -0.125000  0.500000  0.013808   0.50000   4\r\n"
       "\r\n"
       "loop_\r\n"
       "_atom_site_aniso_label\r\n"
@@ -131,7 +139,11 @@ TEST_P(CifRoundTripTest, ReadsBackWhatWasWritten) {
     ExpectWithinDecimals(original.model.cell[i], read.model.cell[i], 5, "cell");
   EXPECT_EQ(TrimmedSymbol(read.model.spaceGroupHM), TrimmedSymbol(original.model.spaceGroupHM));
   EXPECT_EQ(TrimmedSymbol(read.model.spaceGroupHall), TrimmedSymbol(original.model.spaceGroupHall));
-  EXPECT_EQ(read.model.symCount, original.model.symCount);
+  ASSERT_EQ(read.model.symCount, original.model.symCount);
+  for (int k = 0; k < original.model.symCount; ++k) {
+    EXPECT_EQ(read.model.symRotations[k], original.model.symRotations[k]) << k;
+    EXPECT_EQ(read.model.symTranslations[k], original.model.symTranslations[k]) << k;
+  }
   ASSERT_EQ(read.atoms.count(), original.atoms.count());
   int anisotropic = 0;
   for (int i = 0; i < original.atoms.count(); ++i) {

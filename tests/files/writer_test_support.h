@@ -2,6 +2,8 @@
 /// @brief Shared pieces of the writer tests: a small structure and a stream that fails.
 #pragma once
 
+#include "model/space_group.h"
+
 #include <unistd.h>
 
 #include <cstring>
@@ -48,6 +50,7 @@ inline MapModel SmallModel() {
   SetSymbol(model.spaceGroupHM, "P 1 21/c 1");
   SetSymbol(model.spaceGroupHall, "-P 2ybc");
   model.hasHMSymbol = 1;
+  model.symCount = ExpandSpaceGroup("P 1 21/c 1", model.symRotations, model.symTranslations);
   return model;
 }
 
