@@ -7,6 +7,7 @@
 #include <fstream>
 #include <unordered_set>
 
+#include "files/cif_tag_spelling.h"
 #include "model/cell_geometry.h"
 
 namespace {
@@ -31,7 +32,7 @@ std::unique_ptr<CifReader> ReadCifFile(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return nullptr;
   const auto size = std::filesystem::file_size(path, error);
-  if (error || size < static_cast<std::uintmax_t>(MinCifFileLength)) return nullptr;
+  if (error || size == 0) return nullptr;
   // Positions are 32-bit signed offsets into the text.
   if (size >= static_cast<std::uintmax_t>(INT_MAX) - 1) return nullptr;
   std::ifstream file(path, std::ios::binary);
@@ -44,6 +45,7 @@ std::unique_ptr<CifReader> ReadCifFile(const std::string& path) {
   // tab starts a block and no block name carries a tab.
   std::replace(reader->text.begin(), reader->text.begin() + static_cast<std::ptrdiff_t>(size), '\t',
                ' ');
+  RespellDottedTags(reader->text.data(), static_cast<std::size_t>(size));
   if (reader->ScanBlocks() == 0) return nullptr;
   return reader;
 }

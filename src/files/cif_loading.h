@@ -10,12 +10,9 @@
 #include "model/atom_list.h"
 #include "model/map_model.h"
 
-/// Files shorter than this are not taken as a CIF.
-inline constexpr long long MinCifFileLength = 255;
-
-/// Reads the whole file (binary) into a new reader, tabs turned into blanks,
-/// and finds its blocks. Null when the file cannot be read, is shorter than
-/// 255 bytes or holds no "data_" block.
+/// Reads the whole file (binary) into a new reader, tabs turned into blanks
+/// and dotted tags respelled (RespellDottedTags), and finds its blocks. Null
+/// when the file cannot be read, is empty or holds no "data_" block.
 std::unique_ptr<CifReader> ReadCifFile(const std::string& path);
 
 /// Copies the chosen groups of the reader's block (after ReadBlock) into the

@@ -163,7 +163,7 @@ std::vector<Row> HostileRows() {
   const std::string symopLoop = "loop_\n_symmetry_equiv_pos_as_xyz\n";
   std::vector<Row> rows = {
       {"empty file", "", {error, error, error, error}},
-      {"254 bytes", SmallFile(254), {error, error, error, error}},
+      {"254 bytes", SmallFile(254), {"", "", "", ""}, {}, "offers: Lattice Reflections"},
       {"255 bytes", SmallFile(255), {"", "", "", ""}, {}, "offers: Lattice Reflections"},
       {"binary garbage", Garbage(65536, 1), {error, error, error, error}},
       {"garbage around a block name",
@@ -176,7 +176,8 @@ std::vector<Row> HostileRows() {
       // A NUL glued to a tag hides it: the cell is missing, and said so.
       {"NUL byte before the cell", Replaced(base, "_cell_length_a", nul + "_cell_length_a"),
        {"", noCell, noCell, noCell}, {}, "offers: Symmetry Atoms Reflections"},
-      {"only data_", "data_", {error, error, error, error}},
+      // Five bytes, but a block: read, and found to hold nothing.
+      {"only data_", "data_", {"Insufficient Data!", noCell, noCell, noCell}},
       {"data_ and comments", "data_\n" + std::string(300, '#') + "\n",
        {"Insufficient Data!", noCell, noCell, noCell}},
       {"loop header without values at the end",

@@ -70,6 +70,31 @@ TEST(CliInfo, SaysHowManyUniqueReflectionsAnUnmergedListHolds) {
   EXPECT_NE(j.out.find("\"unique_reflections\":204}"), std::string::npos) << j.out;
 }
 
+TEST(CliInfo, ASmallCompleteCifReads) {
+  // 254 bytes: a whole structure, however short.
+  const CliResult r = RunCli({"info", Data("awkward/tiny_Cu.cif")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("cell: 3.6150 3.6150 3.6150 90.0000 90.0000 90.0000\n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(Count(r.out, "symops"), 192);
+  EXPECT_EQ(Count(r.out, "atoms"), 1);
+}
+
+TEST(CliInfo, DottedTagSpellingsRead) {
+  // The same structure with current (dotted) and older tag spellings.
+  const CliResult dotted = RunCli({"info", Data("ddlm/C2c_dotted.cif")});
+  const CliResult plain = RunCli({"info", Data("ddlm/C2c_without_O2.cif")});
+  ASSERT_EQ(dotted.status, 0) << dotted.err;
+  EXPECT_NE(dotted.out.find("cell: 9.7400 8.9170 5.2500 90.0000 105.8660 90.0000\n"),
+            std::string::npos)
+      << dotted.out;
+  EXPECT_NE(dotted.out.find("H-M: C 1 2/c 1\n"), std::string::npos) << dotted.out;
+  EXPECT_EQ(Count(dotted.out, "symops"), 8);
+  EXPECT_EQ(Count(dotted.out, "atoms"), 5);
+  const auto atoms = [](const std::string& out) { return out.substr(out.find("\natoms: ")); };
+  EXPECT_EQ(atoms(dotted.out), atoms(plain.out));
+}
+
 TEST(CliInfo, TextShowsBlocksOffersAndAtoms) {
   const CliResult r = RunCli({"info", Data("awkward/finalcif_multi.cif"), "--block", "2"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -127,15 +152,17 @@ TEST(CliInfo, JsonObject) {
 }
 
 TEST(CliInfo, ErrorsAndUsage) {
-  const std::string shortFile = WriteTemp("data_short\n_cell_length_a 5\n");
+  const std::string emptyFile = WriteTemp("");
+  const std::string noBlock = WriteTemp("_cell_length_a 5\n");
   for (const std::string& file :
-       {shortFile, std::string("/nonexistent/zelka.cif"), Data("awkward")}) {
+       {emptyFile, noBlock, std::string("/nonexistent/zelka.cif"), Data("awkward")}) {
     const CliResult r = RunCli({"info", file});
     EXPECT_EQ(r.status, 1) << file;
     EXPECT_EQ(r.err, "Zelka: Error Reading CIF! \n") << file;
     EXPECT_TRUE(r.out.empty()) << file;
   }
-  std::remove(shortFile.c_str());
+  std::remove(emptyFile.c_str());
+  std::remove(noBlock.c_str());
   CliResult r = RunCli({"info", Data("awkward/gemmi_misc.cif")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Insufficient Data! \n");

@@ -309,12 +309,14 @@ TEST(CifRealFileDetails, SymopLoopsOfRealFilesMatchTheirSymbols) {
 
 // ---- Reading the file ----
 
-TEST(CifReadFile, LengthLimitAndRefusals) {
-  EXPECT_FALSE(ReadCifFile(TempFile(BlockOfSize(254)).path));
-  auto r = ReadCifFile(TempFile(BlockOfSize(255)).path);
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->textLength, 256u);
-  EXPECT_EQ(r->text.back(), '\0');
+TEST(CifReadFile, AnyFileWithABlockAndRefusals) {
+  for (std::size_t size : {std::size_t{150}, std::size_t{254}, std::size_t{255}}) {
+    auto r = ReadCifFile(TempFile(BlockOfSize(size)).path);
+    ASSERT_TRUE(r) << size;
+    EXPECT_EQ(r->textLength, size + 1);
+    EXPECT_EQ(r->text.back(), '\0');
+  }
+  EXPECT_FALSE(ReadCifFile(TempFile("").path));
   EXPECT_FALSE(ReadCifFile(TempFile(std::string(400, '#') + "\n_cell_length_a 1\n").path));
   EXPECT_FALSE(ReadCifFile(::testing::TempDir() + "no_such_file.cif"));
   EXPECT_FALSE(ReadCifFile(::testing::TempDir()));  // a directory
@@ -438,4 +440,30 @@ TEST(CifLoad, ReleaseAndDiscard) {
   DiscardReader(reader);
   EXPECT_FALSE(reader);
   DiscardReader(reader);  // nothing held: nothing happens
+}
+
+TEST(CifTagSpelling, DottedTagsOfTheReadCategoriesReadAsUnderscoreTags) {
+  auto r = ReadText(
+      "data_d\n_cell.length_a 4\n_cell.length_b 5\n_cell.length_c 6\n_cell.angle_alpha 90\n"
+      "_cell.angle_beta 90\n_cell.angle_gamma 90\n_diffrn.ambient_temperature 100\n"
+      "_space_group.name_H-M_alt 'P 1 21/c 1'\n"
+      "loop_\n_atom_site.label\n_atom_site.fract_x\n_atom_site.fract_y\n_atom_site.fract_z\n"
+      "_atom_site.U_iso_or_equiv\nC1 .1 .2 .3 .04\n"
+      "loop_\n_atom_site_aniso.label\n_atom_site_aniso.U_11\n_atom_site_aniso.U_22\n"
+      "_atom_site_aniso.U_33\n_atom_site_aniso.U_12\n_atom_site_aniso.U_13\n"
+      "_atom_site_aniso.U_23\nC1 .01 .02 .03 .004 .005 .006\n"
+      "loop_\n_refln.index_h\n_refln.index_k\n_refln.index_l\n_refln.F_calc\n"
+      "_refln.phase_calc\n1 0 0 10 180\n0 1 1 5 0\n");
+  EXPECT_EQ(r->cell, (std::array<float, 6>{4, 5, 6, 90, 90, 90}));
+  EXPECT_EQ(r->symCount, 4);
+  ASSERT_EQ(r->atomCount, 1);
+  EXPECT_FLOAT_EQ(r->atoms[0].y, 0.2f);
+  EXPECT_EQ(r->atoms[0].anisotropic, 1);
+  EXPECT_FLOAT_EQ(r->atoms[0].uAniso[5], 0.006f);
+  ASSERT_EQ(r->reflectionCount, 2);
+  EXPECT_EQ(r->reflectionHkl[1], (Vec3i{0, 1, 1}));
+  EXPECT_EQ(r->phases[0], 180.0f);
+  // A category the reader has no use for keeps its dot.
+  const std::string text(r->text.data());
+  EXPECT_NE(text.find("_diffrn.ambient_temperature"), std::string::npos);
 }

@@ -13,12 +13,14 @@
 
 #include "files/cif_loading.h"
 #include "files/cif_reader.h"
+#include "files/cif_tag_spelling.h"
 
 /// A reader holding text as ReadCifFile would fill it (without the length limit).
 inline std::unique_ptr<CifReader> ReaderFromText(const std::string& text) {
   auto reader = std::make_unique<CifReader>(static_cast<std::uint32_t>(text.size() + 1));
   std::copy(text.begin(), text.end(), reader->text.begin());
   std::replace(reader->text.begin(), reader->text.end() - 1, '\t', ' ');
+  RespellDottedTags(reader->text.data(), text.size());
   reader->ScanBlocks();
   return reader;
 }
