@@ -9,11 +9,12 @@
 #include "files/cif_reader.h"
 #include "model/atom_list.h"
 #include "model/map_model.h"
+#include "model/result.h"
 
-/// Reads the whole file (binary) into a new reader, tabs turned into blanks
-/// and dotted tags respelled (RespellDottedTags), and finds its blocks. Null
-/// when the file cannot be read, is empty or holds no "data_" block.
-std::unique_ptr<CifReader> ReadCifFile(const std::string& path);
+/// Reads the whole file (binary) into a reader, which finds its blocks. The
+/// failure names the file and why: it cannot be read, is empty or too long,
+/// or holds no "data_" block. Any length that holds a block is read.
+zelka::Result<CifReader> ReadCifFile(const std::string& path);
 
 /// Copies the chosen groups of the reader's block (after ReadBlock) into the
 /// model and the atom list. With lattice the model is first replaced by a

@@ -157,7 +157,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
   mapModel = std::make_unique<MapModel>();
   DeriveCellGeometry(*mapModel);
 
-  if (!arguments.isEmpty() && OpenCif(arguments.front()) != 1) ShowMessage(ReadErrorText);
+  if (!arguments.isEmpty()) OpenCif(arguments.front());
 }
 
 TForm1::~TForm1() { qApp->removeEventFilter(this); }
@@ -685,10 +685,7 @@ void TForm1::OpenCIFClick() {
     MouseMode = -1;
     return;
   }
-  if (OpenCif(name) != 1) {
-    ShowMessage(ReadErrorText);
-    return;
-  }
+  if (OpenCif(name) != 1) return;
   MouseMode = -1;
 }
 
@@ -701,8 +698,12 @@ void TForm1::EndDataChoice() {
 int TForm1::OpenCif(const QString& fileName) {
   // A choice still open belongs to the reader that this one replaces.
   EndDataChoice();
-  cifReader = ReadCifFile(QFile::encodeName(fileName).toStdString());
-  if (!cifReader) return 0;
+  auto loaded = ReadCifFile(QFile::encodeName(fileName).toStdString());
+  if (!loaded) {
+    ShowMessage(ReadErrorText + QFile::decodeName(QByteArray::fromStdString(loaded.reason())));
+    return 0;
+  }
+  cifReader = std::make_unique<CifReader>(std::move(*loaded));
   if (cifReader->blockCount == 1) {
     cifReader->currentBlock = 0;
     ListBox1Exit(OpenCIF1);

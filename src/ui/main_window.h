@@ -176,7 +176,8 @@ class TForm1 : public QMainWindow {
 
   // ---- CIF opening and data choice.
   void OpenCIFClick();
-  /// 1 when the file was read and the choice of block has begun, 0 otherwise.
+  /// 1 when the file was read and the choice of block has begun; 0 when it was
+  /// refused, after showing the read error followed by the reason.
   int OpenCif(const QString& fileName);
   void ListBox1Exit(QObject* sender);
   void ListBox1KeyUp(QObject* sender, int key);

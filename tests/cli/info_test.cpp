@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "cli_run.h"
 
@@ -154,11 +155,15 @@ TEST(CliInfo, JsonObject) {
 TEST(CliInfo, ErrorsAndUsage) {
   const std::string emptyFile = WriteTemp("");
   const std::string noBlock = WriteTemp("_cell_length_a 5\n");
-  for (const std::string& file :
-       {emptyFile, noBlock, std::string("/nonexistent/zelka.cif"), Data("awkward")}) {
+  const std::pair<std::string, std::string> refused[] = {
+      {emptyFile, "file is empty"},
+      {noBlock, "no data block (a CIF starts a block with data_NAME)"},
+      {"/nonexistent/zelka.cif", "cannot be read: No such file or directory"},
+      {Data("awkward"), "cannot be read: it is a directory"}};
+  for (const auto& [file, why] : refused) {
     const CliResult r = RunCli({"info", file});
     EXPECT_EQ(r.status, 1) << file;
-    EXPECT_EQ(r.err, "Zelka: Error Reading CIF! \n") << file;
+    EXPECT_EQ(r.err, "Zelka: Error Reading CIF! " + file + ": " + why + "\n") << file;
     EXPECT_TRUE(r.out.empty()) << file;
   }
   std::remove(emptyFile.c_str());

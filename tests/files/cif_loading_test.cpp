@@ -1,4 +1,5 @@
 #include "files/cif_loading.h"
+#include "files/cif_tag_spelling.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,7 @@ std::string WithoutLinesContaining(std::string text, const std::string& needle) 
   return text;
 }
 
-std::string FileText(const std::string& name) {
-  auto r = ReadCifFile(DataPath(name));
-  return r ? std::string(r->text.begin(), r->text.end() - 1) : std::string();
-}
+std::string FileText(const std::string& name) { return FileBytes(DataPath(name)); }
 
 /// A file of exactly `size` bytes holding one block with a cell.
 std::string BlockOfSize(std::size_t size) {
@@ -281,7 +279,7 @@ TEST(CifRealFileDetails, FilesWithoutUsableData) {
   EXPECT_TRUE(r->hasCell);
   EXPECT_EQ(r->atomCount, 2);
   // Four blocks without cell, atoms or reflections; save frames and odd values.
-  auto misc = ReadCifFile(DataPath("awkward/gemmi_misc.cif"));
+  auto misc = ReadDataFile("awkward/gemmi_misc.cif");
   ASSERT_TRUE(misc);
   EXPECT_EQ(misc->blockCount, 4);
   EXPECT_EQ(misc->BlockName(3), "frames");
@@ -309,31 +307,61 @@ TEST(CifRealFileDetails, SymopLoopsOfRealFilesMatchTheirSymbols) {
 
 // ---- Reading the file ----
 
-TEST(CifReadFile, AnyFileWithABlockAndRefusals) {
-  for (std::size_t size : {std::size_t{150}, std::size_t{254}, std::size_t{255}}) {
-    auto r = ReadCifFile(TempFile(BlockOfSize(size)).path);
-    ASSERT_TRUE(r) << size;
-    EXPECT_EQ(r->textLength, size + 1);
-    EXPECT_EQ(r->text.back(), '\0');
+TEST(CifReadFile, RefusalsNameTheFileAndWhy) {
+  const TempFile empty("");
+  const TempFile noBlock(std::string(400, '#') + "\n_cell_length_a 1\n");
+  const std::string missing = ::testing::TempDir() + "no_such_file.cif";
+  const std::string directory = ::testing::TempDir();
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {empty.path, empty.path + ": file is empty"},
+      {noBlock.path, noBlock.path + ": no data block (a CIF starts a block with data_NAME)"},
+      {missing, missing + ": cannot be read: No such file or directory"},
+      {directory, directory + ": cannot be read: it is a directory"},
+      {"", "(no file name): cannot be read: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const auto r = ReadCifFile(c.path);
+    EXPECT_FALSE(r) << c.path;
+    EXPECT_EQ(r.reason(), c.reason);
   }
-  EXPECT_FALSE(ReadCifFile(TempFile("").path));
-  EXPECT_FALSE(ReadCifFile(TempFile(std::string(400, '#') + "\n_cell_length_a 1\n").path));
-  EXPECT_FALSE(ReadCifFile(::testing::TempDir() + "no_such_file.cif"));
-  EXPECT_FALSE(ReadCifFile(::testing::TempDir()));  // a directory
-  EXPECT_FALSE(ReadCifFile(""));
+}
+
+TEST(CifReadFile, ShortFilesAreReadToTheirLastByte) {
+  // Any length that holds a block, the last value without a line feed after it.
+  for (std::size_t size : {std::size_t{140}, std::size_t{254}, std::size_t{255}}) {
+    std::string text =
+        "data_sized\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+        "_cell_angle_alpha 90\n_cell_angle_beta 90\n#";
+    const std::string last = "\n_cell_angle_gamma 95";
+    text.append(size - text.size() - last.size(), 'x');
+    text += last;
+    ASSERT_EQ(text.size(), size);
+    auto r = ReadCifFile(TempFile(text).path);
+    ASSERT_TRUE(r) << r.reason();
+    EXPECT_EQ(r->BlockName(0), "sized");
+    r->ReadBlock();
+    EXPECT_TRUE(r->hasCell);
+    EXPECT_FLOAT_EQ(r->cell[5], 95.0f);
+  }
 }
 
 TEST(CifReadFile, TabsBecomeBlanks) {
   auto r = ReadCifFile(
       TempFile(std::string(300, '#') +
-               "\n\tdata_tabbed\n_cell_length_a\t5\n_symmetry_space_group_name_H-M\t'P -1'\n")
+               "\n\tdata_tab\tbed\n_cell_length_a\t5\n_symmetry_space_group_name_H-M\t'P -1'\n"
+               "loop_\n_atom_site_label\t_atom_site_fract_x\nC1\t0.5\n")
           .path);
-  ASSERT_TRUE(r);
-  EXPECT_EQ(std::count(r->text.begin(), r->text.end(), '\t'), 0);
-  EXPECT_EQ(r->BlockName(0), "tabbed");
+  ASSERT_TRUE(r) << r.reason();
+  EXPECT_EQ(r->BlockName(0), "tab bed");
   r->ReadBlock();
   EXPECT_FLOAT_EQ(r->cell[0], 5.0f);
   EXPECT_EQ(r->symCount, 2);
+  ASSERT_EQ(r->atomCount, 1);
+  EXPECT_EQ(r->atoms[0].label, "C1");
+  EXPECT_FLOAT_EQ(r->atoms[0].x, 0.5f);
 }
 
 // ---- Loading into the model ----
@@ -463,7 +491,9 @@ TEST(CifTagSpelling, DottedTagsOfTheReadCategoriesReadAsUnderscoreTags) {
   ASSERT_EQ(r->reflectionCount, 2);
   EXPECT_EQ(r->reflectionHkl[1], (Vec3i{0, 1, 1}));
   EXPECT_EQ(r->phases[0], 180.0f);
-  // A category the reader has no use for keeps its dot.
-  const std::string text(r->text.data());
-  EXPECT_NE(text.find("_diffrn.ambient_temperature"), std::string::npos);
+  // A category the reader has no use for keeps its dot; a dot inside a
+  // value is no tag.
+  std::string text = "_diffrn.ambient_temperature 100\n_cell.volume 5\n_x '_cell.a'\n";
+  RespellDottedTags(text.data(), text.size());
+  EXPECT_EQ(text, "_diffrn.ambient_temperature 100\n_cell_volume 5\n_x '_cell.a'\n");
 }

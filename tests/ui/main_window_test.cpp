@@ -311,30 +311,26 @@ class MainWindowTest : public QObject {
 
   void missingFileOnTheCommandLine() {
     Start({Data + "/no such file.cif"});
-    QCOMPARE(Texts(), QStringList({"Zelka: Error Reading CIF! "}));
+    // The message names the file and why it could not be read.
+    QCOMPARE(Texts(), QStringList({"Zelka: Error Reading CIF! " + Data +
+                                   "/no such file.cif: cannot be read: No such file or directory"}));
     QVERIFY(!form->Image1->isVisible());
     QVERIFY(!form->Panel1->isVisible());
     QVERIFY(!form->Panel4->isVisible() && !form->Panel5->isVisible());
     QVERIFY(!form->cifReader);
   }
 
-  void shortFileIsRefused() {
+  void emptyFileIsRefused() {
     Start();
     QTemporaryDir dir;
-    const QString name = dir.filePath("short.cif");
+    const QString name = dir.filePath("empty.cif");
     {
-      // A valid block, one byte short of what a CIF must have.
-      QByteArray text = "data_short\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n";
-      text += "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n";
-      text += QByteArray(254 - text.size() - 1, '#') + "\n";
-      QCOMPARE(text.size(), 254);
       QFile file(name);
       QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(text);
     }
     dialogAnswers << name;
     form->OpenCIF1->trigger();
-    QCOMPARE(Texts(), QStringList({"Zelka: Error Reading CIF! "}));
+    QCOMPARE(Texts(), QStringList({"Zelka: Error Reading CIF! " + name + ": file is empty"}));
     QCOMPARE(form->MouseMode, 0);
     QVERIFY(!form->Panel5->isVisible());
     // Cancel in the dialog swallows the next release on the image.
