@@ -41,12 +41,13 @@ void WriteHeader(const AtomList& atoms, const MapModel& model, std::ostream& out
     PrintC(out, "%-20s x         y         z       Biso      N    Anis\r\n",
            model.spaceGroupHM.data());
   else
-    PrintC(out, "HALL %-15s x         y         z       Biso      N    Anis\r\n",
+    PrintC(out, "HALL %-20.20s x         y         z       Biso      N    Anis\r\n",
            model.spaceGroupHall.data());
 }
 
 bool WriteSite(const AtomSite& site, const std::array<float, 6>& cell, std::ostream& out) {
-  PrintC(out, "%-5s  %-5s  % 10.6f% 10.6f% 10.6f% 10.6f% 10.5f% 1d  0\r\n", site.label.c_str(),
+  // Fixed columns: a longer label is cut to its first 5 characters here only.
+  PrintC(out, "%-5.5s  %-5.5s  % 10.6f% 10.6f% 10.6f% 10.6f% 10.5f% 1d  0\r\n", site.label.c_str(),
          site.typeSymbol.c_str(), site.x, site.y, site.z,
          static_cast<double>(site.uIso) * EightPiSquared,
          static_cast<float>(site.multiplicity) * site.occupancy, site.anisotropic);

@@ -73,7 +73,7 @@ std::string TypeFromText(std::string_view s) {
   std::string type;
   for (char c : s) {
     const auto code = static_cast<unsigned char>(c);
-    if (code < 65 || code > 127 || type.size() >= MaxAtomLabel) break;
+    if (code < 65 || code > 127 || type.size() >= MaxTypeSymbol) break;
     type.push_back(c);
   }
   return type;
@@ -619,8 +619,9 @@ void ReadAtoms(CifReader& r, BlockIndex& block) {
     return block.text().TokenValue(loop.At(row, column), loop.loopEnd);
   };
 
-  for (int i = 0; i < r.atomCount; ++i)
-    r.atoms[i].label = std::string(value(i, labelColumn).substr(0, MaxAtomLabel));
+  // Labels are kept whole: current refinements write C1-2_1 and C1-2_2, which
+  // agree in their first five characters.
+  for (int i = 0; i < r.atomCount; ++i) r.atoms[i].label = std::string(value(i, labelColumn));
 
   const int cx = block.ColumnIn(loop, "_atom_site_fract_x");
   const int cy = block.ColumnIn(loop, "_atom_site_fract_y");
@@ -667,15 +668,16 @@ void ReadAnisotropic(CifReader& r, BlockIndex& block) {
     if (!locate(BAnisoTags)) return;
     divisor = BToUDivisor;
   }
-  // The last atom in list order with the label wins; the token is compared
-  // with the label as stored (cut to 5 characters), so C1 never takes C10's row.
+  // The last atom in list order with the label wins; the whole token is
+  // compared with the whole label, so C1 never takes C10's row nor C1-2_1
+  // the row of C1-2_2.
   std::unordered_map<std::string, int> byLabel;
   for (int i = 0; i < r.atomCount; ++i) byLabel[r.atoms[i].label] = i;
 
   const CifText& text = block.text();
   for (int row = 0; row < loop.rows; ++row) {
     const std::string_view label =
-        text.TokenValue(loop.At(row, labelColumn), loop.loopEnd).substr(0, MaxAtomLabel);
+        text.TokenValue(loop.At(row, labelColumn), loop.loopEnd);
     const auto match = byLabel.find(std::string(label));
     if (match == byLabel.end()) continue;
     AtomSite& site = r.atoms[match->second];

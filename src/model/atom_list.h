@@ -8,11 +8,11 @@
 
 #include "model/map_model.h"
 
-/// Longest label and type symbol kept (the records hold 5 characters).
-inline constexpr std::size_t MaxAtomLabel = 5;
+/// Longest type symbol kept.
+inline constexpr std::size_t MaxTypeSymbol = 5;
 
 struct AtomSite {
-  std::string label;       ///< at most 5 characters
+  std::string label;       ///< as read, whole
   std::string typeSymbol;  ///< at most 5 characters
   int multiplicity = 1;    ///< 0 means not yet known
   int anisotropic = 0;     ///< 1 when uAniso holds the displacement tensor

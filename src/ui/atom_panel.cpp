@@ -26,7 +26,7 @@ std::string CleanAtomLabel(const QString& name) {
 std::string TypeSymbolOf(const std::string& label) {
   std::string type;
   for (char c : label) {
-    if (static_cast<unsigned char>(c) < 65 || type.size() == MaxAtomLabel) break;
+    if (static_cast<unsigned char>(c) < 65 || type.size() == MaxTypeSymbol) break;
     type.push_back(c);
   }
   return type;

@@ -42,6 +42,14 @@ TEST(AtomFileWriterTest, NamesTheHallSymbolWhenTheBlockHadNoHMTag) {
   EXPECT_NE(text.find("\r\nHALL -P 2ybc              x         y "), std::string::npos) << text;
 }
 
+TEST(AtomFileWriterTest, LongLabelsAreCutToTheLabelColumn) {
+  AtomList atoms = SmallAtoms();
+  atoms.sites[0].label = "C1-2_1";
+  const std::string text = AtomText(atoms, SmallModel());
+  // The same columns as the five-character label of the small file.
+  EXPECT_NE(text.find("\r\nC1-2_  Fe       0.100000  0.200000"), std::string::npos) << text;
+}
+
 TEST(AtomFileWriterTest, IsotropicListHasNoCoefficientLines) {
   AtomList atoms = SmallAtoms();
   RemoveSite(atoms, 1);

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include <sstream>
+
+#include <fstream>
+
+#include <map>
+
 #include <string>
 #include <vector>
 
@@ -43,7 +51,7 @@ TEST(CifReaderScan, FindsBlocksAndNames) {
   EXPECT_EQ(r->BlockName(1), "b");
   // Block a ends where data_b starts; block b runs to the last byte of the file.
   r->ReadBlock();
-  EXPECT_EQ(Labels(*r), (std::vector<std::string>{"A1", "\ndata", "A2"}));
+  EXPECT_EQ(Labels(*r), (std::vector<std::string>{"A1", "\ndata_inside_text", "A2"}));
   r->currentBlock = 1;
   r->ReadBlock();
   EXPECT_EQ(Labels(*r), (std::vector<std::string>{"B1", "B2"}));
@@ -110,7 +118,8 @@ TEST(CifReaderTokens, QuotesTextFieldsAndCommentsInALoop) {
       "'x y z' 0.1 1\n\"it's\" w#x 0.5\n;\ntext _with tags\n;\n0.2 0.3 # comment\n"
       "'unclosed quote 4\n_next 1\n");
   ASSERT_EQ(r->atomCount, 4);
-  EXPECT_EQ(Labels(*r), (std::vector<std::string>{"x y z", "it's", "\ntext", "'uncl"}));
+  EXPECT_EQ(Labels(*r),
+            (std::vector<std::string>{"x y z", "it's", "\ntext _with tags", "'unclosed"}));
   const float x[] = {0.1f, 0, 0.2f, 0};
   const float y[] = {1, 0.5f, 0.3f, 4};
   for (int i = 0; i < 4; ++i) {
@@ -393,6 +402,50 @@ TEST(CifReaderAtoms, ColumnsByTagQuotedValuesAndTextFields) {
   EXPECT_EQ(r->atoms[1].x, 0.0f);
 }
 
+TEST(CifReaderAtoms, LongLabelsKeepTheirOwnAnisotropicRows) {
+  // COD 2105936: C1-2_1 and C1-2_2 agree in their first five characters.
+  const std::string path = DataPath("awkward/cod_2105936_longlabels.cif");
+  auto r = ReadDataFile("awkward/cod_2105936_longlabels.cif");
+  ASSERT_TRUE(r);
+  // Every row of the aniso loop, by its label, as the file prints it.
+  std::map<std::string, std::array<float, 6>> rows;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> t;
+    for (std::string w; words >> w;) t.push_back(w);
+    if (t.size() != 8 || t[1].find('(') == std::string::npos || t[1][0] == '-') continue;
+    std::array<float, 6> u{};
+    bool numbers = true;
+    for (int k = 0; k < 6 && numbers; ++k) {
+      try {
+        u[k] = std::stof(t[1 + k].substr(0, t[1 + k].find('(')));
+      } catch (...) {
+        numbers = false;
+      }
+    }
+    if (numbers) rows[t[0]] = u;
+  }
+  ASSERT_GE(rows.size(), 4u);
+  std::size_t matched = 0;
+  for (const AtomSite& a : r->atoms) {
+    const auto row = rows.find(a.label);
+    if (row == rows.end()) continue;
+    ++matched;
+    EXPECT_EQ(a.anisotropic, 1) << a.label;
+    for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(a.uAniso[k], row->second[k]) << a.label;
+  }
+  EXPECT_EQ(matched, rows.size());
+  const auto at = [&](const std::string& label) {
+    for (const AtomSite& a : r->atoms)
+      if (a.label == label) return a;
+    ADD_FAILURE() << label;
+    return AtomSite{};
+  };
+  EXPECT_FLOAT_EQ(at("C1-2_1").uAniso[0], 0.033f);
+  EXPECT_FLOAT_EQ(at("C1-2_2").uAniso[0], 0.039f);
+}
+
 TEST(CifReaderAtoms, AnisotropicTermsByTag) {
   const std::string atoms =
       "data_t\nloop_\n_atom_site_label\n_atom_site_U_iso_or_equiv\n"
@@ -406,7 +459,7 @@ TEST(CifReaderAtoms, AnisotropicTermsByTag) {
                "C10 11 22 33 23 13 12\nC1 1.1 2.2 3.3 2.3 1.3 1.2\nC10A12 .11 .22 .33 .23 .13 .12\n"
                "X9 9 9 9 9 9 9\n");
   ASSERT_EQ(r->atomCount, 4);
-  EXPECT_EQ(r->atoms[0].label, "C10A1");
+  EXPECT_EQ(r->atoms[0].label, "C10A12");
   const float c10a[6] = {0.11f, 0.22f, 0.33f, 0.12f, 0.13f, 0.23f};
   const float c1[6] = {1.1f, 2.2f, 3.3f, 1.2f, 1.3f, 2.3f};
   for (int k = 0; k < 6; ++k) {
@@ -524,7 +577,7 @@ TEST(CifReaderFiles, DamagedFilesStayInsideTheText) {
     auto r = ReadText(damaged);
     EXPECT_LE(r->atomCount, 29 * 4) << trial;
     EXPECT_LE(r->symCount, MaxSymOps) << trial;
-    for (const AtomSite& a : r->atoms) EXPECT_LE(a.label.size(), MaxAtomLabel);
+    for (const AtomSite& a : r->atoms) EXPECT_LE(a.typeSymbol.size(), MaxTypeSymbol);
   }
 }
 

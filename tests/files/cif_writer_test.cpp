@@ -168,6 +168,7 @@ TEST_P(CifRoundTripTest, ReadsBackWhatWasWritten) {
 INSTANTIATE_TEST_SUITE_P(RealStructures, CifRoundTripTest,
                          testing::Values("ntd106c_P-1/P-1.cif", "sucrose_P21/sucrose.cif",
                                          "cod2004924_P21c/structure.cif",
-                                         "cod2013551_P-3m1/structure.cif"));
+                                         "cod2013551_P-3m1/structure.cif",
+                                         "awkward/cod_2105936_longlabels.cif"));
 
 }  // namespace

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    reader->hasReflections);
     if (model.symCount < 1 || model.symCount > MaxSymOps) __builtin_trap();
     for (const AtomSite& s : atoms.sites) {
-      if (s.label.size() > MaxAtomLabel || s.typeSymbol.size() > MaxAtomLabel) __builtin_trap();
+      if (s.typeSymbol.size() > MaxTypeSymbol) __builtin_trap();
     }
   }
   return 0;
