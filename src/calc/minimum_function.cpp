@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace zelka {
+
 namespace {
 
 __extension__ using Wide = __int128;
@@ -69,20 +71,20 @@ int ExactSymmetryIndex(const IntegerOp& op, int e, const int n[3], const int i[3
 
 }  // namespace
 
-int CalcMinimumFunction(MapModel& model, int imageMode, float x0, float y0, float z0) {
-  if (!model.HoldsGridMap()) return 0;
-  const int n[3] = {model.gridNx, model.gridNy, model.gridNz};
+int CalcMinimumFunction(GridMap& grid, const std::vector<SymOp>& ops, int imageMode, float x0,
+                        float y0, float z0) {
+  if (!grid.HoldsMap()) return 0;
+  const int n[3] = {grid.nx, grid.ny, grid.nz};
   const int nx = n[0], ny = n[1], nz = n[2];
-  const int count = std::clamp(model.symCount, 1, MaxSymOps);
+  const int count = std::clamp(static_cast<int>(ops.size()), 1, MaxSymOps);
   const int k0 = imageMode ? 0 : 1;
   const int used = count - k0;
   const std::size_t plane = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
-  const float cap = model.gridMax;
+  const float cap = grid.maxValue;
 
   std::vector<const float*> old(static_cast<std::size_t>(nz));
-  for (int z = 0; z < nz; ++z)
-    old[static_cast<std::size_t>(z)] = model.gridSections[static_cast<std::size_t>(z)].data();
-  std::vector<std::vector<float>> fresh(static_cast<std::size_t>(nz), std::vector<float>(plane));
+  for (int z = 0; z < nz; ++z) old[static_cast<std::size_t>(z)] = grid.Section(z);
+  std::vector<float> fresh(plane * static_cast<std::size_t>(nz));
 
   if (imageMode) {
     // p - (R x0 + t) splits by axis: index i_e + floor(-N_e u_e), with a
@@ -91,8 +93,8 @@ int CalcMinimumFunction(MapModel& model, int imageMode, float x0, float y0, floa
     std::vector<int> shift(static_cast<std::size_t>(used) * 3);
     const double x[3] = {x0, y0, z0};
     for (int k = 0; k < used; ++k) {
-      const Mat3f& r = model.symRotations[static_cast<std::size_t>(k)];
-      const Vec3f& t = model.symTranslations[static_cast<std::size_t>(k)];
+      const Mat3f& r = ops[static_cast<std::size_t>(k)].rotation;
+      const Vec3f& t = ops[static_cast<std::size_t>(k)].translation;
       for (int e = 0; e < 3; ++e) {
         double u = static_cast<double>(t[e]);
         for (int j = 0; j < 3; ++j) u += static_cast<double>(r[e][j]) * x[j];
@@ -119,7 +121,7 @@ int CalcMinimumFunction(MapModel& model, int imageMode, float x0, float y0, floa
             if (v < m) m = v;
             if (++gz[k] == nz) gz[k] = 0;
           }
-          fresh[iz][at] = m;
+          fresh[static_cast<std::size_t>(iz) * plane + at] = m;
         }
       }
     }
@@ -135,11 +137,11 @@ int CalcMinimumFunction(MapModel& model, int imageMode, float x0, float y0, floa
       std::array<int, 3> perZ{};    // delta_e2 - R_e2
       bool exact = true;            // mixes only axes with equal point counts
     };
-    std::vector<Prepared> ops(static_cast<std::size_t>(std::max(used, 1)));
+    std::vector<Prepared> prepared(static_cast<std::size_t>(std::max(used, 1)));
     for (int k = 0; k < used; ++k) {
-      Prepared& p = ops[static_cast<std::size_t>(k)];
-      p.op = ToIntegerOp(model.symRotations[static_cast<std::size_t>(k + k0)],
-                         model.symTranslations[static_cast<std::size_t>(k + k0)]);
+      Prepared& p = prepared[static_cast<std::size_t>(k)];
+      p.op = ToIntegerOp(ops[static_cast<std::size_t>(k + k0)].rotation,
+                         ops[static_cast<std::size_t>(k + k0)].translation);
       for (int e = 0; e < 3; ++e) {
         p.offset[e] = static_cast<int>(
             FloorDiv<std::int64_t>(-static_cast<std::int64_t>(n[e]) * p.op.t24[e], 24));
@@ -153,7 +155,7 @@ int CalcMinimumFunction(MapModel& model, int imageMode, float x0, float y0, floa
       for (int iy = 0; iy < ny; ++iy) {
         const int i2[2] = {ix, iy};
         for (int k = 0; k < used; ++k) {
-          const Prepared& p = ops[static_cast<std::size_t>(k)];
+          const Prepared& p = prepared[static_cast<std::size_t>(k)];
           for (int e = 0; e < 3; ++e) {
             std::int64_t base = p.offset[e];
             for (int j = 0; j < 2; ++j) base += ((e == j ? 1 : 0) - p.op.r[e][j]) * i2[j];
@@ -164,7 +166,7 @@ int CalcMinimumFunction(MapModel& model, int imageMode, float x0, float y0, floa
         for (int iz = 0; iz < nz; ++iz) {
           float m = cap;
           for (int k = 0; k < used; ++k) {
-            const Prepared& p = ops[static_cast<std::size_t>(k)];
+            const Prepared& p = prepared[static_cast<std::size_t>(k)];
             int* g = &index[static_cast<std::size_t>(k) * 3];
             if (!p.exact) {
               const int i[3] = {ix, iy, iz};
@@ -174,13 +176,15 @@ int CalcMinimumFunction(MapModel& model, int imageMode, float x0, float y0, floa
             if (v < m) m = v;
             for (int e = 0; e < 3; ++e) g[e] = WrapNear(g[e] + p.perZ[e], n[e]);
           }
-          fresh[iz][at] = m;
+          fresh[static_cast<std::size_t>(iz) * plane + at] = m;
         }
       }
     }
   }
 
-  model.gridSections = std::move(fresh);
-  model.isPatterson = 0;
+  grid.values = std::move(fresh);
+  grid.kind = MapKind::MinimumFunction;
   return 1;
 }
+
+}  // namespace zelka

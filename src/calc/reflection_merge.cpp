@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+namespace zelka {
+
 namespace {
 
 using Key = std::array<std::int64_t, 3>;
@@ -20,11 +22,12 @@ struct KeyHash {
 };
 
 /// Whole-number rotations, so that equivalent indices compare exactly.
-std::vector<std::array<std::array<int, 3>, 3>> IntegerRotations(const std::vector<Mat3f>& rotations) {
-  std::vector<std::array<std::array<int, 3>, 3>> out(rotations.size());
-  for (std::size_t k = 0; k < rotations.size(); ++k)
+std::vector<std::array<std::array<int, 3>, 3>> IntegerRotations(const std::vector<SymOp>& ops) {
+  std::vector<std::array<std::array<int, 3>, 3>> out(ops.size());
+  for (std::size_t k = 0; k < ops.size(); ++k)
     for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) out[k][i][j] = static_cast<int>(std::lround(rotations[k][i][j]));
+      for (int j = 0; j < 3; ++j)
+        out[k][i][j] = static_cast<int>(std::lround(ops[k].rotation[i][j]));
   return out;
 }
 
@@ -54,11 +57,11 @@ std::vector<int> Classes(const std::vector<std::array<std::array<int, 3>, 3>>& r
 
 }  // namespace
 
-MergedReflections MergeEquivalents(const std::vector<Mat3f>& rotations,
+MergedReflections MergeEquivalents(const std::vector<SymOp>& ops,
                                    const std::vector<Vec3i>& hkl, const std::vector<float>& fobs,
                                    const std::vector<float>& fcalc,
                                    const std::vector<float>& phases) {
-  const auto ints = IntegerRotations(rotations);
+  const auto ints = IntegerRotations(ops);
   std::unordered_map<Key, int, KeyHash> byKey;
   const std::vector<int> cls = Classes(ints, hkl, byKey);
   const std::size_t n = byKey.size();
@@ -98,8 +101,10 @@ MergedReflections MergeEquivalents(const std::vector<Mat3f>& rotations,
   return out;
 }
 
-int UniqueReflectionCount(const std::vector<Mat3f>& rotations, const std::vector<Vec3i>& hkl) {
+int UniqueReflectionCount(const std::vector<SymOp>& ops, const std::vector<Vec3i>& hkl) {
   std::unordered_map<Key, int, KeyHash> byKey;
-  Classes(IntegerRotations(rotations), hkl, byKey);
+  Classes(IntegerRotations(ops), hkl, byKey);
   return static_cast<int>(byKey.size());
 }
+
+}  // namespace zelka

@@ -5,7 +5,10 @@
 
 #include <vector>
 
+#include "model/crystal.h"
 #include "model/vec.h"
+
+namespace zelka {
 
 /// A reflection list with one entry per class of equivalents.
 struct MergedReflections {
@@ -19,16 +22,18 @@ struct MergedReflections {
   int count() const { return static_cast<int>(hkl.size()); }
 };
 
-/// Merges the reflections whose indices are related by a rotation of the
-/// operations (h' = h R; `rotations` holds the group's rotation parts). The
+/// Merges the reflections whose indices are related by the rotation of an
+/// operation (h' = h R). The
 /// amplitude and phase lists are each either empty or as long as hkl; the
 /// calculated amplitudes and phases of equivalents agree after their phase
 /// shift, so the first member's stand for the class. Linear in the number of
 /// reflections times the number of operations.
-MergedReflections MergeEquivalents(const std::vector<Mat3f>& rotations,
+MergedReflections MergeEquivalents(const std::vector<SymOp>& ops,
                                    const std::vector<Vec3i>& hkl, const std::vector<float>& fobs,
                                    const std::vector<float>& fcalc,
                                    const std::vector<float>& phases);
 
 /// Number of classes of equivalents among the indices.
-int UniqueReflectionCount(const std::vector<Mat3f>& rotations, const std::vector<Vec3i>& hkl);
+int UniqueReflectionCount(const std::vector<SymOp>& ops, const std::vector<Vec3i>& hkl);
+
+}  // namespace zelka

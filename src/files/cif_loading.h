@@ -11,10 +11,12 @@
 #include "model/map_model.h"
 #include "model/result.h"
 
+namespace zelka {
+
 /// Reads the whole file (binary) into a reader, which finds its blocks. The
 /// failure names the file and why: it cannot be read, is empty or too long,
 /// or holds no "data_" block. Any length that holds a block is read.
-zelka::Result<CifReader> ReadCifFile(const std::string& path);
+Result<CifReader> ReadCifFile(const std::string& path);
 
 /// Copies the chosen groups of the reader's block (after ReadBlock) into the
 /// model and the atom list. With lattice the model is first replaced by a
@@ -36,3 +38,5 @@ void DiscardReader(std::unique_ptr<CifReader>& reader);
 /// Friedel weight of each reflection: 1 when (-h, -k, -l) is also listed or
 /// h = k = l = 0, else 2. Linear in the number of reflections.
 std::vector<float> FriedelWeights(const std::vector<Vec3i>& hkl);
+
+}  // namespace zelka

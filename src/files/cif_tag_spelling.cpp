@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace zelka {
+
 namespace {
 
 /// The categories whose items the reader uses, each as "_category." (the
@@ -27,3 +29,5 @@ void RespellDottedTags(char* text, std::size_t length) {
     }
   }
 }
+
+}  // namespace zelka

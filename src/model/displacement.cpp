@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace zelka {
+
 double EquivalentIsotropicU(const std::array<float, 6>& cell, const std::array<float, 6>& u) {
   const double pi = 3.14159265358979323846;
   const double a[3] = {cell[0], cell[1], cell[2]};
@@ -26,3 +28,5 @@ double EquivalentIsotropicU(const std::array<float, 6>& cell, const std::array<f
                      u[5] * r[1] * r[2] * a[1] * a[2] * c[0];
   return (diagonal + 2 * off) / 3;
 }
+
+}  // namespace zelka

@@ -16,6 +16,8 @@
 #include "calc/grid_map.h"
 #include "files/cif_loading.h"
 
+namespace zelka {
+
 namespace {
 
 struct Listed {
@@ -46,7 +48,7 @@ MapModel PattersonOf(const MapModel& base, const Listed& list) {
   LoadChosenData(*reader, model, atoms, false, false, false, true);
   // Fine enough that every term lies inside the grid (|2h| < N): a term on
   // the Nyquist element would share it with its mate.
-  model.gridStep = 0.3f;
+  model.grid.step = 0.3f;
   std::string error;
   EXPECT_EQ(CalcMapGrid(model, true, false, false, true, &error), 1) << error;
   return model;
@@ -54,10 +56,8 @@ MapModel PattersonOf(const MapModel& base, const Listed& list) {
 
 float LargestDifference(const MapModel& a, const MapModel& b) {
   float d = 0;
-  for (int z = 0; z < a.gridNz; ++z)
-    for (int x = 0; x < a.gridNx; ++x)
-      for (int y = 0; y < a.gridNy; ++y)
-        d = std::max(d, std::fabs(a.GridValue(x, y, z) - b.GridValue(x, y, z)));
+  for (std::size_t i = 0; i < a.grid.values.size(); ++i)
+    d = std::max(d, std::fabs(a.grid.values[i] - b.grid.values[i]));
   return d;
 }
 
@@ -102,10 +102,12 @@ TEST(PattersonWeightTest, FriedelMatesListedOrNotGiveTheSameMap) {
   const MapModel asListed = PattersonOf(base, listed);
   const MapModel single = PattersonOf(base, onePerPair);
   const MapModel complete = PattersonOf(base, allMates);
-  ASSERT_TRUE(asListed.HoldsGridMap() && single.HoldsGridMap() && complete.HoldsGridMap());
-  const float tolerance = 1e-5f * single.gridMax;
-  EXPECT_LE(LargestDifference(asListed, single), tolerance) << "of " << single.gridMax;
-  EXPECT_LE(LargestDifference(complete, single), tolerance) << "of " << single.gridMax;
+  ASSERT_TRUE(asListed.grid.HoldsMap() && single.grid.HoldsMap() && complete.grid.HoldsMap());
+  const float tolerance = 1e-5f * single.grid.maxValue;
+  EXPECT_LE(LargestDifference(asListed, single), tolerance) << "of " << single.grid.maxValue;
+  EXPECT_LE(LargestDifference(complete, single), tolerance) << "of " << single.grid.maxValue;
 }
 
 }  // namespace
+
+}  // namespace zelka

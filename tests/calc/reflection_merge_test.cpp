@@ -16,6 +16,9 @@
 
 #include "calc/grid_map.h"
 #include "files/cif_loading.h"
+#include "model/space_group.h"
+
+namespace zelka {
 
 namespace {
 
@@ -38,23 +41,23 @@ MapModel Loaded(const std::string& path) {
 TEST(ReflectionMergeTest, UnmergedListMergesToTheMeanIntensityOfEachClass) {
   const std::string path = std::string(ZELKA_TEST_DATA) + "/unmerged_P2c/low_order.cif";
   MapModel unmerged = Loaded(path);
-  ASSERT_EQ(unmerged.reflectionCount, 2405);
-  ASSERT_EQ(unmerged.symCount, 4);
+  const Reflections& list = unmerged.reflections;
+  ASSERT_EQ(list.count(), 2405);
+  ASSERT_EQ(unmerged.crystal.operationCount(), 4);
 
   // By hand: the mean F^2 of every class.
   std::map<Vec3i, std::pair<double, int>> classes;
-  for (int i = 0; i < unmerged.reflectionCount; ++i) {
-    auto& c = classes[ClassOf(unmerged.reflectionHkl[i])];
-    c.first += double(unmerged.fObs[i]) * unmerged.fObs[i];
+  for (int i = 0; i < list.count(); ++i) {
+    auto& c = classes[ClassOf(list.hkl[i])];
+    c.first += double(list.fobs[i]) * list.fobs[i];
     ++c.second;
   }
   ASSERT_EQ(classes.size(), 204u);
 
-  const std::vector<Mat3f> rotations(unmerged.symRotations.begin(),
-                                     unmerged.symRotations.begin() + unmerged.symCount);
-  EXPECT_EQ(UniqueReflectionCount(rotations, unmerged.reflectionHkl), 204);
-  const MergedReflections merged =
-      MergeEquivalents(rotations, unmerged.reflectionHkl, unmerged.fObs, {}, {});
+  const std::vector<SymOp>& ops = unmerged.crystal.symOps;
+  EXPECT_EQ(UniqueReflectionCount(ops, list.hkl), 204);
+  EXPECT_EQ(CountUniqueReflections(unmerged.crystal, list), 204);
+  const MergedReflections merged = MergeEquivalents(ops, list.hkl, list.fobs, {}, {});
   ASSERT_EQ(merged.count(), 204);
   EXPECT_TRUE(merged.fcalc.empty());
   for (int c = 0; c < merged.count(); ++c) {
@@ -82,25 +85,22 @@ TEST(ReflectionMergeTest, UnmergedListMergesToTheMeanIntensityOfEachClass) {
   }
   MapModel byHand = Loaded(mergedPath);
   std::remove(mergedPath.c_str());
-  ASSERT_EQ(byHand.reflectionCount, 204);
+  ASSERT_EQ(byHand.reflections.count(), 204);
   for (MapModel* m : {&unmerged, &byHand}) {
-    m->gridStep = 1.0f;
+    m->grid.step = 1.0f;
     std::string error;
     ASSERT_EQ(CalcMapGrid(*m, true, false, false, true, &error), 1) << error;
   }
-  ASSERT_EQ(unmerged.gridNx, byHand.gridNx);
+  ASSERT_EQ(unmerged.grid.values.size(), byHand.grid.values.size());
   float largest = 0;
-  for (int z = 0; z < byHand.gridNz; ++z)
-    for (int x = 0; x < byHand.gridNx; ++x)
-      for (int y = 0; y < byHand.gridNy; ++y)
-        largest = std::max(largest, std::fabs(unmerged.GridValue(x, y, z) - byHand.GridValue(x, y, z)));
-  EXPECT_LE(largest, 1e-5f * byHand.gridMax) << "of " << byHand.gridMax;
+  for (std::size_t i = 0; i < byHand.grid.values.size(); ++i)
+    largest = std::max(largest, std::fabs(unmerged.grid.values[i] - byHand.grid.values[i]));
+  EXPECT_LE(largest, 1e-5f * byHand.grid.maxValue) << "of " << byHand.grid.maxValue;
 }
 
 TEST(ReflectionMergeTest, AcentricMatesStayApartAndWeighEachOther) {
   // P 21: h k l and -h k -l are one class; -h -k -l is the mate class.
-  const std::vector<Mat3f> p21 = {Mat3f{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
-                                  Mat3f{{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}}};
+  const std::vector<SymOp> p21 = SpaceGroupOperations("P 1 21 1");
   const std::vector<Vec3i> hkl = {{1, 2, 3}, {-1, 2, -3}, {-1, -2, -3}, {2, 1, 0}, {2, 0, 1}, {0, 0, 0}};
   const std::vector<float> fobs = {3, 4, 5, 6, 7, 8};
   const std::vector<float> fcalc = {1, 2, 3, 4, 5, 6};
@@ -116,3 +116,5 @@ TEST(ReflectionMergeTest, AcentricMatesStayApartAndWeighEachOther) {
 }
 
 }  // namespace
+
+}  // namespace zelka

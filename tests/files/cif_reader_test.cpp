@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "cif_test_support.h"
-#include "model/crystal_data.h"
+#include "model/crystal.h"
+
+namespace zelka {
 
 namespace {
 
@@ -594,3 +596,5 @@ TEST(CifReaderFiles, ReadingAnotherBlockStartsAfresh) {
   EXPECT_EQ(r->atomCount, 0);
   EXPECT_EQ(r->reflectionCount, 1);
 }
+
+}  // namespace zelka

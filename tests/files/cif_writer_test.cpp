@@ -8,6 +8,8 @@
 #include "files/cif_loading.h"
 #include "writer_test_support.h"
 
+namespace zelka {
+
 using namespace writer_test;
 
 namespace {
@@ -136,13 +138,14 @@ TEST_P(CifRoundTripTest, ReadsBackWhatWasWritten) {
   const Structure read = Load(path);
 
   for (int i = 0; i < 6; ++i)
-    ExpectWithinDecimals(original.model.cell[i], read.model.cell[i], 5, "cell");
-  EXPECT_EQ(TrimmedSymbol(read.model.spaceGroupHM), TrimmedSymbol(original.model.spaceGroupHM));
-  EXPECT_EQ(TrimmedSymbol(read.model.spaceGroupHall), TrimmedSymbol(original.model.spaceGroupHall));
-  ASSERT_EQ(read.model.symCount, original.model.symCount);
-  for (int k = 0; k < original.model.symCount; ++k) {
-    EXPECT_EQ(read.model.symRotations[k], original.model.symRotations[k]) << k;
-    EXPECT_EQ(read.model.symTranslations[k], original.model.symTranslations[k]) << k;
+    ExpectWithinDecimals(original.model.crystal.cell()[i], read.model.crystal.cell()[i], 5, "cell");
+  EXPECT_EQ(TrimmedSymbol(read.model.crystal.spaceGroupHM), TrimmedSymbol(original.model.crystal.spaceGroupHM));
+  EXPECT_EQ(TrimmedSymbol(read.model.crystal.spaceGroupHall), TrimmedSymbol(original.model.crystal.spaceGroupHall));
+  ASSERT_EQ(read.model.crystal.operationCount(), original.model.crystal.operationCount());
+  for (int k = 0; k < original.model.crystal.operationCount(); ++k) {
+    EXPECT_EQ(read.model.crystal.symOps[k].rotation, original.model.crystal.symOps[k].rotation) << k;
+    EXPECT_EQ(read.model.crystal.symOps[k].translation, original.model.crystal.symOps[k].translation)
+        << k;
   }
   ASSERT_EQ(read.atoms.count(), original.atoms.count());
   int anisotropic = 0;
@@ -172,3 +175,5 @@ INSTANTIATE_TEST_SUITE_P(RealStructures, CifRoundTripTest,
                                          "awkward/cod_2105936_longlabels.cif"));
 
 }  // namespace
+
+}  // namespace zelka

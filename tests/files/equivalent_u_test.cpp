@@ -16,6 +16,8 @@
 
 #include "cif_test_support.h"
 
+namespace zelka {
+
 namespace {
 
 struct Printed {
@@ -86,3 +88,5 @@ TEST(EquivalentIsotropicUTest, MatchesTheValuesRealFilesPrint) {
 }
 
 }  // namespace
+
+}  // namespace zelka

@@ -16,6 +16,8 @@
 #include "model/atom_list.h"
 #include "model/map_model.h"
 
+namespace zelka {
+
 namespace writer_test {
 
 /// Accepts `capacity` characters, then fails every write, like a full disk.
@@ -45,12 +47,12 @@ inline void SetSymbol(SymbolField& field, const char* symbol) {
 /// A monoclinic cell in P 1 21/c 1 named "test".
 inline MapModel SmallModel() {
   MapModel model;
-  model.dataName = "test";
-  model.cell = {7.5f, 10.2f, 9.1f, 90.0f, 105.3f, 90.0f};
-  SetSymbol(model.spaceGroupHM, "P 1 21/c 1");
-  SetSymbol(model.spaceGroupHall, "-P 2ybc");
-  model.hasHMSymbol = 1;
-  model.symCount = ExpandSpaceGroup("P 1 21/c 1", model.symRotations, model.symTranslations);
+  model.crystal.dataName = "test";
+  model.crystal.SetCell({7.5f, 10.2f, 9.1f, 90.0f, 105.3f, 90.0f});
+  SetSymbol(model.crystal.spaceGroupHM, "P 1 21/c 1");
+  SetSymbol(model.crystal.spaceGroupHall, "-P 2ybc");
+  model.crystal.hasHMSymbol = 1;
+  model.crystal.symOps = SpaceGroupOperations("P 1 21/c 1");
   return model;
 }
 
@@ -116,3 +118,5 @@ class ScratchFolder {
 };
 
 }  // namespace writer_test
+
+}  // namespace zelka
