@@ -71,8 +71,10 @@ int ExactSymmetryIndex(const IntegerOp& op, int e, const int n[3], const int i[3
 
 }  // namespace
 
-int CalcMinimumFunction(GridMap& grid, const std::vector<SymOp>& ops, int imageMode, float x0,
-                        float y0, float z0) {
+int CalcMinimumFunction(GridMap& grid, const std::vector<SymOp>& ops, MinimumFunction kind,
+                        const Vec3f& centre) {
+  const bool imageMode = kind == MinimumFunction::Image;
+  const float x0 = centre[0], y0 = centre[1], z0 = centre[2];
   if (!grid.HoldsMap()) return 0;
   const int n[3] = {grid.nx, grid.ny, grid.nz};
   const int nx = n[0], ny = n[1], nz = n[2];
