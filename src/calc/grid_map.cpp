@@ -1,6 +1,5 @@
 #include "calc/grid_map.h"
 
-#include <fftw3.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "calc/grid_transform.h"
 #include "model/cell_geometry.h"
 #include "model/rounding.h"
 
@@ -28,35 +28,6 @@ bool SameOrFriedel(const Vec3i& u, const Vec3i& v) {
   return (u[0] == v[0] && u[1] == v[1] && u[2] == v[2]) ||
          (u[0] == -v[0] && u[1] == -v[1] && u[2] == -v[2]);
 }
-
-// The FFTW buffer and plan, released together however the calculation ends.
-class Transform {
- public:
-  Transform() = default;
-  Transform(const Transform&) = delete;
-  Transform& operator=(const Transform&) = delete;
-  ~Transform() {
-    if (plan_ != nullptr) fftwf_destroy_plan(plan_);
-    if (buffer_ != nullptr) fftwf_free(buffer_);
-  }
-
-  // Buffer of nx * ny * nz complex values, planned in place (a fastest) before
-  // it is filled, then cleared.
-  bool Prepare(int nx, int ny, int nz, std::size_t points) {
-    buffer_ = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * points));
-    if (buffer_ == nullptr) return false;
-    plan_ = fftwf_plan_dft_3d(nz, ny, nx, buffer_, buffer_, FFTW_FORWARD, FFTW_ESTIMATE);
-    if (plan_ == nullptr) return false;
-    for (std::size_t i = 0; i < points; ++i) buffer_[i][0] = buffer_[i][1] = 0;
-    return true;
-  }
-  fftwf_complex* buffer() { return buffer_; }
-  void Execute() { fftwf_execute(plan_); }
-
- private:
-  fftwf_complex* buffer_ = nullptr;
-  fftwf_plan plan_ = nullptr;
-};
 
 std::string GridText(std::int64_t nx, std::int64_t ny, std::int64_t nz) {
   return std::to_string(nx) + " x " + std::to_string(ny) + " x " + std::to_string(nz);
@@ -162,6 +133,12 @@ bool IsGridStepAcceptable(const MapModel& model, float step) {
          step < model.cell[2] / 4;
 }
 
+std::uint64_t GridMapBytes(std::int64_t nx, std::int64_t ny, std::int64_t nz) {
+  const auto points =
+      static_cast<std::uint64_t>(nx) * static_cast<std::uint64_t>(ny) * static_cast<std::uint64_t>(nz);
+  return points * sizeof(float) + GridTransformBytes(nx, ny, nz);
+}
+
 std::uint64_t GridMapMemoryLimit() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGE_SIZE);
@@ -185,14 +162,15 @@ int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference
   const double pointsEstimate =
       static_cast<double>(nx) * static_cast<double>(ny) * static_cast<double>(nz);
   const std::uint64_t limit = GridMapMemoryLimit();
-  if (pointsEstimate * 12 > static_cast<double>(limit) ||
+  const double bytes = static_cast<double>(GridMapBytes(nx, ny, nz));
+  if (bytes > static_cast<double>(limit) ||
       pointsEstimate > std::numeric_limits<int>::max()) {
     char text[400];
     std::snprintf(
         text, sizeof text,
         "The grid of %s = %.0f points needs %.0f bytes, more than the %llu bytes a map may take; "
         "choose a coarser grid spacing.",
-        GridText(nx, ny, nz).c_str(), pointsEstimate, pointsEstimate * 12,
+        GridText(nx, ny, nz).c_str(), pointsEstimate, bytes,
         static_cast<unsigned long long>(limit));
     return Fail(error, text);
   }
@@ -242,52 +220,29 @@ int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference
       }
     }
 
-    // 6. Transform array, planned before it is filled.
-    Transform transform;
-    if (!transform.Prepare(Nx, Ny, Nz, points)) {
+    // 6.-8. The Fourier sum at every grid point, written straight into the map.
+    std::vector<float> values(points);
+    const GridTransformStatus status =
+        SumTermsOnGrid(terms.termHkl.data(), terms.termAmp.data(), terms.termPhase.data(),
+                       termCount, Nx, Ny, Nz, values.data());
+    if (status != GridTransformStatus::Done) {
       return Fail(error, "FFTW could not provide a buffer and plan for the grid of " +
-                             GridText(nx, ny, nz) + " points (" + std::to_string(points * 8) +
-                             " bytes).");
-    }
-    std::vector<std::vector<float>> sections(static_cast<std::size_t>(Nz),
-                                             std::vector<float>(static_cast<std::size_t>(Nx) * Ny));
-
-    // 7. Placement: a term is assigned to its element; a later term on the
-    // same element replaces an earlier one.
-    fftwf_complex* buffer = transform.buffer();
-    for (std::size_t i = 0; i < termCount; ++i) {
-      const int h = terms.termHkl[i][0], k = terms.termHkl[i][1], l = terms.termHkl[i][2];
-      if (std::abs(2 * h) > Nx || std::abs(2 * k) > Ny || std::abs(2 * l) > Nz) continue;
-      const std::size_t x = static_cast<std::size_t>((h + Nx) % Nx);
-      const std::size_t y = static_cast<std::size_t>((k + Ny) % Ny);
-      const std::size_t z = static_cast<std::size_t>((l + Nz) % Nz);
-      const std::size_t element =
-          x + static_cast<std::size_t>(Nx) * (y + static_cast<std::size_t>(Ny) * z);
-      const double amp = terms.termAmp[i];
-      const double phase = terms.termPhase[i];
-      buffer[element][0] = static_cast<float>(amp * std::cos(phase));
-      buffer[element][1] = static_cast<float>(-amp * std::sin(phase));
+                             GridText(nx, ny, nz) + " points (" +
+                             std::to_string(GridTransformBytes(nx, ny, nz)) + " bytes).");
     }
 
-    // 8. Unnormalised forward transform: the real part is the Fourier sum.
-    transform.Execute();
-
-    // 9. The real parts become the map. The extremes do not depend on the
-    // order of the visit, so the buffer is read in memory order.
+    // 9. The extremes, and whether every value is finite.
     float gridMin = 1000000.0f, gridMax = -1000000.0f;
     bool finite = true;
+    for (const float value : values) {
+      finite = finite && std::isfinite(value);
+      gridMin = std::min(gridMin, value);
+      gridMax = std::max(gridMax, value);
+    }
+    std::vector<std::vector<float>> sections(static_cast<std::size_t>(Nz));
     for (int z = 0; z < Nz; ++z) {
-      float* section = sections[static_cast<std::size_t>(z)].data();
-      const fftwf_complex* plane = buffer + static_cast<std::size_t>(z) * Nx * Ny;
-      for (int y = 0; y < Ny; ++y) {
-        for (int x = 0; x < Nx; ++x) {
-          const float value = plane[static_cast<std::size_t>(y) * Nx + x][0];
-          section[static_cast<std::size_t>(x) * Ny + y] = value;
-          finite = finite && std::isfinite(value);
-          if (value < gridMin) gridMin = value;
-          if (value > gridMax) gridMax = value;
-        }
-      }
+      const auto first = values.begin() + static_cast<std::ptrdiff_t>(z) * Nx * Ny;
+      sections[static_cast<std::size_t>(z)].assign(first, first + static_cast<std::ptrdiff_t>(Nx) * Ny);
     }
 
     // Sums of large terms can overflow even when every term is finite; a map
@@ -319,6 +274,6 @@ int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference
     return 1;
   } catch (const std::bad_alloc&) {
     return Fail(error, "Out of memory while calculating the grid of " + GridText(nx, ny, nz) +
-                           " points (" + std::to_string(points * 12) + " bytes).");
+                           " points (" + std::to_string(GridMapBytes(nx, ny, nz)) + " bytes).");
   }
 }

@@ -35,9 +35,10 @@ std::int64_t GridPointsAlongEdge(float edge, float step);
 /// quarter of each cell edge.
 bool IsGridStepAcceptable(const MapModel& model, float step);
 
-/// Bytes a grid of `points` points needs while it is calculated: the complex
-/// transform buffer (8 per point) and the map itself (4 per point).
-inline std::uint64_t GridMapBytes(std::uint64_t points) { return points * 12; }
+/// Bytes a grid of nx * ny * nz points needs while it is calculated: the map
+/// itself (4 per point) and the transform's half of the complex coefficients
+/// with its placement bits (about 4.1 per point), some 8.2 bytes per point.
+std::uint64_t GridMapBytes(std::int64_t nx, std::int64_t ny, std::int64_t nz);
 
 /// Largest number of bytes a grid-map calculation may ask for: half the
 /// physical memory of the machine.

@@ -1,0 +1,128 @@
+/// @file
+/// @brief The real structures the benchmarks run on, reached through a few
+/// functions so that the benchmarks do not depend on how the model is laid out.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "baseline/baseline_minimum_function.h"
+#include "baseline/baseline_pore_size.h"
+#include "calc/grid_map.h"
+#include "calc/minimum_function.h"
+#include "calc/pore_size.h"
+#include "data_pair.h"
+#include "model/map_model.h"
+
+/// A structure and reflection pair from tests/data, with the figures the
+/// peers need in plain form.
+struct BenchStructure {
+  std::unique_ptr<MapModel> model = std::make_unique<MapModel>();
+  std::array<double, 6> cell{};
+  std::string spaceGroup;
+  std::vector<std::array<int, 3>> hkl;
+  std::vector<float> fCalc;
+  std::vector<float> phases;  ///< degrees
+};
+
+inline bool LoadBenchStructure(const std::string& cif, const std::string& fcf, BenchStructure& s) {
+  const std::string dir = std::string(ZELKA_TEST_DATA) + "/";
+  AtomList atoms;
+  if (!LoadDataPair(dir + cif, dir + fcf, *s.model, atoms)) return false;
+  const MapModel& m = *s.model;
+  if (m.reflectionCount <= 0 || !m.HasFCalc() || !m.HasPhases()) return false;
+  for (int e = 0; e < 6; ++e) s.cell[e] = m.cell[e];
+  s.spaceGroup = TrimmedSymbol(m.spaceGroupHM);
+  for (int r = 0; r < m.reflectionCount; ++r) {
+    s.hkl.push_back({m.reflectionHkl[r][0], m.reflectionHkl[r][1], m.reflectionHkl[r][2]});
+    s.fCalc.push_back(m.fCalc[r]);
+    s.phases.push_back(m.phases[r]);
+  }
+  return true;
+}
+
+/// The Fcalc map (or its Patterson map) at this spacing.
+inline bool CalcBenchMap(BenchStructure& s, float spacing, bool patterson, std::string* error) {
+  s.model->gridStep = spacing;
+  return CalcMapGrid(*s.model, false, true, false, patterson, error) == 1;
+}
+
+inline std::array<int, 3> BenchMapSize(const BenchStructure& s) {
+  return {s.model->gridNx, s.model->gridNy, s.model->gridNz};
+}
+
+inline float BenchMapMax(const BenchStructure& s) { return s.model->gridMax; }
+
+/// The grid map's values, nz sections of nx * ny values with y fastest.
+inline std::vector<float> BenchMapValues(const BenchStructure& s) {
+  std::vector<float> v;
+  for (const auto& section : s.model->gridSections) v.insert(v.end(), section.begin(), section.end());
+  return v;
+}
+
+inline std::vector<baseline::Operation> BenchOperations(const BenchStructure& s) {
+  std::vector<baseline::Operation> ops;
+  for (int k = 0; k < s.model->symCount; ++k) {
+    baseline::Operation op{};
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) op.r[r][c] = s.model->symRotations[k][r][c];
+      op.t[r] = s.model->symTranslations[k][r];
+    }
+    ops.push_back(op);
+  }
+  return ops;
+}
+
+inline baseline::PoreGrid BenchPoreGrid(const BenchStructure& s) {
+  baseline::PoreGrid g;
+  g.gridNx = s.model->gridNx;
+  g.gridNy = s.model->gridNy;
+  g.gridNz = s.model->gridNz;
+  for (int e = 0; e < 6; ++e) g.cellMetric[e] = s.model->cellMetric[e];
+  g.values = BenchMapValues(s);
+  return g;
+}
+
+/// The program's minimum function of a copy of the map, its values returned.
+inline std::vector<float> BenchMinimumFunction(const BenchStructure& s, int mode, float x0, float y0,
+                                               float z0, double& seconds) {
+  MapModel copy = *s.model;
+  const auto t0 = std::chrono::steady_clock::now();
+  CalcMinimumFunction(copy, mode, x0, y0, z0);
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::vector<float> v;
+  for (const auto& section : copy.gridSections) v.insert(v.end(), section.begin(), section.end());
+  return v;
+}
+
+/// The program's pore-size sampling: the histogram and the porosity.
+struct BenchPoreResult {
+  std::array<double, 60> histogram{};
+  double porosity = 0;
+  float maxRadiusSq = 0;
+  std::int64_t total = 0;
+  std::vector<float> radiusSq;
+};
+
+inline BenchPoreResult BenchPoreSizes(const BenchStructure& s, float level, int points,
+                                      std::uint32_t seed, double& seconds) {
+  PoreSizeRun run;
+  run.level = level;
+  run.points = points;
+  run.seed = seed;
+  const auto t0 = std::chrono::steady_clock::now();
+  SamplePoreSizes(run, *s.model, nullptr);
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  BenchPoreResult r;
+  for (int k = 0; k < 60; ++k) r.histogram[k] = run.histogram[k];
+  r.porosity = run.porosity;
+  r.maxRadiusSq = run.maxRadiusSq;
+  r.total = run.total;
+  for (const auto& section : run.radiusSq) r.radiusSq.insert(r.radiusSq.end(), section.begin(), section.end());
+  return r;
+}
