@@ -5,134 +5,44 @@
 #include <cstddef>
 #include <vector>
 
+#include "calc/minimum_function_kernel.h"
+
 namespace {
 
-/// The grid index of one vector component: reduced into [0, 1), scaled by n and
-/// truncated; a product that rounds up to n reads index 0.
-inline int VectorIndex(float d, int n, float nf) {
-  d -= std::trunc(d);
-  if (d < 0) d += 1;
-  const int g = static_cast<int>(nf * d);
-  return g < n ? g : 0;
-}
-
-/// Fractional positions i * (1/n) of the grid points along one axis.
-std::vector<float> AxisFractions(int n) {
-  const float step = 1.0f / static_cast<float>(n);
-  std::vector<float> p(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) p[static_cast<std::size_t>(i)] = static_cast<float>(i) * step;
-  return p;
+std::vector<ExactOperation> ExactOperations(const MapModel& model) {
+  const int n = std::clamp(model.symCount, 1, MaxSymOps);
+  std::vector<ExactOperation> ops(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    for (int e = 0; e < 3; ++e) {
+      for (int j = 0; j < 3; ++j) ops[k].r[e][j] = static_cast<int>(std::lround(model.symRotations[k][e][j]));
+      // Translations are whole multiples of 1/24 (of 1/12 in every group).
+      ops[k].t24[e] = static_cast<int>(((std::lround(model.symTranslations[k][e] * 24) % 24) + 24) % 24);
+    }
+  }
+  return ops;
 }
 
 }  // namespace
 
-int CalcMinimumFunction(MapModel& model, int imageMode, float x0, float y0, float z0) {
+int CalcMinimumFunction(MapModel& model, int imageMode, float x0, float y0, float z0,
+                        const CalcProgress& progress) {
   if (!model.HoldsGridMap()) return 0;
   const int nx = model.gridNx, ny = model.gridNy, nz = model.gridNz;
-  const float nxf = static_cast<float>(nx), nyf = static_cast<float>(ny),
-              nzf = static_cast<float>(nz);
-  const int n = std::clamp(model.symCount, 1, MaxSymOps);
-  const int k0 = imageMode ? 0 : 1;
-  const int used = n - k0;
   const std::size_t plane = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
-  const float cap = model.gridMax;
-  const auto& rot = model.symRotations;
-  const auto& tr = model.symTranslations;
-
-  const std::vector<float> px = AxisFractions(nx), py = AxisFractions(ny), pz = AxisFractions(nz);
-  std::vector<const float*> old(static_cast<std::size_t>(nz));
-  for (int z = 0; z < nz; ++z)
-    old[static_cast<std::size_t>(z)] = model.gridSections[static_cast<std::size_t>(z)].data();
-  std::vector<std::vector<float>> fresh(static_cast<std::size_t>(nz), std::vector<float>(plane));
-
-  // Per operation, the offset of the (x, y) column within a section, filled
-  // once per column so that the innermost loop over z is pure look-ups.
-  std::vector<std::size_t> column(static_cast<std::size_t>(std::max(used, 1)));
-
-  if (imageMode) {
-    // p - u_k splits by axis, so every index is a table look-up.
-    std::vector<int> gx(static_cast<std::size_t>(used) * nx),
-        gy(static_cast<std::size_t>(used) * ny), gz(static_cast<std::size_t>(used) * nz);
-    for (int k = 0; k < used; ++k) {
-      const Mat3f& r = rot[static_cast<std::size_t>(k)];
-      const Vec3f& t = tr[static_cast<std::size_t>(k)];
-      const float u[3] = {r[0][0] * x0 + r[0][1] * y0 + r[0][2] * z0 + t[0],
-                          r[1][0] * x0 + r[1][1] * y0 + r[1][2] * z0 + t[1],
-                          r[2][0] * x0 + r[2][1] * y0 + r[2][2] * z0 + t[2]};
-      for (int i = 0; i < nx; ++i)
-        gx[static_cast<std::size_t>(k) * nx + i] = VectorIndex(px[i] - u[0], nx, nxf);
-      for (int i = 0; i < ny; ++i)
-        gy[static_cast<std::size_t>(k) * ny + i] = VectorIndex(py[i] - u[1], ny, nyf);
-      for (int i = 0; i < nz; ++i)
-        gz[static_cast<std::size_t>(k) * nz + i] = VectorIndex(pz[i] - u[2], nz, nzf);
-    }
-    for (int ix = 0; ix < nx; ++ix) {
-      for (int iy = 0; iy < ny; ++iy) {
-        for (int k = 0; k < used; ++k) {
-          column[k] = static_cast<std::size_t>(gx[static_cast<std::size_t>(k) * nx + ix]) * ny +
-                      gy[static_cast<std::size_t>(k) * ny + iy];
-        }
-        const std::size_t at = static_cast<std::size_t>(ix) * ny + iy;
-        for (int iz = 0; iz < nz; ++iz) {
-          float m = cap;
-          for (int k = 0; k < used; ++k) {
-            const float v = old[gz[static_cast<std::size_t>(k) * nz + iz]][column[k]];
-            if (v < m) m = v;
-          }
-          fresh[iz][at] = m;
-        }
-      }
-    }
-  } else {
-    // d_e = p_e - t_e - (R_e0 p_x + R_e1 p_y + R_e2 p_z), summed left to right;
-    // the part from p_x and p_y is formed once per column. When R_e2 is 0 for
-    // e = x and y (most operations), the x and y indices do not change along
-    // the column either, and only the z index is formed in the innermost loop.
-    std::vector<float> partial(static_cast<std::size_t>(std::max(used, 1)) * 3);
-    std::vector<char> alongZ(static_cast<std::size_t>(std::max(used, 1)));
-    for (int k = 0; k < used; ++k) {
-      const Mat3f& r = rot[static_cast<std::size_t>(k + k0)];
-      alongZ[k] = r[0][2] == 0 && r[1][2] == 0;
-    }
-    for (int ix = 0; ix < nx; ++ix) {
-      for (int iy = 0; iy < ny; ++iy) {
-        const float p0 = px[ix], p1 = py[iy];
-        for (int k = 0; k < used; ++k) {
-          const Mat3f& r = rot[static_cast<std::size_t>(k + k0)];
-          const Vec3f& t = tr[static_cast<std::size_t>(k + k0)];
-          float* s = &partial[static_cast<std::size_t>(k) * 3];
-          for (int e = 0; e < 3; ++e) s[e] = r[e][0] * p0 + r[e][1] * p1;
-          if (alongZ[k]) {
-            column[k] = static_cast<std::size_t>(VectorIndex(p0 - t[0] - s[0], nx, nxf)) * ny +
-                        VectorIndex(p1 - t[1] - s[1], ny, nyf);
-          }
-        }
-        const std::size_t at = static_cast<std::size_t>(ix) * ny + iy;
-        for (int iz = 0; iz < nz; ++iz) {
-          const float p2 = pz[iz];
-          float m = cap;
-          for (int k = 0; k < used; ++k) {
-            const Mat3f& r = rot[static_cast<std::size_t>(k + k0)];
-            const Vec3f& t = tr[static_cast<std::size_t>(k + k0)];
-            const float* s = &partial[static_cast<std::size_t>(k) * 3];
-            const int g2 = VectorIndex(p2 - t[2] - (s[2] + r[2][2] * p2), nz, nzf);
-            std::size_t col = column[k];
-            if (!alongZ[k]) {
-              col = static_cast<std::size_t>(
-                        VectorIndex(p0 - t[0] - (s[0] + r[0][2] * p2), nx, nxf)) *
-                        ny +
-                    VectorIndex(p1 - t[1] - (s[1] + r[1][2] * p2), ny, nyf);
-            }
-            const float v = old[g2][col];
-            if (v < m) m = v;
-          }
-          fresh[iz][at] = m;
-        }
-      }
-    }
+  std::vector<float> in;
+  in.reserve(plane * static_cast<std::size_t>(nz));
+  for (const auto& section : model.gridSections) in.insert(in.end(), section.begin(), section.end());
+  std::vector<float> out(in.size());
+  const FlatGrid grid{in.data(), nx, ny, nz};
+  const std::vector<ExactOperation> ops = ExactOperations(model);
+  const bool done =
+      imageMode ? ImageMinimumOnGrid(grid, ops, {x0, y0, z0}, model.gridMax, out.data(), progress)
+                : SymmetryMinimumOnGrid(grid, ops, model.gridMax, out.data(), progress);
+  if (!done) return 0;
+  for (int z = 0; z < nz; ++z) {
+    const auto first = out.begin() + static_cast<std::ptrdiff_t>(z * plane);
+    model.gridSections[static_cast<std::size_t>(z)].assign(first, first + static_cast<std::ptrdiff_t>(plane));
   }
-
-  model.gridSections = std::move(fresh);
   model.isPatterson = 0;
   return 1;
 }
