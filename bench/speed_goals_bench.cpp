@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
 
@@ -12,6 +13,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+/// Processor time of the whole process, all threads: on a shared machine it
+/// blurs less than the wall clock.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 BenchStructure& Irmof(bool patterson) {
   static BenchStructure maps[2];
@@ -33,24 +42,30 @@ void MinimumVsOld(benchmark::State& state, int mode) {
   if (size[0] == 0) return state.SkipWithError("no map");
   const std::vector<float> in = BenchMapValues(s);
   const auto ops = BenchOperations(s);
-  double own = 0, old = 0;
+  double own = 0, old = 0, ownCpu = 0, oldCpu = 0;
   for (auto _ : state) {
     double t = 0;
+    const double c0 = CpuSeconds();
     benchmark::DoNotOptimize(BenchMinimumFunction(s, mode, 0.3f, 0.1f, 0.2f, t).data());
+    const double c1 = CpuSeconds();
+    ownCpu += c1 - c0;
     own += t;
     const auto t0 = Clock::now();
     benchmark::DoNotOptimize(baseline::MinimumFunction(in, size[0], size[1], size[2], ops,
                                                        BenchMapMax(s), mode, 0.3f, 0.1f, 0.2f)
                                  .data());
     old += std::chrono::duration<double>(Clock::now() - t0).count();
+    oldCpu += CpuSeconds() - c1;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["own_s"] = own / n;
   state.counters["old_s"] = old / n;
   state.counters["speedup"] = old / own;
+  state.counters["own_cpu_s"] = ownCpu / n;
+  state.counters["old_cpu_s"] = oldCpu / n;
   std::fprintf(stderr, "%s minimum function IRMOF-1 %dx%dx%d, %zu operations: %.3f s, old %.3f s, "
-               "speed-up %.1f\n", mode ? "image" : "symmetry", size[0], size[1], size[2],
-               ops.size(), own / n, old / n, old / own);
+               "speed-up %.1f (processor time: %.3f s, old %.3f s)\n", mode ? "image" : "symmetry",
+               size[0], size[1], size[2], ops.size(), own / n, old / n, old / own, ownCpu / n, oldCpu / n);
 }
 void BM_SymmetryMinimumVsOld(benchmark::State& state) { MinimumVsOld(state, 0); }
 void BM_ImageMinimumVsOld(benchmark::State& state) { MinimumVsOld(state, 1); }

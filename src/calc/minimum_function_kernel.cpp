@@ -35,7 +35,10 @@ struct Lookup {
   std::vector<bool> isLinear;        // per operation in order
 };
 
-constexpr int RowsPerChunk = 8;
+// Rows next to each other read neighbouring values for an operation that turns
+// y into another axis; a chunk of them is taken one operation at a time so that
+// those values are still in the cache.
+constexpr int RowsPerChunk = 16;
 
 /// Runs rows [0, rows) in chunks over the cores; false when cancelled.
 bool ForEachRowChunk(int rows, const CalcProgress& progress,
@@ -75,7 +78,8 @@ bool ForEachRowChunk(int rows, const CalcProgress& progress,
 /// out[0 .. ny) = min(out, the values the map sends row (ix, iz) to).
 /// Along y the look-up point moves by a fixed step per axis; the row is cut
 /// where an axis wraps, and within a piece the source is a fixed stride apart.
-void MinimumAlongRow(const FlatGrid& g, const AxisMap& a, int ix, int iz, float* out) {
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void MinimumAlongRow(
+    const FlatGrid& g, const AxisMap& a, int ix, int iz, float* out) {
   const int n[3] = {g.nx, g.ny, g.nz};
   const std::int64_t plane = static_cast<std::int64_t>(g.nx) * g.ny;
   int at[3];
@@ -131,13 +135,17 @@ bool RunMinimum(const FlatGrid& in, const std::vector<AxisMap>& maps,
   const int n[3] = {in.nx, in.ny, in.nz};
   const std::size_t plane = static_cast<std::size_t>(in.nx) * in.ny;
   return ForEachRowChunk(in.nz * in.nx, progress, [&](int first, int last) {
-    for (int row = first; row < last; ++row) {
-      const int iz = row / in.nx, ix = row % in.nx;
-      float* dst = out + static_cast<std::size_t>(row) * in.ny;
-      std::fill(dst, dst + in.ny, cap);
-      // The operations in their order at every point, as the definition reads.
-      for (const AxisMap& a : maps) MinimumAlongRow(in, a, ix, iz, dst);
-      for (const ExactOperation& op : pointwise) {
+    float* chunk = out + static_cast<std::size_t>(first) * in.ny;
+    std::fill(chunk, chunk + static_cast<std::size_t>(last - first) * in.ny, cap);
+    // Every point meets the operations in their order, as the definition reads.
+    for (const AxisMap& a : maps) {
+      for (int row = first; row < last; ++row)
+        MinimumAlongRow(in, a, row % in.nx, row / in.nx, out + static_cast<std::size_t>(row) * in.ny);
+    }
+    for (const ExactOperation& op : pointwise) {
+      for (int row = first; row < last; ++row) {
+        const int iz = row / in.nx, ix = row % in.nx;
+        float* dst = out + static_cast<std::size_t>(row) * in.ny;
         for (int iy = 0; iy < in.ny; ++iy) {
           const int i[3] = {ix, iy, iz};
           const int gx = ExactIndex(op, n, i, 0), gy = ExactIndex(op, n, i, 1),
