@@ -16,7 +16,8 @@ std::vector<ExactOperation> ExactOperations(const MapModel& model) {
     for (int e = 0; e < 3; ++e) {
       for (int j = 0; j < 3; ++j) ops[k].r[e][j] = static_cast<int>(std::lround(model.symRotations[k][e][j]));
       // Translations are whole multiples of 1/24 (of 1/12 in every group).
-      ops[k].t24[e] = static_cast<int>(((std::lround(model.symTranslations[k][e] * 24) % 24) + 24) % 24);
+      ops[k].t24[e] = static_cast<int>(std::lround(static_cast<double>(model.symTranslations[k][e]) * 24));
+      ops[k].t[e] = static_cast<double>(model.symTranslations[k][e]);
     }
   }
   return ops;

@@ -10,10 +10,12 @@
 /// Patterson value at p - (R_k p + t_k) over the operations k >= 1 (x0, y0, z0
 /// unused). imageMode 1: the image minimum function about the fractional
 /// position (x0, y0, z0), the least value at p - (R_k x0 + t_k) over all k.
-/// The symmetry function reads the grid point at or below N d, taken exactly in
-/// integer arithmetic; the image function takes N d in double precision and
-/// counts a vector within 1e-6 of a grid step below a grid point as on it.
-/// Every value is capped at gridMax. The rows are split over the cores. The grid size, gridMin, gridMax,
+/// Each vector is reduced into [0, 1) and read at the grid point at or just
+/// below it: exactly (whole-number index arithmetic, translations in 1/24) for
+/// the symmetry minimum function; for the image minimum function in double
+/// precision, a vector within 1e-6 of a grid step below a grid point counting
+/// as on it. Every value is capped at gridMax. The rows are split over the
+/// cores. The grid size, gridMin, gridMax,
 /// gridScale and displayScale are kept; isPatterson is cleared.
 /// Returns 1, or 0 (nothing changed) when the model holds no grid map or the
 /// calculation was cancelled through `progress`.

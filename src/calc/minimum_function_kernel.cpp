@@ -201,14 +201,12 @@ bool ImageMinimumOnGrid(const FlatGrid& in, const std::vector<ExactOperation>& o
   for (const ExactOperation& op : ops) {
     AxisMap a{};
     for (int e = 0; e < 3; ++e) {
-      double u = op.t24[e] / 24.0;
+      double u = op.t[e];
       for (int j = 0; j < 3; ++j) u += op.r[e][j] * x0[j];
+      u -= std::floor(u);
       a.coef[e][e] = 1;
-      // floor(i - N u + 1e-6) = i + floor(-N u + 1e-6); the product is bounded
-      // before it becomes an integer.
-      const double shift = std::floor(-static_cast<double>(n[e]) * u + 1e-6);
-      const double reduced = shift - std::floor(shift / n[e]) * n[e];
-      a.offset[e] = std::isfinite(reduced) ? static_cast<std::int64_t>(reduced) % n[e] : 0;
+      const double g = std::floor(1e-6 - static_cast<double>(n[e]) * u);
+      a.offset[e] = std::isfinite(g) ? Mod(static_cast<std::int64_t>(g), n[e]) : 0;
     }
     maps.push_back(a);
   }

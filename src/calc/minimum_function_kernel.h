@@ -14,6 +14,7 @@
 struct ExactOperation {
   std::array<std::array<int, 3>, 3> r{};
   std::array<int, 3> t24{};
+  std::array<double, 3> t{};  ///< the translation as the model holds it
 };
 
 /// The grid a minimum function reads: nz sections of nx * ny values, y
@@ -31,9 +32,9 @@ bool SymmetryMinimumOnGrid(const FlatGrid& in, const std::vector<ExactOperation>
                            float* out, const CalcProgress& progress = {});
 
 /// Image minimum function about the fractional position x0: the least of cap
-/// and of the values at floor(N (p - u_k) + 1e-6) mod N, u_k = R_k x0 + t_k in
-/// double precision, over every operation (a vector within 1e-6 of a grid step
-/// below a grid point counts as on it).
+/// and of the values at (i + floor(1e-6 - N u_k)) mod N, u_k = R_k x0 + t_k in
+/// double precision reduced into [0, 1), over every operation (a vector within
+/// 1e-6 of a grid step below a grid point counts as on it).
 bool ImageMinimumOnGrid(const FlatGrid& in, const std::vector<ExactOperation>& ops,
                         const std::array<double, 3>& x0, float cap, float* out,
                         const CalcProgress& progress = {});

@@ -1,6 +1,6 @@
 // The minimum functions against their definition evaluated point by point in
-// exact fractions, on real Patterson maps of a cubic, a monoclinic and a
-// trigonal group, and on grids whose mixed axes differ in size.
+// exact fractions on grids whose mixed axes differ in size (the real groups are
+// checked in minimum_function_reference_test.cpp), and cancelling.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,9 +57,9 @@ float ImageMinimumDefinition(const MapModel& m, const int* i, const double* x0) 
   for (int k = 0; k < m.symCount; ++k) {
     int g[3];
     for (int e = 0; e < 3; ++e) {
-      double u = std::lround(m.symTranslations[k][e] * 24) / 24.0;
+      double u = m.symTranslations[k][e];
       for (int j = 0; j < 3; ++j) u += std::lround(m.symRotations[k][e][j]) * x0[j];
-      const double nd = n[e] * (static_cast<double>(i[e]) / n[e] - u);
+      const double nd = n[e] * (static_cast<double>(i[e]) / n[e] - (u - std::floor(u)));
       const auto f = static_cast<std::int64_t>(std::floor(nd + 1e-6));
       g[e] = static_cast<int>(((f % n[e]) + n[e]) % n[e]);
     }
@@ -84,23 +84,6 @@ void ExpectBothFunctionsExact(const MapModel& patterson) {
         ASSERT_EQ(smf.GridValue(x, y, z), ExactSymmetryMinimum(patterson, i)) << x << " " << y << " " << z;
         ASSERT_EQ(imf.GridValue(x, y, z), ImageMinimumDefinition(patterson, i, x0f)) << x << " " << y << " " << z;
       }
-}
-
-TEST(MinimumFunctionExactTest, RealPattersonMapsOfThreeCrystalSystems) {
-  struct Case {
-    const char* structure;
-    const char* reflections;
-    float step;
-    int operations;
-  };
-  for (const Case& c : {Case{"porous/IRMOF-1.cif", "porous/IRMOF-1.calculated.fcf", 0.55f, 192},
-                        Case{"cod2004924_P21c/structure.cif", "cod2004924_P21c/calculated.fcf", 0.3f, 4},
-                        Case{"cod2013551_P-3m1/structure.cif", "cod2013551_P-3m1/calculated.fcf", 0.15f, 12}}) {
-    SCOPED_TRACE(c.structure);
-    const MapModel patterson = RealMap(c.structure, c.reflections, c.step, true);
-    ASSERT_EQ(patterson.symCount, c.operations);
-    ExpectBothFunctionsExact(patterson);
-  }
 }
 
 // Grids whose axes mixed by a rotation differ in size: the indices are then not
