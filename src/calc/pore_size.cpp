@@ -167,6 +167,55 @@ struct Sampling {
 // |o| <= s for the sphere), so it evaluates the same candidates with the same
 // function and ends with the same C and the same credited values; a point the
 // offset list cannot serve falls back to the scan.
+
+/// Squared distances, per grid point, to the nearest occupied point of a
+/// periodic grid with orthogonal axes: d(p) = min over occupied q of
+/// sum_e (step_e (p_e - q_e))^2, one axis after the other by the lower envelope
+/// of parabolas (Felzenszwalb and Huttenlocher). The array holds 0 for occupied
+/// and +inf for empty points on entry.
+void SquaredDistanceTransform(std::vector<float>& d, const int* m, const double* step) {
+  const std::size_t stride[3] = {static_cast<std::size_t>(m[1]), 1,
+                                 static_cast<std::size_t>(m[0]) * static_cast<std::size_t>(m[1])};
+  const double inf = std::numeric_limits<double>::infinity();
+  for (int axis : {1, 0, 2}) {
+    const int n = m[axis];
+    const double w = step[axis] * step[axis];
+    // The line three times over, so that the nearest point may lie across an edge.
+    std::vector<double> f(static_cast<std::size_t>(3 * n)), out(static_cast<std::size_t>(n));
+    std::vector<int> v(static_cast<std::size_t>(3 * n));
+    std::vector<double> z(static_cast<std::size_t>(3 * n + 1));
+    const int o1 = axis == 0 ? 1 : 0, o2 = axis == 2 ? 1 : 2;  // the other two axes
+    for (int a = 0; a < m[o1]; ++a) {
+      for (int b = 0; b < m[o2]; ++b) {
+        const std::size_t start = a * stride[o1] + b * stride[o2];
+        for (int k = 0; k < 3 * n; ++k) f[k] = d[start + (k % n) * stride[axis]];
+        int top = -1;
+        for (int q = 0; q < 3 * n; ++q) {
+          if (!(f[q] < inf)) continue;
+          double sCut = -inf;
+          while (top >= 0) {
+            const int r = v[top];
+            sCut = ((f[q] + w * q * q) - (f[r] + w * double(r) * r)) / (2 * w * (q - r));
+            if (sCut > z[top]) break;
+            --top;
+          }
+          ++top;
+          v[top] = q;
+          z[top] = top == 0 ? -inf : sCut;
+        }
+        if (top < 0) continue;  // nothing occupied on this line: all stay +inf
+        int k = 0;
+        for (int p = n; p < 2 * n; ++p) {
+          while (k < top && z[k + 1] < p) ++k;
+          const double dp = p - v[k];
+          out[p - n] = w * dp * dp + f[v[k]];
+        }
+        for (int p = 0; p < n; ++p) d[start + p * stride[axis]] = static_cast<float>(out[p]);
+      }
+    }
+  }
+}
+
 struct GridOffset {
   double length;  // L(o) in Angstrom
   std::int16_t d[3];
@@ -215,6 +264,28 @@ class FastSearch {
         for (int y = 0; y < ny; ++y)
           (*occupied)[(static_cast<std::size_t>(z) * nx + x) * ny + y] =
               IsOccupied(s_.model, x, y, z, s_.run.level);
+    // Least eigenvalue of the metric, from below: Gershgorin's bound (near 1
+    // for nearly right angles) or the determinant's.
+    const double gershgorin =
+        1 - std::max({std::fabs(cg) + std::fabs(cb), std::fabs(cg) + std::fabs(ca),
+                      std::fabs(cb) + std::fabs(ca)});
+    const double least = std::max(gershgorin, lambda);
+    {
+      // A lower bound of each grid point's distance to the nearest occupied
+      // one: the walk from that point starts at that length, since no shorter
+      // offset can reach an occupied point. The transform takes the axes as
+      // orthogonal, |v|^2 >= least * (sum of the squared axis parts) turns it
+      // into a bound for the real metric, and the factor covers the float
+      // rounding of the transform.
+      auto clearance = std::make_shared<std::vector<float>>(occupied->size());
+      for (std::size_t k = 0; k < occupied->size(); ++k)
+        (*clearance)[k] = (*occupied)[k] ? 0.0f : std::numeric_limits<float>::infinity();
+      const int m[3] = {nx, ny, nz};
+      SquaredDistanceTransform(*clearance, m, step_);
+      for (float& v : *clearance)
+        v = std::isfinite(v) ? static_cast<float>(std::sqrt(double(v) * least) * (1 - 1e-5)) : 0.0f;
+      clearance_ = std::move(clearance);
+    }
     occupied_ = std::move(occupied);
     const double largestStep = std::max({step_[0], step_[1], step_[2]});
     return Build(std::max(3.0, 6 * largestStep));
@@ -231,7 +302,14 @@ class FastSearch {
   float Nearest(const float* f, const int* i) {
     const double rpi = DistanceToGridPoint(f, i);
     float c = NoSphere;
-    const bool done = Walk(rpi, c, [&](const GridOffset& o) {
+    double clear = 0;
+    if (clearance_) {
+      const std::size_t home[3] = {static_cast<std::size_t>(i[0] + s_.w[0]),
+                                   static_cast<std::size_t>(i[1] + s_.w[1]),
+                                   static_cast<std::size_t>(i[2] + s_.w[2])};
+      clear = (*clearance_)[Cell(home)];
+    }
+    const bool done = Walk(rpi, c, clear, [&](const GridOffset& o) {
       const std::size_t at[3] = {Index(0, i, o), Index(1, i, o), Index(2, i, o)};
       if (!(*occupied_)[Cell(at)]) return;
       const float q[3] = {fraction_[0][at[0]], fraction_[1][at[1]], fraction_[2][at[2]]};
@@ -275,11 +353,14 @@ class FastSearch {
   /// Visits the offsets in order of length until none further can matter.
   /// False when the list cannot grow far enough for this point.
   template <class Visit>
-  bool Walk(double rpi, const float& c, Visit visit) {
+  /// Offsets shorter than `from` are passed over: none of them can matter.
+  bool Walk(double rpi, const float& c, double from, Visit visit) {
     for (;;) {
-      for (const GridOffset& o : offsets_) {
-        if (Beyond(o.length, rpi, c)) return true;
-        visit(o);
+      auto first = std::lower_bound(offsets_.begin(), offsets_.end(), from,
+                                    [](const GridOffset& o, double l) { return o.length < l; });
+      for (auto o = first; o != offsets_.end(); ++o) {
+        if (Beyond(o->length, rpi, c)) return true;
+        visit(*o);
       }
       if (complete_ || Beyond(coverage_, rpi, c)) return true;
       if (cannotGrow_ || !Build(2 * radius_)) {
@@ -329,6 +410,7 @@ class FastSearch {
   std::vector<int> reduced_[3];
   std::vector<float> fraction_[3];
   std::shared_ptr<const std::vector<unsigned char>> occupied_;  // shared by the copies
+  std::shared_ptr<const std::vector<float>> clearance_;
   std::vector<GridOffset> offsets_;
   double radius_ = 0, coverage_ = 0;
   bool complete_ = false;
