@@ -453,7 +453,7 @@ bool ForEachTask(int count, const std::atomic<bool>* cancel,
   }
   work(0);
   for (auto& t : pool) t.join();
-  return !stop.load();
+  return !stop.load() && !(cancel != nullptr && cancel->load());
 }
 
 /// A sphere to credit: its centre, the grid point drawn with it (not reduced
