@@ -1,6 +1,7 @@
 #include "calc/grid_transform.h"
 
 #include <fftw3.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,9 +27,6 @@ int TransformThreads() {
   return threads;
 }
 
-struct FftwFree {
-  void operator()(void* p) const { fftwf_free(p); }
-};
 struct CFree {
   void operator()(void* p) const { std::free(p); }
 };
@@ -57,6 +55,17 @@ class C2RPlan {
 
 }  // namespace
 
+void* AllocateLarge(std::size_t bytes) {
+  // Large buffers in 2 MB pages where the system allows: a 20 MB map then
+  // costs ten page faults instead of five thousand.
+  constexpr std::size_t Huge = std::size_t{2} << 20;
+  if (bytes < Huge) return std::malloc(std::max<std::size_t>(bytes, 1));
+  const std::size_t rounded = (bytes + Huge - 1) / Huge * Huge;
+  void* p = std::aligned_alloc(Huge, rounded);
+  if (p != nullptr) madvise(p, rounded, MADV_HUGEPAGE);
+  return p;
+}
+
 std::uint64_t GridTransformBytes(std::int64_t nx, std::int64_t ny, std::int64_t nz) {
   const auto rows = static_cast<std::uint64_t>(nx) * static_cast<std::uint64_t>(nz);
   const auto points = rows * static_cast<std::uint64_t>(ny);
@@ -69,8 +78,8 @@ GridTransformStatus SumTermsOnGrid(const Vec3i* hkl, const float* amp, const flo
   const std::size_t half = static_cast<std::size_t>(ny / 2 + 1);
   const std::size_t rows = static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz);
   const std::size_t points = rows * static_cast<std::size_t>(ny);
-  std::unique_ptr<fftwf_complex[], FftwFree> coefficients(
-      static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * rows * half)));
+  std::unique_ptr<fftwf_complex[], CFree> coefficients(
+      static_cast<fftwf_complex*>(AllocateLarge(sizeof(fftwf_complex) * rows * half)));
   // One bit per element: set once a term has been placed there. calloc gives
   // pages the system zeroes on first touch, and only touched pages cost.
   std::unique_ptr<std::uint64_t[], CFree> placed(
