@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -58,10 +59,21 @@ FPhiRows PeerInput(const BenchStructure& s) {
   return in;
 }
 
+/// Processor time of this process, all threads.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double peerCpu = 0;  // processor seconds of the peer's last transform
+
 double PeerSeconds(const FPhiRows& in, std::array<int, 3> size, float& peerMax) {
+  const double c0 = CpuSeconds();
   const auto t0 = Clock::now();
   gemmi::Grid<float> map = gemmi::transform_f_phi_to_map<float>(in, size, 0, true);
   const auto t1 = Clock::now();
+  peerCpu = CpuSeconds() - c0;
   benchmark::DoNotOptimize(map.data.data());
   peerMax = map.data.empty() ? 0 : *std::max_element(map.data.begin(), map.data.end());
   return Seconds(t0, t1);
@@ -76,28 +88,33 @@ void BM_GridMapVsGemmi(benchmark::State& state) {
     return state.SkipWithError("test data not found");
   const FPhiRows peer = PeerInput(s);
   if (peer.group == nullptr) return state.SkipWithError("space group unknown to gemmi");
-  double own = 0, other = 0;
+  double own = 0, other = 0, ownCpu = 0, otherCpu = 0;
   std::array<int, 3> size{};
   float ownMax = 0, peerMax = 0;
   for (auto _ : state) {
+    const double c0 = CpuSeconds();
     const auto t0 = Clock::now();
     std::string error;
     if (!CalcBenchMap(s, Spacing, false, &error)) return state.SkipWithError(error.c_str());
     own += Seconds(t0, Clock::now());
+    ownCpu += CpuSeconds() - c0;
     size = BenchMapSize(s);
     ownMax = BenchMapMax(s);
     other += PeerSeconds(peer, size, peerMax);
+    otherCpu += peerCpu;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["own_ms"] = 1e3 * own / n;
   state.counters["gemmi_ms"] = 1e3 * other / n;
   state.counters["ratio"] = own / other;
   state.counters["points"] = double(size[0]) * size[1] * size[2];
+  state.counters["own_cpu_ms"] = 1e3 * ownCpu / n;
+  state.counters["gemmi_cpu_ms"] = 1e3 * otherCpu / n;
   std::fprintf(stderr,
                "grid map IRMOF-1 %dx%dx%d, %zu reflections: own %.1f ms, gemmi %.1f ms, ratio "
-               "%.2f (max: own %g, gemmi %g per volume)\n",
+               "%.2f; processor time own %.1f ms, gemmi %.1f ms (max: own %g, gemmi %g)\n",
                size[0], size[1], size[2], s.hkl.size(), 1e3 * own / n, 1e3 * other / n,
-               own / other, ownMax, peerMax);
+               own / other, 1e3 * ownCpu / n, 1e3 * otherCpu / n, ownMax, peerMax);
 }
 BENCHMARK(BM_GridMapVsGemmi)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -132,22 +149,24 @@ void BM_MapProcessVsGemmi(benchmark::State& state) {
   const std::vector<std::string> command = {
       ZELKA_CLI, "map", data + "IRMOF-1.cif", "--reflections", data + "IRMOF-1.calculated.fcf",
       "--coef",  "fcalc", "--grid", "0.15"};
-  double own = 0, other = 0;
+  double own = 0, other = 0, otherCpu = 0;
   float peerMax = 0;
   for (auto _ : state) {
     const double t = ProcessSeconds(command);
     if (t < 0) return state.SkipWithError("zelka-cli map failed");
     own += t;
     other += PeerSeconds(peer, size, peerMax);
+    otherCpu += peerCpu;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["process_ms"] = 1e3 * own / n;
   state.counters["gemmi_ms"] = 1e3 * other / n;
   state.counters["ratio"] = own / other;
+  state.counters["gemmi_cpu_ms"] = 1e3 * otherCpu / n;
   std::fprintf(stderr,
-               "zelka-cli map IRMOF-1 whole process %.1f ms, gemmi transform in process %.1f ms, "
-               "ratio %.2f\n",
-               1e3 * own / n, 1e3 * other / n, own / other);
+               "zelka-cli map IRMOF-1 whole process %.1f ms, gemmi transform in process %.1f ms "
+               "(processor %.1f ms), ratio %.2f\n",
+               1e3 * own / n, 1e3 * other / n, 1e3 * otherCpu / n, own / other);
 }
 BENCHMARK(BM_MapProcessVsGemmi)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 

@@ -65,6 +65,7 @@ void BM_FourierSpeedup(benchmark::State& state) {
     return;
   }
   model.densityMode = 1;
+  model.depthLayers = static_cast<int>(state.range(1));
   double plain = 0, parallel = 0;
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
@@ -82,6 +83,9 @@ void BM_FourierSpeedup(benchmark::State& state) {
     parallel += std::chrono::duration<double>(t2 - t1).count();
   }
   state.counters["ratio"] = plain / parallel;
+  state.counters["samples"] = double(ReducedWidth(model)) * ReducedHeight(model);
+  state.counters["layers"] = 2 * model.depthLayers + 1;
+  state.counters["terms"] = model.termCount;
 }
 
 }  // namespace
@@ -95,8 +99,10 @@ BENCHMARK(BM_GridSection)
     ->UseRealTime();
 BENCHMARK(BM_FourierSectionParallel)->Args({3, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FourierSectionPlain)->Args({3, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: pixelBlock, depthLayers (3 x 166 x 166 samples with {3, 1}).
 BENCHMARK(BM_FourierSpeedup)
-    ->Args({5})
+    ->Args({5, 0})
+    ->Args({3, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
