@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "calc/grid_transform.h"
+#include "model/large_page_allocator.h"
 #include "model/cell_geometry.h"
 #include "model/rounding.h"
 
@@ -221,7 +222,7 @@ int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference
     }
 
     // 6.-8. The Fourier sum at every grid point, written straight into the map.
-    std::vector<float> values(points);
+    std::vector<float, zelka::LargePageAllocator<float>> values(points);
     const GridTransformStatus status =
         SumTermsOnGrid(terms.termHkl.data(), terms.termAmp.data(), terms.termPhase.data(),
                        termCount, Nx, Ny, Nz, values.data());

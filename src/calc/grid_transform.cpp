@@ -1,7 +1,6 @@
 #include "calc/grid_transform.h"
 
 #include <fftw3.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,9 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include "model/large_page_allocator.h"
 
 namespace {
 
@@ -55,17 +57,6 @@ class C2RPlan {
 
 }  // namespace
 
-void* AllocateLarge(std::size_t bytes) {
-  // Large buffers in 2 MB pages where the system allows: a 20 MB map then
-  // costs ten page faults instead of five thousand.
-  constexpr std::size_t Huge = std::size_t{2} << 20;
-  if (bytes < Huge) return std::malloc(std::max<std::size_t>(bytes, 1));
-  const std::size_t rounded = (bytes + Huge - 1) / Huge * Huge;
-  void* p = std::aligned_alloc(Huge, rounded);
-  if (p != nullptr) madvise(p, rounded, MADV_HUGEPAGE);
-  return p;
-}
-
 std::uint64_t GridTransformBytes(std::int64_t nx, std::int64_t ny, std::int64_t nz) {
   const auto rows = static_cast<std::uint64_t>(nx) * static_cast<std::uint64_t>(nz);
   const auto points = rows * static_cast<std::uint64_t>(ny);
@@ -78,16 +69,21 @@ GridTransformStatus SumTermsOnGrid(const Vec3i* hkl, const float* amp, const flo
   const std::size_t half = static_cast<std::size_t>(ny / 2 + 1);
   const std::size_t rows = static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz);
   const std::size_t points = rows * static_cast<std::size_t>(ny);
-  std::unique_ptr<fftwf_complex[], CFree> coefficients(
-      static_cast<fftwf_complex*>(AllocateLarge(sizeof(fftwf_complex) * rows * half)));
+  // Zeroed by the system; the terms fill a few of its elements.
+  std::vector<float, zelka::LargePageAllocator<float>> halfSpectrum;
+  try {
+    halfSpectrum.resize(2 * rows * half);
+  } catch (const std::bad_alloc&) {
+    return GridTransformStatus::NoMemory;
+  }
+  auto* coefficientData = reinterpret_cast<fftwf_complex*>(halfSpectrum.data());
   // One bit per element: set once a term has been placed there. calloc gives
   // pages the system zeroes on first touch, and only touched pages cost.
   std::unique_ptr<std::uint64_t[], CFree> placed(
       static_cast<std::uint64_t*>(std::calloc(points / 64 + 1, sizeof(std::uint64_t))));
-  if (!coefficients || !placed) return GridTransformStatus::NoMemory;
-  C2RPlan plan(nx, ny, nz, coefficients.get(), map);
+  if (!placed) return GridTransformStatus::NoMemory;
+  C2RPlan plan(nx, ny, nz, coefficientData, map);
   if (!plan.valid()) return GridTransformStatus::NoMemory;
-  std::memset(coefficients.get(), 0, sizeof(fftwf_complex) * rows * half);
   if (progress.Cancelled()) return GridTransformStatus::Cancelled;
   progress.Report(0.1);
 
@@ -95,7 +91,7 @@ GridTransformStatus SumTermsOnGrid(const Vec3i* hkl, const float* amp, const flo
   // transform of G(e) = (conj(c_e) + c_-e) / 2, which is Hermitian: only the
   // half with y <= ny / 2 is stored. The terms are visited from the last, so
   // that the first to reach an element is the one that counts.
-  fftwf_complex* g = coefficients.get();
+  fftwf_complex* g = coefficientData;
   const std::size_t Nx = static_cast<std::size_t>(nx), Ny = static_cast<std::size_t>(ny),
                     Nz = static_cast<std::size_t>(nz);
   for (std::size_t t = termCount; t-- > 0;) {

@@ -15,10 +15,6 @@
 /// complex values per (x, z) row) and one bit per point for the placement.
 std::uint64_t GridTransformBytes(std::int64_t nx, std::int64_t ny, std::int64_t nz);
 
-/// A buffer of `bytes` for a grid, in the system's large pages where it allows
-/// them; release it with std::free. Null when there is not enough memory.
-void* AllocateLarge(std::size_t bytes);
-
 /// Outcome of SumTermsOnGrid.
 enum class GridTransformStatus { Done, NoMemory, Cancelled };
 
