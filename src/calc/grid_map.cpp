@@ -87,6 +87,43 @@ bool CheckInputs(const MapModel& model, bool useFobs, bool useFcalc, bool useDif
   return true;
 }
 
+// Lowers low and raises high to the values' extremes; false when a value is
+// not finite. Lanes of 16 let the compiler vectorise the pass.
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) bool ScanExtremes(
+    const float* values, std::size_t n, float& low, float& high) {
+  constexpr std::size_t Lanes = 16;
+  float lo[Lanes], hi[Lanes], magnitude[Lanes];
+  for (std::size_t j = 0; j < Lanes; ++j) {
+    lo[j] = low;
+    hi[j] = high;
+    magnitude[j] = 0;
+  }
+  std::size_t i = 0;
+  for (; i + Lanes <= n; i += Lanes) {
+    for (std::size_t j = 0; j < Lanes; ++j) {
+      const float v = values[i + j];
+      lo[j] = v < lo[j] ? v : lo[j];
+      hi[j] = v > hi[j] ? v : hi[j];
+      // NaN makes the comparison false and so the flag 1 (as infinity).
+      const float a = std::fabs(v);
+      magnitude[j] = a <= std::numeric_limits<float>::max() ? magnitude[j] : 1.0f;
+    }
+  }
+  bool finite = true;
+  for (std::size_t j = 0; j < Lanes; ++j) {
+    low = lo[j] < low ? lo[j] : low;
+    high = hi[j] > high ? hi[j] : high;
+    finite = finite && magnitude[j] == 0;
+  }
+  for (; i < n; ++i) {
+    const float v = values[i];
+    finite = finite && std::isfinite(v);
+    low = v < low ? v : low;
+    high = v > high ? v : high;
+  }
+  return finite;
+}
+
 }  // namespace
 
 int ExpandReflectionInto(const MapModel& model, const Vec3i& hkl,
@@ -234,12 +271,7 @@ int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference
 
     // 9. The extremes, and whether every value is finite.
     float gridMin = 1000000.0f, gridMax = -1000000.0f;
-    bool finite = true;
-    for (const float value : values) {
-      finite = finite && std::isfinite(value);
-      gridMin = std::min(gridMin, value);
-      gridMax = std::max(gridMax, value);
-    }
+    const bool finite = ScanExtremes(values.data(), values.size(), gridMin, gridMax);
     std::vector<std::vector<float>> sections(static_cast<std::size_t>(Nz));
     for (int z = 0; z < Nz; ++z) {
       const auto first = values.begin() + static_cast<std::ptrdiff_t>(z) * Nx * Ny;
