@@ -186,7 +186,7 @@ std::uint64_t GridMapMemoryLimit() {
 }
 
 int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference, bool patterson,
-                std::string* error) {
+                std::string* error, const CalcProgress& progress) {
   if (!CheckInputs(model, useFobs, useFcalc, useDifference, patterson, error)) return 0;
 
   // 1. Grid size, checked against memory before anything is allocated.
@@ -262,7 +262,8 @@ int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference
     std::vector<float, zelka::LargePageAllocator<float>> values(points);
     const GridTransformStatus status =
         SumTermsOnGrid(terms.termHkl.data(), terms.termAmp.data(), terms.termPhase.data(),
-                       termCount, Nx, Ny, Nz, values.data());
+                       termCount, Nx, Ny, Nz, values.data(), progress);
+    if (status == GridTransformStatus::Cancelled) return Fail(error, "cancelled");
     if (status != GridTransformStatus::Done) {
       return Fail(error, "FFTW could not provide a buffer and plan for the grid of " +
                              GridText(nx, ny, nz) + " points (" +

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/calc_progress.h"
 #include "model/map_model.h"
 
 /// One distinct symmetry equivalent of a reflection and its phase shift in
@@ -63,6 +64,10 @@ std::uint64_t GridMapMemoryLimit();
 ///   edge) or a grid whose size is checked before anything is allocated and
 ///   found larger than GridMapMemoryLimit() (the message names the points and
 ///   bytes asked for);
-/// - memory or an FFTW buffer or plan cannot be had.
+/// - memory or an FFTW buffer or plan cannot be had;
+/// - the calculation was cancelled through `progress` (message "cancelled").
+/// The map is the real-valued FFT of the Hermitian half of the coefficients on
+/// all cores, written straight into the map; about 8.2 bytes per grid point
+/// are needed meanwhile (GridMapBytes), beside any map the model holds.
 int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference, bool patterson,
-                std::string* error = nullptr);
+                std::string* error = nullptr, const CalcProgress& progress = {});

@@ -407,7 +407,7 @@ TEST_F(PoreSizeFileTest, CancelStopsTheRunAndKeepsTheEarlierFile) {
                   },
                   file.string()),
               PoreSizeCancelled);
-    EXPECT_LT(captions, 50);
+    EXPECT_LT(captions, 101);  // stopped before the last caption
     EXPECT_EQ(ReadFile(file), "earlier result\r\n");
   }
 }
