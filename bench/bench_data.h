@@ -21,6 +21,8 @@
 
 /// A structure and reflection pair from tests/data, with the figures the
 /// peers need in plain form.
+using zelka::MapModel;
+
 struct BenchStructure {
   std::unique_ptr<MapModel> model = std::make_unique<MapModel>();
   std::array<double, 6> cell{};
@@ -32,46 +34,45 @@ struct BenchStructure {
 
 inline bool LoadBenchStructure(const std::string& cif, const std::string& fcf, BenchStructure& s) {
   const std::string dir = std::string(ZELKA_TEST_DATA) + "/";
-  AtomList atoms;
-  if (!LoadDataPair(dir + cif, dir + fcf, *s.model, atoms)) return false;
+  zelka::AtomList atoms;
+  if (!zelka::LoadDataPair(dir + cif, dir + fcf, *s.model, atoms)) return false;
   const MapModel& m = *s.model;
-  if (m.reflectionCount <= 0 || !m.HasFCalc() || !m.HasPhases()) return false;
-  for (int e = 0; e < 6; ++e) s.cell[e] = m.cell[e];
-  s.spaceGroup = TrimmedSymbol(m.spaceGroupHM);
-  for (int r = 0; r < m.reflectionCount; ++r) {
-    s.hkl.push_back({m.reflectionHkl[r][0], m.reflectionHkl[r][1], m.reflectionHkl[r][2]});
-    s.fCalc.push_back(m.fCalc[r]);
-    s.phases.push_back(m.phases[r]);
+  const auto& r = m.reflections;
+  if (r.hkl.empty() || r.fcalc.size() < r.hkl.size() || r.phases.size() < r.hkl.size()) return false;
+  for (int e = 0; e < 6; ++e) s.cell[e] = m.crystal.cell()[e];
+  s.spaceGroup = zelka::TrimmedSymbol(m.crystal.spaceGroupHM);
+  for (std::size_t k = 0; k < r.hkl.size(); ++k) {
+    s.hkl.push_back({r.hkl[k][0], r.hkl[k][1], r.hkl[k][2]});
+    s.fCalc.push_back(r.fcalc[k]);
+    s.phases.push_back(r.phases[k]);
   }
   return true;
 }
 
 /// The Fcalc map (or its Patterson map) at this spacing.
 inline bool CalcBenchMap(BenchStructure& s, float spacing, bool patterson, std::string* error) {
-  s.model->gridStep = spacing;
-  return CalcMapGrid(*s.model, false, true, false, patterson, error) == 1;
+  s.model->grid.step = spacing;
+  return zelka::CalcMapGrid(*s.model, false, true, false, patterson, error) == 1;
 }
 
 inline std::array<int, 3> BenchMapSize(const BenchStructure& s) {
-  return {s.model->gridNx, s.model->gridNy, s.model->gridNz};
+  return {s.model->grid.nx, s.model->grid.ny, s.model->grid.nz};
 }
 
-inline float BenchMapMax(const BenchStructure& s) { return s.model->gridMax; }
+inline float BenchMapMax(const BenchStructure& s) { return s.model->grid.maxValue; }
 
 /// The grid map's values, nz sections of nx * ny values with y fastest.
 inline std::vector<float> BenchMapValues(const BenchStructure& s) {
-  std::vector<float> v;
-  for (const auto& section : s.model->gridSections) v.insert(v.end(), section.begin(), section.end());
-  return v;
+  return s.model->grid.values;
 }
 
 inline std::vector<baseline::Operation> BenchOperations(const BenchStructure& s) {
   std::vector<baseline::Operation> ops;
-  for (int k = 0; k < s.model->symCount; ++k) {
+  for (const zelka::SymOp& k : s.model->crystal.symOps) {
     baseline::Operation op{};
     for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 3; ++c) op.r[r][c] = s.model->symRotations[k][r][c];
-      op.t[r] = s.model->symTranslations[k][r];
+      for (int c = 0; c < 3; ++c) op.r[r][c] = k.rotation[r][c];
+      op.t[r] = k.translation[r];
     }
     ops.push_back(op);
   }
@@ -80,10 +81,10 @@ inline std::vector<baseline::Operation> BenchOperations(const BenchStructure& s)
 
 inline baseline::PoreGrid BenchPoreGrid(const BenchStructure& s) {
   baseline::PoreGrid g;
-  g.gridNx = s.model->gridNx;
-  g.gridNy = s.model->gridNy;
-  g.gridNz = s.model->gridNz;
-  for (int e = 0; e < 6; ++e) g.cellMetric[e] = s.model->cellMetric[e];
+  g.gridNx = s.model->grid.nx;
+  g.gridNy = s.model->grid.ny;
+  g.gridNz = s.model->grid.nz;
+  for (int e = 0; e < 6; ++e) g.cellMetric[e] = s.model->crystal.geometry().metric[e];
   g.values = BenchMapValues(s);
   return g;
 }
@@ -93,11 +94,9 @@ inline std::vector<float> BenchMinimumFunction(const BenchStructure& s, int mode
                                                float z0, double& seconds) {
   MapModel copy = *s.model;
   const auto t0 = std::chrono::steady_clock::now();
-  CalcMinimumFunction(copy, mode, x0, y0, z0);
+  zelka::CalcMinimumFunction(copy.grid, copy.crystal.symOps, mode, x0, y0, z0);
   seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::vector<float> v;
-  for (const auto& section : copy.gridSections) v.insert(v.end(), section.begin(), section.end());
-  return v;
+  return copy.grid.values;
 }
 
 /// The program's pore-size sampling: the histogram and the porosity.
@@ -111,12 +110,12 @@ struct BenchPoreResult {
 
 inline BenchPoreResult BenchPoreSizes(const BenchStructure& s, float level, int points,
                                       std::uint32_t seed, double& seconds) {
-  PoreSizeRun run;
+  zelka::PoreSizeRun run;
   run.level = level;
   run.points = points;
   run.seed = seed;
   const auto t0 = std::chrono::steady_clock::now();
-  SamplePoreSizes(run, *s.model, nullptr);
+  zelka::SamplePoreSizes(run, *s.model, nullptr);
   seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   BenchPoreResult r;
   for (int k = 0; k < 60; ++k) r.histogram[k] = run.histogram[k];

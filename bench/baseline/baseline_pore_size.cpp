@@ -13,6 +13,8 @@
 
 namespace baseline {
 
+using zelka::RoundHalfAway;
+
 /// The run's random generator: a 64-bit linear congruential generator.
 class PoreSizeRandom {
  public:

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <functional>
 
+namespace zelka {
+
 /// Both parts are optional. A calculation that sees Cancelled() stops at its
 /// next check and leaves every result it would have written as it was.
 struct CalcProgress {
@@ -19,3 +21,5 @@ struct CalcProgress {
     if (report) report(done);
   }
 };
+
+}  // namespace zelka

@@ -13,6 +13,8 @@
 
 #include "model/large_page_allocator.h"
 
+namespace zelka {
+
 namespace {
 
 // FFTW's planner is not reentrant: plans are made and destroyed one at a time.
@@ -128,3 +130,5 @@ GridTransformStatus SumTermsOnGrid(const Vec3i* hkl, const float* amp, const flo
   progress.Report(0.9);
   return GridTransformStatus::Done;
 }
+
+}  // namespace zelka

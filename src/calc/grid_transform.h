@@ -10,6 +10,8 @@
 #include "calc/calc_progress.h"
 #include "model/vec.h"
 
+namespace zelka {
+
 /// Bytes the transform asks for beyond the map itself for a grid of
 /// nx * ny * nz points: the half of the complex coefficients (ny / 2 + 1
 /// complex values per (x, z) row) and one bit per point for the placement.
@@ -28,3 +30,5 @@ enum class GridTransformStatus { Done, NoMemory, Cancelled };
 GridTransformStatus SumTermsOnGrid(const Vec3i* hkl, const float* amp, const float* phase,
                                    std::size_t termCount, int nx, int ny, int nz, float* map,
                                    const CalcProgress& progress = {});
+
+}  // namespace zelka

@@ -7,43 +7,41 @@
 
 #include "calc/minimum_function_kernel.h"
 
+namespace zelka {
+
 namespace {
 
-std::vector<ExactOperation> ExactOperations(const MapModel& model) {
-  const int n = std::clamp(model.symCount, 1, MaxSymOps);
-  std::vector<ExactOperation> ops(static_cast<std::size_t>(n));
-  for (int k = 0; k < n; ++k) {
+std::vector<ExactOperation> ExactOperations(const std::vector<SymOp>& symOps) {
+  const std::size_t n = std::clamp<std::size_t>(symOps.size(), 1, MaxSymOps);
+  std::vector<ExactOperation> ops(n);
+  for (std::size_t k = 0; k < std::min(n, symOps.size()); ++k) {
     for (int e = 0; e < 3; ++e) {
-      for (int j = 0; j < 3; ++j) ops[k].r[e][j] = static_cast<int>(std::lround(model.symRotations[k][e][j]));
+      for (int j = 0; j < 3; ++j)
+        ops[k].r[e][j] = static_cast<int>(std::lround(symOps[k].rotation[e][j]));
       // Translations are whole multiples of 1/24 (of 1/12 in every group).
-      ops[k].t24[e] = static_cast<int>(std::lround(static_cast<double>(model.symTranslations[k][e]) * 24));
-      ops[k].t[e] = static_cast<double>(model.symTranslations[k][e]);
+      ops[k].t24[e] = static_cast<int>(std::lround(static_cast<double>(symOps[k].translation[e]) * 24));
+      ops[k].t[e] = static_cast<double>(symOps[k].translation[e]);
     }
   }
+  if (symOps.empty()) ops[0].r = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
   return ops;
 }
 
 }  // namespace
 
-int CalcMinimumFunction(MapModel& model, int imageMode, float x0, float y0, float z0,
-                        const CalcProgress& progress) {
-  if (!model.HoldsGridMap()) return 0;
-  const int nx = model.gridNx, ny = model.gridNy, nz = model.gridNz;
-  const std::size_t plane = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
-  std::vector<float> in;
-  in.reserve(plane * static_cast<std::size_t>(nz));
-  for (const auto& section : model.gridSections) in.insert(in.end(), section.begin(), section.end());
-  std::vector<float> out(in.size());
-  const FlatGrid grid{in.data(), nx, ny, nz};
-  const std::vector<ExactOperation> ops = ExactOperations(model);
+int CalcMinimumFunction(GridMap& grid, const std::vector<SymOp>& ops, int imageMode, float x0,
+                        float y0, float z0, const CalcProgress& progress) {
+  if (!grid.HoldsMap()) return 0;
+  std::vector<float> fresh(grid.values.size());
+  const FlatGrid in{grid.values.data(), grid.nx, grid.ny, grid.nz};
+  const std::vector<ExactOperation> exact = ExactOperations(ops);
   const bool done =
-      imageMode ? ImageMinimumOnGrid(grid, ops, {x0, y0, z0}, model.gridMax, out.data(), progress)
-                : SymmetryMinimumOnGrid(grid, ops, model.gridMax, out.data(), progress);
+      imageMode ? ImageMinimumOnGrid(in, exact, {x0, y0, z0}, grid.maxValue, fresh.data(), progress)
+                : SymmetryMinimumOnGrid(in, exact, grid.maxValue, fresh.data(), progress);
   if (!done) return 0;
-  for (int z = 0; z < nz; ++z) {
-    const auto first = out.begin() + static_cast<std::ptrdiff_t>(z * plane);
-    model.gridSections[static_cast<std::size_t>(z)].assign(first, first + static_cast<std::ptrdiff_t>(plane));
-  }
-  model.isPatterson = 0;
+  grid.values = std::move(fresh);
+  grid.kind = MapKind::MinimumFunction;
   return 1;
 }
+
+}  // namespace zelka

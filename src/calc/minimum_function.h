@@ -2,8 +2,13 @@
 /// @brief Symmetry and image minimum functions made from a Patterson grid map.
 #pragma once
 
+#include <vector>
+
 #include "calc/calc_progress.h"
-#include "model/map_model.h"
+#include "model/crystal.h"
+#include "model/grid_map.h"
+
+namespace zelka {
 
 /// Replaces the grid map's values by a minimum function of the map now held.
 /// imageMode 0: the symmetry minimum function, at each grid point p the least
@@ -14,10 +19,12 @@
 /// below it: exactly (whole-number index arithmetic, translations in 1/24) for
 /// the symmetry minimum function; for the image minimum function in double
 /// precision, a vector within 1e-6 of a grid step below a grid point counting
-/// as on it. Every value is capped at gridMax. The rows are split over the
-/// cores. The grid size, gridMin, gridMax,
-/// gridScale and displayScale are kept; isPatterson is cleared.
-/// Returns 1, or 0 (nothing changed) when the model holds no grid map or the
+/// as on it. Every value is capped at maxValue; the rows are split over the
+/// cores. The grid size, minValue, maxValue,
+/// scale are kept; the kind becomes MapKind::MinimumFunction.
+/// Returns 1, or 0 (nothing changed) when the grid holds no map or the
 /// calculation was cancelled through `progress`.
-int CalcMinimumFunction(MapModel& model, int imageMode, float x0, float y0, float z0,
-                        const CalcProgress& progress = {});
+int CalcMinimumFunction(GridMap& grid, const std::vector<SymOp>& ops, int imageMode, float x0,
+                        float y0, float z0, const CalcProgress& progress = {});
+
+}  // namespace zelka

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <thread>
 
+namespace zelka {
+
 namespace {
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
@@ -212,3 +214,5 @@ bool ImageMinimumOnGrid(const FlatGrid& in, const std::vector<ExactOperation>& o
   }
   return RunMinimum(in, maps, {}, cap, out, progress);
 }
+
+}  // namespace zelka

@@ -9,6 +9,8 @@
 
 #include "calc/calc_progress.h"
 
+namespace zelka {
+
 /// A symmetry operation in whole numbers: rotation entries and the
 /// translation in 1/24 of the cell edges.
 struct ExactOperation {
@@ -38,3 +40,5 @@ bool SymmetryMinimumOnGrid(const FlatGrid& in, const std::vector<ExactOperation>
 bool ImageMinimumOnGrid(const FlatGrid& in, const std::vector<ExactOperation>& ops,
                         const std::array<double, 3>& x0, float cap, float* out,
                         const CalcProgress& progress = {});
+
+}  // namespace zelka

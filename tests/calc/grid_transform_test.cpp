@@ -15,6 +15,7 @@
 
 #include "real_map.h"
 
+namespace zelka {
 namespace {
 
 std::vector<float> FullComplexReference(const std::vector<Vec3i>& hkl, const std::vector<float>& amp,
@@ -105,16 +106,15 @@ TEST(GridTransformTest, RealMapsEqualTheFullComplexTransform) {
                         Case{"cod2013551_P-3m1/structure.cif", "cod2013551_P-3m1/calculated.fcf", 0.1f, true},
                         Case{"porous/IRMOF-1.cif", "porous/IRMOF-1.calculated.fcf", 0.4f, false}}) {
     const MapModel m = RealMap(c.structure, c.reflections, c.step, c.patterson);
-    ASSERT_TRUE(m.HoldsGridMap()) << c.structure;
+    ASSERT_TRUE(m.grid.HoldsMap()) << c.structure;
     const std::vector<float> expected = FullComplexReference(
-        m.termHkl, m.termAmp, m.termPhase, m.gridNx, m.gridNy, m.gridNz);
+        m.terms.hkl, m.terms.amplitude, m.terms.phase, m.grid.nx, m.grid.ny, m.grid.nz);
     const double tolerance = 1e-5 * MaxAbs(expected);
-    for (int z = 0; z < m.gridNz; ++z)
-      for (int x = 0; x < m.gridNx; ++x)
-        for (int y = 0; y < m.gridNy; ++y)
-          ASSERT_NEAR(m.GridValue(x, y, z), expected[(static_cast<std::size_t>(z) * m.gridNx + x) * m.gridNy + y], tolerance)
-              << c.structure << " at " << x << " " << y << " " << z;
+    ASSERT_EQ(m.grid.values.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      ASSERT_NEAR(m.grid.values[i], expected[i], tolerance) << c.structure << " element " << i;
   }
 }
 
 }  // namespace
+}  // namespace zelka

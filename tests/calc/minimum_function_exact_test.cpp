@@ -10,10 +10,10 @@
 #include <random>
 
 #include "calc/minimum_function.h"
-#include "model/cell_geometry.h"
 #include "model/space_group.h"
 #include "real_map.h"
 
+namespace zelka {
 namespace {
 
 // An exact fraction num / den, den > 0.
@@ -33,18 +33,19 @@ int FloorMod(Fraction f, int n) {
 
 // P(p - R p - t) over k >= 1 at grid point i, with d taken as an exact fraction.
 float ExactSymmetryMinimum(const MapModel& m, const int* i) {
-  const int n[3] = {m.gridNx, m.gridNy, m.gridNz};
-  float best = m.gridMax;
-  for (int k = 1; k < m.symCount; ++k) {
+  const int n[3] = {m.grid.nx, m.grid.ny, m.grid.nz};
+  const auto& ops = m.crystal.symOps;
+  float best = m.grid.maxValue;
+  for (std::size_t k = 1; k < ops.size(); ++k) {
     int g[3];
     for (int e = 0; e < 3; ++e) {
       Fraction d{i[e], n[e]};
       for (int j = 0; j < 3; ++j)
-        d = Add(d, {-std::lround(m.symRotations[k][e][j]) * i[j], n[j]});
-      d = Add(d, {-std::lround(m.symTranslations[k][e] * 24), 24});
+        d = Add(d, {-std::lround(ops[k].rotation[e][j]) * i[j], n[j]});
+      d = Add(d, {-std::lround(ops[k].translation[e] * 24), 24});
       g[e] = FloorMod({d.num * n[e], d.den}, n[e]);
     }
-    const float v = m.GridValue(g[0], g[1], g[2]);
+    const float v = m.grid.At(g[0], g[1], g[2]);
     if (v < best) best = v;
   }
   return best;
@@ -52,18 +53,19 @@ float ExactSymmetryMinimum(const MapModel& m, const int* i) {
 
 // P(p - R x0 - t) over all k, N d in double with the 1e-6 allowance.
 float ImageMinimumDefinition(const MapModel& m, const int* i, const double* x0) {
-  const int n[3] = {m.gridNx, m.gridNy, m.gridNz};
-  float best = m.gridMax;
-  for (int k = 0; k < m.symCount; ++k) {
+  const int n[3] = {m.grid.nx, m.grid.ny, m.grid.nz};
+  const auto& ops = m.crystal.symOps;
+  float best = m.grid.maxValue;
+  for (std::size_t k = 0; k < ops.size(); ++k) {
     int g[3];
     for (int e = 0; e < 3; ++e) {
-      double u = m.symTranslations[k][e];
-      for (int j = 0; j < 3; ++j) u += std::lround(m.symRotations[k][e][j]) * x0[j];
+      double u = ops[k].translation[e];
+      for (int j = 0; j < 3; ++j) u += std::lround(ops[k].rotation[e][j]) * x0[j];
       const double nd = n[e] * (static_cast<double>(i[e]) / n[e] - (u - std::floor(u)));
       const auto f = static_cast<std::int64_t>(std::floor(nd + 1e-6));
       g[e] = static_cast<int>(((f % n[e]) + n[e]) % n[e]);
     }
-    const float v = m.GridValue(g[0], g[1], g[2]);
+    const float v = m.grid.At(g[0], g[1], g[2]);
     if (v < best) best = v;
   }
   return best;
@@ -72,17 +74,17 @@ float ImageMinimumDefinition(const MapModel& m, const int* i, const double* x0) 
 void ExpectBothFunctionsExact(const MapModel& patterson) {
   const double x0[3] = {0.2131, 0.0712, 0.4519};
   MapModel smf = patterson, imf = patterson;
-  ASSERT_EQ(CalcMinimumFunction(smf, 0, 0, 0, 0), 1);
-  ASSERT_EQ(CalcMinimumFunction(imf, 1, float(x0[0]), float(x0[1]), float(x0[2])), 1);
+  ASSERT_EQ(CalcMinimumFunction(smf.grid, smf.crystal.symOps, 0, 0, 0, 0), 1);
+  ASSERT_EQ(CalcMinimumFunction(imf.grid, imf.crystal.symOps, 1, float(x0[0]), float(x0[1]), float(x0[2])), 1);
   const double x0f[3] = {float(x0[0]), float(x0[1]), float(x0[2])};
   // Every section of a small map; about a dozen spread over a larger one.
-  const int every = std::max(1, patterson.gridNz / 12);
-  for (int z = 0; z < patterson.gridNz; z += every)
-    for (int x = 0; x < patterson.gridNx; ++x)
-      for (int y = 0; y < patterson.gridNy; ++y) {
+  const int every = std::max(1, patterson.grid.nz / 12);
+  for (int z = 0; z < patterson.grid.nz; z += every)
+    for (int x = 0; x < patterson.grid.nx; ++x)
+      for (int y = 0; y < patterson.grid.ny; ++y) {
         const int i[3] = {x, y, z};
-        ASSERT_EQ(smf.GridValue(x, y, z), ExactSymmetryMinimum(patterson, i)) << x << " " << y << " " << z;
-        ASSERT_EQ(imf.GridValue(x, y, z), ImageMinimumDefinition(patterson, i, x0f)) << x << " " << y << " " << z;
+        ASSERT_EQ(smf.grid.At(x, y, z), ExactSymmetryMinimum(patterson, i)) << x << " " << y << " " << z;
+        ASSERT_EQ(imf.grid.At(x, y, z), ImageMinimumDefinition(patterson, i, x0f)) << x << " " << y << " " << z;
       }
 }
 
@@ -92,20 +94,15 @@ TEST(MinimumFunctionExactTest, MixedAxesOfDifferentSizes) {
   for (const char* group : {"P 3", "P 4 3 2", "R -3 :H"}) {
     SCOPED_TRACE(group);
     MapModel m;
-    m.cell = {10, 10, 10, 90, 90, 90};
-    DeriveCellGeometry(m);
-    m.symCount = ExpandSpaceGroup(group, m.symRotations, m.symTranslations);
-    ASSERT_GT(m.symCount, 1);
-    m.gridNx = 12;
-    m.gridNy = 18;
-    m.gridNz = 10;
+    m.crystal.SetCell({10, 10, 10, 90, 90, 90});
+    m.crystal.symOps = SpaceGroupOperations(group);
+    ASSERT_GT(m.crystal.operationCount(), 1);
+    m.grid.Resize(12, 18, 10);
     std::mt19937 random(3);
     std::uniform_real_distribution<float> value(-5, 40);
-    m.gridSections.assign(10, std::vector<float>(12 * 18));
-    m.gridMax = -1e6f;
-    for (auto& s : m.gridSections)
-      for (float& v : s) m.gridMax = std::max(m.gridMax, v = value(random));
-    m.hasMapGrid = 1;
+    m.grid.maxValue = -1e6f;
+    for (float& v : m.grid.values) m.grid.maxValue = std::max(m.grid.maxValue, v = value(random));
+    m.grid.calculated = true;
     ExpectBothFunctionsExact(m);
   }
 }
@@ -117,9 +114,10 @@ TEST(MinimumFunctionExactTest, CancelledLeavesTheMapAsItWas) {
   std::atomic<bool> cancel{true};
   CalcProgress progress;
   progress.cancel = &cancel;
-  EXPECT_EQ(CalcMinimumFunction(m, 0, 0, 0, 0, progress), 0);
-  EXPECT_EQ(m.gridSections, patterson.gridSections);
-  EXPECT_EQ(m.isPatterson, 1);
+  EXPECT_EQ(CalcMinimumFunction(m.grid, m.crystal.symOps, 0, 0, 0, 0, progress), 0);
+  EXPECT_EQ(m.grid.values, patterson.grid.values);
+  EXPECT_EQ(m.grid.kind, MapKind::Patterson);
 }
 
 }  // namespace
+}  // namespace zelka

@@ -17,6 +17,7 @@
 #include "model/space_group.h"
 #include "real_map.h"
 
+namespace zelka {
 namespace {
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
@@ -30,11 +31,11 @@ int Wrap(std::int64_t v, int n) { return static_cast<int>(((v % n) + n) % n); }
 // scaled by 24), to check that the reference uses the same group.
 std::set<std::array<int, 12>> ModelOps(const MapModel& model) {
   std::set<std::array<int, 12>> ops;
-  for (int k = 0; k < model.symCount; ++k) {
+  for (const SymOp& k : model.crystal.symOps) {
     std::array<int, 12> op{};
     for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) op[i * 3 + j] = static_cast<int>(std::lround(24 * model.symRotations[k][i][j]));
-      op[9 + i] = Wrap(std::lround(24 * model.symTranslations[k][i]), 24);
+      for (int j = 0; j < 3; ++j) op[i * 3 + j] = static_cast<int>(std::lround(24 * k.rotation[i][j]));
+      op[9 + i] = Wrap(std::lround(24 * k.translation[i]), 24);
     }
     ops.insert(op);
   }
@@ -76,28 +77,28 @@ struct Mismatches {
 // symmetry minimum function (p - R p - t, every operation but the identity).
 Mismatches Compare(const MapModel& patterson, const MapModel& result,
                    const std::set<std::array<int, 12>>& ops, bool image, const int m[3]) {
-  const int n[3] = {patterson.gridNx, patterson.gridNy, patterson.gridNz};
+  const int n[3] = {patterson.grid.nx, patterson.grid.ny, patterson.grid.nz};
   const std::array<int, 12> identity = {24, 0, 0, 0, 24, 0, 0, 0, 24, 0, 0, 0};
   Mismatches out;
   int i[3];
   for (i[0] = 0; i[0] < n[0]; ++i[0])
     for (i[1] = 0; i[1] < n[1]; ++i[1])
       for (i[2] = 0; i[2] < n[2]; ++i[2]) {
-        float expected = patterson.gridMax;
+        float expected = patterson.grid.maxValue;
         for (const auto& op : ops) {
           if (!image && op == identity) continue;
           int g[3];
           for (int e = 0; e < 3; ++e) g[e] = ExactIndex(op, e, n, i, image ? m : i);
-          expected = std::min(expected, patterson.GridValue(g[0], g[1], g[2]));
+          expected = std::min(expected, patterson.grid.At(g[0], g[1], g[2]));
         }
-        const float got = result.GridValue(i[0], i[1], i[2]);
+        const float got = result.grid.At(i[0], i[1], i[2]);
         if (got != expected) {
           if (out.exact == 0)
             out.first = std::to_string(i[0]) + " " + std::to_string(i[1]) + " " +
                         std::to_string(i[2]) + ": " + std::to_string(got) + " instead of " +
                         std::to_string(expected);
           ++out.exact;
-          if (std::fabs(got - expected) > 1e-3f * patterson.gridMax) ++out.large;
+          if (std::fabs(got - expected) > 1e-3f * patterson.grid.maxValue) ++out.large;
         }
       }
   return out;
@@ -121,7 +122,7 @@ MapModel PattersonOf(const RealCase& c) {
   if (!reader) return model;
   reader->ReadBlock();
   LoadChosenData(*reader, model, atoms, true, true, true, true);
-  model.gridStep = c.step;
+  model.grid.step = c.step;
   std::string error;
   EXPECT_EQ(CalcMapGrid(model, false, true, false, true, &error), 1) << error;
   return model;
@@ -132,12 +133,12 @@ class MinimumFunctionReferenceTest : public ::testing::TestWithParam<RealCase> {
 TEST_P(MinimumFunctionReferenceTest, EveryGridPointReadsThePointTheDefinitionNames) {
   const RealCase& c = GetParam();
   const MapModel patterson = PattersonOf(c);
-  ASSERT_TRUE(patterson.HoldsGridMap());
+  ASSERT_TRUE(patterson.grid.HoldsMap());
   const auto ops = GemmiOps(gemmi::symops_from_hall(c.hall));
   ASSERT_EQ(ModelOps(patterson), ops) << "the file's group is not " << c.hall;
 
   MapModel symmetry = patterson;
-  ASSERT_EQ(CalcMinimumFunction(symmetry, 0, 0, 0, 0), 1);
+  ASSERT_EQ(CalcMinimumFunction(symmetry.grid, symmetry.crystal.symOps, 0, 0, 0, 0), 1);
   const int none[3] = {0, 0, 0};
   const Mismatches s = Compare(patterson, symmetry, ops, false, none);
   EXPECT_EQ(s.exact, 0) << s.large << " differ by more than 0.1 % of the maximum; first at "
@@ -146,9 +147,10 @@ TEST_P(MinimumFunctionReferenceTest, EveryGridPointReadsThePointTheDefinitionNam
   // An atom on a grid point given as the nearest floats (1/3 is not one).
   const int m[3] = {c.atom[0], c.atom[1], c.atom[2]};
   MapModel image = patterson;
-  ASSERT_EQ(CalcMinimumFunction(image, 1, static_cast<float>(m[0]) / patterson.gridNx,
-                                static_cast<float>(m[1]) / patterson.gridNy,
-                                static_cast<float>(m[2]) / patterson.gridNz),
+  ASSERT_EQ(CalcMinimumFunction(image.grid, image.crystal.symOps, 1,
+                                static_cast<float>(m[0]) / patterson.grid.nx,
+                                static_cast<float>(m[1]) / patterson.grid.ny,
+                                static_cast<float>(m[2]) / patterson.grid.nz),
             1);
   const Mismatches im = Compare(patterson, image, ops, true, m);
   EXPECT_EQ(im.exact, 0) << im.large << " differ by more than 0.1 % of the maximum; first at "
@@ -159,22 +161,18 @@ TEST(MinimumFunctionReferenceTest, AxesMixedWithDifferentPointCountsStayExact) {
   // A cubic group on a grid of 12 x 16 x 20 points (a cell edited by hand):
   // the rotations carry i / 16 onto an axis of 12 points.
   MapModel model;
-  model.cell = {10, 10, 10, 90, 90, 90};
-  model.symCount = ExpandSpaceGroup("P 21 3", model.symRotations, model.symTranslations);
-  ASSERT_EQ(model.symCount, 12);
-  model.gridNx = 12;
-  model.gridNy = 16;
-  model.gridNz = 20;
+  model.crystal.SetCell({10, 10, 10, 90, 90, 90});
+  model.crystal.symOps = SpaceGroupOperations("P 21 3");
+  ASSERT_EQ(model.crystal.operationCount(), 12);
+  model.grid.Resize(12, 16, 20);
   std::mt19937 random(5);
   std::uniform_real_distribution<float> value(-5, 40);
-  model.gridSections.assign(20, std::vector<float>(12 * 16));
-  for (auto& section : model.gridSections)
-    for (float& v : section) v = value(random);
-  model.gridMax = 40;
-  model.hasMapGrid = 1;
-  model.isPatterson = 1;
+  for (float& v : model.grid.values) v = value(random);
+  model.grid.maxValue = 40;
+  model.grid.calculated = true;
+  model.grid.kind = MapKind::Patterson;
   MapModel result = model;
-  ASSERT_EQ(CalcMinimumFunction(result, 0, 0, 0, 0), 1);
+  ASSERT_EQ(CalcMinimumFunction(result.grid, result.crystal.symOps, 0, 0, 0, 0), 1);
   const int none[3] = {0, 0, 0};
   const Mismatches s =
       Compare(model, result, GemmiOps(gemmi::symops_from_hall("P 2ac 2ab 3")), false, none);
@@ -198,3 +196,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+}  // namespace zelka
