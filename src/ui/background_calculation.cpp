@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 
+namespace zelka {
+
 namespace {
 
 bool autoCancel = false;
@@ -73,3 +75,5 @@ BackgroundOutcome RunInBackground(QWidget* parent, const QString& caption,
   return state->cancel.load() || state->stopped.load() ? BackgroundOutcome::Cancelled
                                                       : BackgroundOutcome::Finished;
 }
+
+}  // namespace zelka

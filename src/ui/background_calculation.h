@@ -11,6 +11,8 @@
 
 class QWidget;
 
+namespace zelka {
+
 /// How a background calculation ended.
 enum class BackgroundOutcome { Finished, Cancelled };
 
@@ -29,3 +31,5 @@ BackgroundOutcome RunInBackground(QWidget* parent, const QString& caption,
 /// For tests: the progress dialog's Cancel is pressed as soon as the dialog
 /// shows (or at once when `immediately`), without a user.
 void SetBackgroundAutoCancelForTests(bool enabled, bool immediately = false);
+
+}  // namespace zelka

@@ -10,6 +10,8 @@
 
 #include "ui/background_calculation.h"
 
+using namespace zelka;
+
 class BackgroundCalculationTest : public QObject {
   Q_OBJECT
 
