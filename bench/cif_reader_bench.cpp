@@ -18,6 +18,8 @@
 
 #include "files/cif_reader.h"
 
+namespace zelka {
+
 namespace {
 
 constexpr int Reflections = 100000;
@@ -380,3 +382,5 @@ void BM_CifReaderBeforeAfter(benchmark::State& state) {
 BENCHMARK(BM_CifReaderBeforeAfter)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace zelka

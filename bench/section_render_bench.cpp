@@ -72,6 +72,7 @@ void BM_FourierSpeedup(benchmark::State& state) {
     return;
   }
   model.display.densityMode = DensityMode::Fourier;
+  model.display.depthLayers = static_cast<int>(state.range(1));
   double plain = 0, parallel = 0;
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
@@ -102,8 +103,10 @@ BENCHMARK(BM_GridSection)
     ->UseRealTime();
 BENCHMARK(BM_FourierSectionParallel)->Args({3, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FourierSectionPlain)->Args({3, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: pixelBlock, depth layers (3 x 166 x 166 samples with {3, 1}).
 BENCHMARK(BM_FourierSpeedup)
-    ->Args({5})
+    ->Args({5, 0})
+    ->Args({3, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

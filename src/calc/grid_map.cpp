@@ -1,6 +1,5 @@
 #include "calc/grid_map.h"
 
-#include <fftw3.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "calc/grid_transform.h"
 #include "calc/reflection_merge.h"
 #include "model/rounding.h"
 
@@ -26,34 +26,42 @@ bool SameOrFriedel(const Vec3i& u, const Vec3i& v) {
          (u[0] == -v[0] && u[1] == -v[1] && u[2] == -v[2]);
 }
 
-// The FFTW buffer and plan, released together however the calculation ends.
-class Transform {
- public:
-  Transform() = default;
-  Transform(const Transform&) = delete;
-  Transform& operator=(const Transform&) = delete;
-  ~Transform() {
-    if (plan_ != nullptr) fftwf_destroy_plan(plan_);
-    if (buffer_ != nullptr) fftwf_free(buffer_);
+// Lowers low and raises high to the values' extremes; false when a value is
+// not finite. Lanes of 16 let the compiler vectorise the pass.
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) bool ScanExtremes(
+    const float* values, std::size_t n, float& low, float& high) {
+  constexpr std::size_t Lanes = 16;
+  float lo[Lanes], hi[Lanes], magnitude[Lanes];
+  for (std::size_t j = 0; j < Lanes; ++j) {
+    lo[j] = low;
+    hi[j] = high;
+    magnitude[j] = 0;
   }
-
-  // Buffer of nx * ny * nz complex values, planned in place (a fastest) before
-  // it is filled, then cleared.
-  bool Prepare(int nx, int ny, int nz, std::size_t points) {
-    buffer_ = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * points));
-    if (buffer_ == nullptr) return false;
-    plan_ = fftwf_plan_dft_3d(nz, ny, nx, buffer_, buffer_, FFTW_FORWARD, FFTW_ESTIMATE);
-    if (plan_ == nullptr) return false;
-    for (std::size_t i = 0; i < points; ++i) buffer_[i][0] = buffer_[i][1] = 0;
-    return true;
+  std::size_t i = 0;
+  for (; i + Lanes <= n; i += Lanes) {
+    for (std::size_t j = 0; j < Lanes; ++j) {
+      const float v = values[i + j];
+      lo[j] = v < lo[j] ? v : lo[j];
+      hi[j] = v > hi[j] ? v : hi[j];
+      // NaN makes the comparison false and so the flag 1 (as infinity).
+      const float a = std::fabs(v);
+      magnitude[j] = a <= std::numeric_limits<float>::max() ? magnitude[j] : 1.0f;
+    }
   }
-  fftwf_complex* buffer() { return buffer_; }
-  void Execute() { fftwf_execute(plan_); }
-
- private:
-  fftwf_complex* buffer_ = nullptr;
-  fftwf_plan plan_ = nullptr;
-};
+  bool finite = true;
+  for (std::size_t j = 0; j < Lanes; ++j) {
+    low = lo[j] < low ? lo[j] : low;
+    high = hi[j] > high ? hi[j] : high;
+    finite = finite && magnitude[j] == 0;
+  }
+  for (; i < n; ++i) {
+    const float v = values[i];
+    finite = finite && std::isfinite(v);
+    low = v < low ? v : low;
+    high = v > high ? v : high;
+  }
+  return finite;
+}
 
 std::string GridText(std::int64_t nx, std::int64_t ny, std::int64_t nz) {
   return std::to_string(nx) + " x " + std::to_string(ny) + " x " + std::to_string(nz);
@@ -174,6 +182,12 @@ bool IsGridStepAcceptable(const CellConstants& cell, float step) {
   return step > 0.01 && step < cell[0] / 4 && step < cell[1] / 4 && step < cell[2] / 4;
 }
 
+std::uint64_t GridMapBytes(std::int64_t nx, std::int64_t ny, std::int64_t nz) {
+  const auto points =
+      static_cast<std::uint64_t>(nx) * static_cast<std::uint64_t>(ny) * static_cast<std::uint64_t>(nz);
+  return points * sizeof(float) + GridTransformBytes(nx, ny, nz);
+}
+
 std::uint64_t GridMapMemoryLimit() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGE_SIZE);
@@ -183,7 +197,7 @@ std::uint64_t GridMapMemoryLimit() {
 }
 
 Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections& reflections,
-                                       const MapRequest& request) {
+                                       const MapRequest& request, const CalcProgress& progress) {
   if (Status checked = CheckInputs(crystal, reflections, request); !checked)
     return Failure{checked.reason()};
   const bool patterson = request.kind == MapKind::Patterson;
@@ -200,14 +214,15 @@ Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections
   const double pointsEstimate =
       static_cast<double>(nx) * static_cast<double>(ny) * static_cast<double>(nz);
   const std::uint64_t limit = GridMapMemoryLimit();
-  if (pointsEstimate * 12 > static_cast<double>(limit) ||
+  const double bytes = static_cast<double>(GridMapBytes(nx, ny, nz));
+  if (bytes > static_cast<double>(limit) ||
       pointsEstimate > std::numeric_limits<int>::max()) {
     char text[400];
     std::snprintf(
         text, sizeof text,
         "The grid of %s = %.0f points needs %.0f bytes, more than the %llu bytes a map may take; "
         "choose a coarser grid spacing.",
-        GridText(nx, ny, nz).c_str(), pointsEstimate, pointsEstimate * 12,
+        GridText(nx, ny, nz).c_str(), pointsEstimate, bytes,
         static_cast<unsigned long long>(limit));
     return Failure{text};
   }
@@ -263,52 +278,22 @@ Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections
       }
     }
 
-    // 6. Transform array, planned before it is filled.
-    Transform transform;
-    if (!transform.Prepare(Nx, Ny, Nz, points)) {
-      return Failure{"FFTW could not provide a buffer and plan for the grid of " +
-                     GridText(nx, ny, nz) + " points (" + std::to_string(points * 8) + " bytes)."};
-    }
+    // 6.-8. The Fourier sum at every grid point, written straight into the map.
     GridMap& grid = result.grid;
     grid.Resize(Nx, Ny, Nz);
-
-    // 7. Placement: a term is assigned to its element; a later term on the
-    // same element replaces an earlier one.
-    fftwf_complex* buffer = transform.buffer();
-    for (std::size_t i = 0; i < termCount; ++i) {
-      const int h = terms.hkl[i][0], k = terms.hkl[i][1], l = terms.hkl[i][2];
-      if (std::abs(2 * h) > Nx || std::abs(2 * k) > Ny || std::abs(2 * l) > Nz) continue;
-      const std::size_t x = static_cast<std::size_t>((h + Nx) % Nx);
-      const std::size_t y = static_cast<std::size_t>((k + Ny) % Ny);
-      const std::size_t z = static_cast<std::size_t>((l + Nz) % Nz);
-      const std::size_t element =
-          x + static_cast<std::size_t>(Nx) * (y + static_cast<std::size_t>(Ny) * z);
-      const double amp = terms.amplitude[i];
-      const double phase = terms.phase[i];
-      buffer[element][0] = static_cast<float>(amp * std::cos(phase));
-      buffer[element][1] = static_cast<float>(-amp * std::sin(phase));
+    const GridTransformStatus status =
+        SumTermsOnGrid(terms.hkl.data(), terms.amplitude.data(), terms.phase.data(), termCount, Nx,
+                       Ny, Nz, grid.values.data(), progress);
+    if (status == GridTransformStatus::Cancelled) return Failure{"cancelled"};
+    if (status != GridTransformStatus::Done) {
+      return Failure{"FFTW could not provide a buffer and plan for the grid of " +
+                     GridText(nx, ny, nz) + " points (" +
+                     std::to_string(GridTransformBytes(nx, ny, nz)) + " bytes)."};
     }
 
-    // 8. Unnormalised forward transform: the real part is the Fourier sum.
-    transform.Execute();
-
-    // 9. The real parts become the map. The extremes do not depend on the
-    // order of the visit, so the buffer is read in memory order.
+    // 9. The extremes, and whether every value is finite.
     float gridMin = 1000000.0f, gridMax = -1000000.0f;
-    bool finite = true;
-    for (int z = 0; z < Nz; ++z) {
-      float* section = grid.Section(z);
-      const fftwf_complex* plane = buffer + static_cast<std::size_t>(z) * Nx * Ny;
-      for (int y = 0; y < Ny; ++y) {
-        for (int x = 0; x < Nx; ++x) {
-          const float value = plane[static_cast<std::size_t>(y) * Nx + x][0];
-          section[static_cast<std::size_t>(x) * Ny + y] = value;
-          finite = finite && std::isfinite(value);
-          if (value < gridMin) gridMin = value;
-          if (value > gridMax) gridMax = value;
-        }
-      }
-    }
+    const bool finite = ScanExtremes(grid.values.data(), grid.values.size(), gridMin, gridMax);
 
     // Sums of large terms can overflow even when every term is finite; a map
     // of infinities and NaN would show extremes that are not the map's.
@@ -335,7 +320,7 @@ Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections
     return result;
   } catch (const std::bad_alloc&) {
     return Failure{"Out of memory while calculating the grid of " + GridText(nx, ny, nz) +
-                   " points (" + std::to_string(points * 12) + " bytes)."};
+                   " points (" + std::to_string(GridMapBytes(nx, ny, nz)) + " bytes)."};
   }
 }
 

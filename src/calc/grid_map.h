@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/calc_progress.h"
 #include "model/map_model.h"
 #include "model/result.h"
 
@@ -42,9 +43,10 @@ std::int64_t GridPointsAlongEdge(float edge, float step);
 /// quarter of each cell edge.
 bool IsGridStepAcceptable(const CellConstants& cell, float step);
 
-/// Bytes a grid of `points` points needs while it is calculated: the complex
-/// transform buffer (8 per point) and the map itself (4 per point).
-inline std::uint64_t GridMapBytes(std::uint64_t points) { return points * 12; }
+/// Bytes a grid of nx * ny * nz points needs while it is calculated: the map
+/// itself (4 per point) and the transform's half of the complex coefficients
+/// with its placement bits (about 4.1 per point), some 8.2 bytes per point.
+std::uint64_t GridMapBytes(std::int64_t nx, std::int64_t ny, std::int64_t nz);
 
 /// Largest number of bytes a grid-map calculation may ask for: half the
 /// physical memory of the machine.
@@ -76,8 +78,13 @@ struct CalculatedMap {
 ///   edge) or a grid whose size is checked before anything is allocated and
 ///   found larger than GridMapMemoryLimit() (the reason names the points and
 ///   bytes asked for);
-/// - memory or an FFTW buffer or plan cannot be had.
+/// - memory or an FFTW buffer or plan cannot be had;
+/// - the calculation was cancelled through `progress` (reason "cancelled").
+/// The map is the real-valued FFT of the Hermitian half of the coefficients on
+/// all cores, written straight into the map. Nothing outside the result is
+/// written, so the calculation may run on another thread.
 Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections& reflections,
-                                       const MapRequest& request);
+                                       const MapRequest& request,
+                                       const CalcProgress& progress = {});
 
 }  // namespace zelka

@@ -6,16 +6,17 @@
 
 namespace zelka {
 
-Status RequestMap(MapModel& model, const MapChoice& choice) {
+Status RequestMap(MapModel& model, const MapChoice& choice, const CalcProgress& progress) {
   MapRequest request;
   request.coefficient = choice.coefficient;
   request.kind = choice.kind == MapKind::Patterson ? MapKind::Patterson : MapKind::Fourier;
   request.step = model.grid.step;
   request.fobsScale = model.grid.fobsScale;
-  Result<CalculatedMap> made = CalculateGridMap(model.crystal, model.reflections, request);
+  Result<CalculatedMap> made = CalculateGridMap(model.crystal, model.reflections, request, progress);
   if (!made) return Failure{made.reason()};
-  if (choice.minimum)
-    CalcMinimumFunction(made->grid, model.crystal.symOps, *choice.minimum, choice.imageCentre);
+  if (choice.minimum && CalcMinimumFunction(made->grid, model.crystal.symOps, *choice.minimum,
+                                            choice.imageCentre, progress) != 1)
+    return Failure{"cancelled"};
   model.grid = std::move(made->grid);
   model.terms = std::move(made->terms);
   model.display.densityScale = model.grid.scale;

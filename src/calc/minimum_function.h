@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "calc/calc_progress.h"
 #include "model/crystal.h"
 #include "model/grid_map.h"
 
@@ -21,10 +22,12 @@ enum class MinimumFunction {
 /// below it: exactly (whole-number index arithmetic, translations in 1/24) for
 /// the symmetry minimum function; for the image minimum function in double
 /// precision, a vector within 1e-6 of a grid step below a grid point counting
-/// as on it. Every value is capped at maxValue. The grid size, minValue, maxValue,
+/// as on it. Every value is capped at maxValue; the rows are split over the
+/// cores. The grid size, minValue, maxValue,
 /// scale are kept; the kind becomes MapKind::MinimumFunction.
-/// Returns 1, or 0 (nothing changed) when the grid holds no map.
+/// Returns 1, or 0 (nothing changed) when the grid holds no map or the
+/// calculation was cancelled through `progress`.
 int CalcMinimumFunction(GridMap& grid, const std::vector<SymOp>& ops, MinimumFunction kind,
-                        const Vec3f& centre);
+                        const Vec3f& centre, const CalcProgress& progress = {});
 
 }  // namespace zelka

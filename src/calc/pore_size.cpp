@@ -9,6 +9,11 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <atomic>
+#include <functional>
 
 #include "files/c_format.h"          // for FormatC
 #include "files/pore_size_writer.h"  // for WritePoreSizeTable
@@ -165,6 +170,55 @@ struct Sampling {
 // |o| <= s for the sphere), so it evaluates the same candidates with the same
 // function and ends with the same C and the same credited values; a point the
 // offset list cannot serve falls back to the scan.
+
+/// Squared distances, per grid point, to the nearest occupied point of a
+/// periodic grid with orthogonal axes: d(p) = min over occupied q of
+/// sum_e (step_e (p_e - q_e))^2, one axis after the other by the lower envelope
+/// of parabolas (Felzenszwalb and Huttenlocher). The array holds 0 for occupied
+/// and +inf for empty points on entry.
+void SquaredDistanceTransform(std::vector<float>& d, const int* m, const double* step) {
+  const std::size_t stride[3] = {static_cast<std::size_t>(m[1]), 1,
+                                 static_cast<std::size_t>(m[0]) * static_cast<std::size_t>(m[1])};
+  const double inf = std::numeric_limits<double>::infinity();
+  for (int axis : {1, 0, 2}) {
+    const int n = m[axis];
+    const double w = step[axis] * step[axis];
+    // The line three times over, so that the nearest point may lie across an edge.
+    std::vector<double> f(static_cast<std::size_t>(3 * n)), out(static_cast<std::size_t>(n));
+    std::vector<int> v(static_cast<std::size_t>(3 * n));
+    std::vector<double> z(static_cast<std::size_t>(3 * n + 1));
+    const int o1 = axis == 0 ? 1 : 0, o2 = axis == 2 ? 1 : 2;  // the other two axes
+    for (int a = 0; a < m[o1]; ++a) {
+      for (int b = 0; b < m[o2]; ++b) {
+        const std::size_t start = a * stride[o1] + b * stride[o2];
+        for (int k = 0; k < 3 * n; ++k) f[k] = d[start + (k % n) * stride[axis]];
+        int top = -1;
+        for (int q = 0; q < 3 * n; ++q) {
+          if (!(f[q] < inf)) continue;
+          double sCut = -inf;
+          while (top >= 0) {
+            const int r = v[top];
+            sCut = ((f[q] + w * q * q) - (f[r] + w * double(r) * r)) / (2 * w * (q - r));
+            if (sCut > z[top]) break;
+            --top;
+          }
+          ++top;
+          v[top] = q;
+          z[top] = top == 0 ? -inf : sCut;
+        }
+        if (top < 0) continue;  // nothing occupied on this line: all stay +inf
+        int k = 0;
+        for (int p = n; p < 2 * n; ++p) {
+          while (k < top && z[k + 1] < p) ++k;
+          const double dp = p - v[k];
+          out[p - n] = w * dp * dp + f[v[k]];
+        }
+        for (int p = 0; p < n; ++p) d[start + p * stride[axis]] = static_cast<float>(out[p]);
+      }
+    }
+  }
+}
+
 struct GridOffset {
   double length;  // L(o) in Angstrom
   std::int16_t d[3];
@@ -207,49 +261,65 @@ class FastSearch {
       }
     }
     const int nx = s_.m[0], ny = s_.m[1], nz = s_.m[2];
-    occupied_.assign(static_cast<std::size_t>(nx) * ny * nz, 0);
+    auto occupied = std::make_shared<std::vector<unsigned char>>(static_cast<std::size_t>(nx) * ny * nz, 0);
     for (int z = 0; z < nz; ++z)
       for (int x = 0; x < nx; ++x)
         for (int y = 0; y < ny; ++y)
-          occupied_[(static_cast<std::size_t>(z) * nx + x) * ny + y] =
+          (*occupied)[(static_cast<std::size_t>(z) * nx + x) * ny + y] =
               IsOccupied(s_.model, x, y, z, s_.run.level);
+    // Least eigenvalue of the metric, from below: Gershgorin's bound (near 1
+    // for nearly right angles) or the determinant's.
+    const double gershgorin =
+        1 - std::max({std::fabs(cg) + std::fabs(cb), std::fabs(cg) + std::fabs(ca),
+                      std::fabs(cb) + std::fabs(ca)});
+    const double least = std::max(gershgorin, lambda);
+    {
+      // A lower bound of each grid point's distance to the nearest occupied
+      // one: the walk from that point starts at that length, since no shorter
+      // offset can reach an occupied point. The transform takes the axes as
+      // orthogonal, |v|^2 >= least * (sum of the squared axis parts) turns it
+      // into a bound for the real metric, and the factor covers the float
+      // rounding of the transform.
+      auto clearance = std::make_shared<std::vector<float>>(occupied->size());
+      for (std::size_t k = 0; k < occupied->size(); ++k)
+        (*clearance)[k] = (*occupied)[k] ? 0.0f : std::numeric_limits<float>::infinity();
+      const int m[3] = {nx, ny, nz};
+      SquaredDistanceTransform(*clearance, m, step_);
+      for (float& v : *clearance)
+        v = std::isfinite(v) ? static_cast<float>(std::sqrt(double(v) * least) * (1 - 1e-5)) : 0.0f;
+      clearance_ = std::move(clearance);
+    }
+    occupied_ = std::move(occupied);
     const double largestStep = std::max({step_[0], step_[1], step_[2]});
     return Build(std::max(3.0, 6 * largestStep));
   }
 
+  /// The float test DistanceSq < c holds for every point within sureInside(c)
+  /// of the sphere's centre and fails for every point beyond candidate(c)
+  /// (exact distances to the grid point, in Angstrom).
+  double SureInside(float c) const { return (std::sqrt(c / grow_) - posErr_) / (1 + 1e-9); }
+  double Candidate(float c) const { return (std::sqrt(c / shrink_) + posErr_) / (1 - 1e-9); }
+  bool Occupied(std::size_t cell) const { return (*occupied_)[cell]; }
+  const unsigned char* OccupiedRow(std::size_t cell) const { return occupied_->data() + cell; }
+
   float Nearest(const float* f, const int* i) {
     const double rpi = DistanceToGridPoint(f, i);
     float c = NoSphere;
-    const bool done = Walk(rpi, c, [&](const GridOffset& o) {
+    double clear = 0;
+    if (clearance_) {
+      const std::size_t home[3] = {static_cast<std::size_t>(i[0] + s_.w[0]),
+                                   static_cast<std::size_t>(i[1] + s_.w[1]),
+                                   static_cast<std::size_t>(i[2] + s_.w[2])};
+      clear = (*clearance_)[Cell(home)];
+    }
+    const bool done = Walk(rpi, c, clear, [&](const GridOffset& o) {
       const std::size_t at[3] = {Index(0, i, o), Index(1, i, o), Index(2, i, o)};
-      if (!occupied_[Cell(at)]) return;
+      if (!(*occupied_)[Cell(at)]) return;
       const float q[3] = {fraction_[0][at[0]], fraction_[1][at[1]], fraction_[2][at[2]]};
       const float d2 = MetricDistanceSq(s_.metric, f, q);
       if (d2 < c) c = d2;
     });
     return done ? c : s_.PlainNearest(f, i);
-  }
-
-  void CreditSphere(const float* f, const int* i, float c) {
-    int box[3];
-    s_.SphereBox(c, box);
-    if (box[0] > s_.w[0] || box[1] > s_.w[1] || box[2] > s_.w[2]) return s_.PlainCredit(f, i, c);
-    const double rpi = DistanceToGridPoint(f, i);
-    const bool done = Walk(rpi, c, [&](const GridOffset& o) {
-      if (std::abs(o.d[0]) > box[0] || std::abs(o.d[1]) > box[1] || std::abs(o.d[2]) > box[2])
-        return;
-      const std::size_t at[3] = {Index(0, i, o), Index(1, i, o), Index(2, i, o)};
-      if (occupied_[Cell(at)]) return;
-      const int x = reduced_[0][at[0]], y = reduced_[1][at[1]], z = reduced_[2][at[2]];
-      const float u =
-          s_.run.radiusSq[static_cast<std::size_t>(z)][static_cast<std::size_t>(x) * s_.m[1] + y];
-      if (!(c > u)) return;
-      // Well inside the sphere the float test cannot fail: skip it.
-      const double upper = o.length * (1 + 1e-9) + rpi + posErr_;
-      const float q[3] = {fraction_[0][at[0]], fraction_[1][at[1]], fraction_[2][at[2]]};
-      if (grow_ * upper * upper < c || MetricDistanceSq(s_.metric, f, q) < c) s_.Credit(x, y, z, c);
-    });
-    if (!done) s_.PlainCredit(f, i, c);
   }
 
  private:
@@ -286,11 +356,14 @@ class FastSearch {
   /// Visits the offsets in order of length until none further can matter.
   /// False when the list cannot grow far enough for this point.
   template <class Visit>
-  bool Walk(double rpi, const float& c, Visit visit) {
+  /// Offsets shorter than `from` are passed over: none of them can matter.
+  bool Walk(double rpi, const float& c, double from, Visit visit) {
     for (;;) {
-      for (const GridOffset& o : offsets_) {
-        if (Beyond(o.length, rpi, c)) return true;
-        visit(o);
+      auto first = std::lower_bound(offsets_.begin(), offsets_.end(), from,
+                                    [](const GridOffset& o, double l) { return o.length < l; });
+      for (auto o = first; o != offsets_.end(); ++o) {
+        if (Beyond(o->length, rpi, c)) return true;
+        visit(*o);
       }
       if (complete_ || Beyond(coverage_, rpi, c)) return true;
       if (cannotGrow_ || !Build(2 * radius_)) {
@@ -339,11 +412,172 @@ class FastSearch {
   double shrink_ = 1, grow_ = 1, posErr_ = 0;
   std::vector<int> reduced_[3];
   std::vector<float> fraction_[3];
-  std::vector<unsigned char> occupied_;
+  std::shared_ptr<const std::vector<unsigned char>> occupied_;  // shared by the copies
+  std::shared_ptr<const std::vector<float>> clearance_;
   std::vector<GridOffset> offsets_;
   double radius_ = 0, coverage_ = 0;
   bool complete_ = false;
   bool cannotGrow_ = false;
+};
+
+
+/// Threads ForEachTask runs on.
+int TaskThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u)); }
+
+// Runs task(k, worker) for k = 0 ... count - 1 over TaskThreads() threads
+// (worker 0 is the calling thread), each k taken by whichever is free; the
+// calling thread alone calls onCaller(done) after each of its tasks. Returns
+// false when cancel was set.
+bool ForEachTask(int count, const std::atomic<bool>* cancel,
+                 const std::function<void(int, int)>& task, const std::function<void(int)>& onCaller) {
+  std::atomic<int> next{0}, done{0};
+  std::atomic<bool> stop{false};
+  auto work = [&](int worker) {
+    for (;;) {
+      if (stop.load(std::memory_order_relaxed)) return;
+      if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+        stop = true;
+        return;
+      }
+      const int k = next++;
+      if (k >= count) return;
+      task(k, worker);
+      const int finished = ++done;
+      if (worker == 0 && onCaller) onCaller(finished);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < TaskThreads(); ++t) {
+    try {
+      pool.emplace_back(work, t);
+    } catch (const std::system_error&) {
+      break;  // fewer threads: the others take the tasks
+    }
+  }
+  work(0);
+  for (auto& t : pool) t.join();
+  return !stop.load() && !(cancel != nullptr && cancel->load());
+}
+
+/// A sphere to credit: its centre, the grid point drawn with it (not reduced
+/// into the cell) and its squared radius.
+struct Sphere {
+  float f[3];
+  int i[3];
+  float c;
+};
+
+/// Credits the spheres section by section. A sphere's grid points are those of
+/// its box (SphereBox about i) whose reduced point is empty and whose float
+/// DistanceSq from the centre is below c; each receives the largest c of the
+/// spheres that reach it, so the order of the spheres does not matter and the
+/// sections can be done in any order. Along a row of y the exact distance is a
+/// quadratic: the row is cut into the stretch where the float test cannot
+/// fail, which is credited without it, and the stretches about it where it is
+/// evaluated; beyond them it cannot hold.
+class RowCredit {
+ public:
+  RowCredit(const Sampling& s, const FastSearch& fast, const std::vector<Sphere>& spheres)
+      : s_(s), fast_(fast), spheres_(spheres) {
+    const Metric& m = s.metric;
+    cosA_ = m.cosAlpha;
+    cosB_ = m.cosBeta;
+    cosG_ = m.cosGamma;
+    for (int e = 0; e < 3; ++e) edge_[e] = s.edge[e];
+    // Which (sphere, unreduced z) pairs reach each section.
+    slices_.resize(static_cast<std::size_t>(s.m[2]));
+    for (std::size_t k = 0; k < spheres.size(); ++k) {
+      int box[3];
+      s.SphereBox(spheres[k].c, box);
+      for (int z = spheres[k].i[2] - box[2]; z <= spheres[k].i[2] + box[2]; ++z)
+        slices_[static_cast<std::size_t>(Reduce(z, s.m[2]))].push_back({static_cast<int>(k), z});
+    }
+  }
+
+  int sections() const { return s_.m[2]; }
+
+  void CreditSection(int rz) const {
+    for (const Slice& slice : slices_[static_cast<std::size_t>(rz)]) {
+      const Sphere& sp = spheres_[static_cast<std::size_t>(slice.sphere)];
+      int box[3];
+      s_.SphereBox(sp.c, box);
+      const double rOut = fast_.Candidate(sp.c), rIn = fast_.SureInside(sp.c);
+      const double v2 = (static_cast<double>(sp.f[2]) - static_cast<double>(slice.z) / s_.m[2]) * edge_[2];
+      for (int x = sp.i[0] - box[0]; x <= sp.i[0] + box[0]; ++x) {
+        const double v0 = (static_cast<double>(sp.f[0]) - static_cast<double>(x) / s_.m[0]) * edge_[0];
+        CreditRow(sp, box, x, slice.z, rz, v0, v2, rIn, rOut);
+      }
+    }
+  }
+
+ private:
+  struct Slice {
+    int sphere;
+    int z;  // not reduced
+  };
+
+  // With v = ((f - q / M) * edge) and v1 = (f1 - y / M1) b, the squared
+  // distance is (v1 + p)^2 + base: p = cos gamma v0 + cos alpha v2, and base,
+  // the least value along the row, written without cancellation.
+  void CreditRow(const Sphere& sp, const int* box, int x, int z, int rz, double v0, double v2,
+                 double rIn, double rOut) const {
+    const double p = cosG_ * v0 + cosA_ * v2;
+    const double base = v0 * v0 * (1 - cosG_ * cosG_) + v2 * v2 * (1 - cosA_ * cosA_) +
+                        2 * v0 * v2 * (cosB_ - cosG_ * cosA_);
+    const double discOut = rOut * rOut - base;
+    if (!(discOut >= 0)) return;
+    // y where v1 + p = +-root; the slack (in grid steps) covers the rounding.
+    constexpr double Slack = 1e-3;
+    const double m1 = s_.m[1], b = edge_[1], f1 = sp.f[1];
+    auto yAt = [&](double v1) { return m1 * (f1 - v1 / b); };
+    const double rootOut = std::sqrt(discOut);
+    int lo = std::max(sp.i[1] - box[1], static_cast<int>(std::floor(yAt(-p + rootOut) - Slack)));
+    int hi = std::min(sp.i[1] + box[1], static_cast<int>(std::ceil(yAt(-p - rootOut) + Slack)));
+    if (lo > hi) return;
+    int sureLo = hi + 1, sureHi = hi;
+    const double discIn = rIn * rIn - base;
+    if (rIn > 0 && discIn > 0) {
+      const double rootIn = std::sqrt(discIn);
+      sureLo = std::max(lo, static_cast<int>(std::ceil(yAt(-p + rootIn) + Slack)));
+      sureHi = std::min(hi, static_cast<int>(std::floor(yAt(-p - rootIn) - Slack)));
+      if (sureLo > sureHi) {
+        sureLo = hi + 1;
+        sureHi = hi;
+      }
+    }
+    const int rx = Reduce(x, s_.m[0]);
+    const std::size_t row = (static_cast<std::size_t>(rz) * s_.m[0] + rx) * s_.m[1];
+    float* u = s_.run.radiusSq[static_cast<std::size_t>(rz)].data() + static_cast<std::size_t>(rx) * s_.m[1];
+    const float qx = static_cast<float>(x) * s_.invM[0], qz = static_cast<float>(z) * s_.invM[2];
+    auto tested = [&](int from, int to) {
+      for (int y = from; y <= to; ++y) {
+        const int ry = Reduce(y, s_.m[1]);
+        if (fast_.Occupied(row + ry) || !(sp.c > u[ry])) continue;
+        const float q[3] = {qx, static_cast<float>(y) * s_.invM[1], qz};
+        if (MetricDistanceSq(s_.metric, sp.f, q) < sp.c) u[ry] = sp.c;
+      }
+    };
+    tested(lo, std::min(hi, sureLo - 1));
+    for (int y = sureLo; y <= sureHi;) {
+      const int ry = Reduce(y, s_.m[1]);
+      const int run = std::min(sureHi - y + 1, s_.m[1] - ry);
+      CreditRun(u + ry, fast_.OccupiedRow(row + ry), run, sp.c);
+      y += run;
+    }
+    tested(std::max(lo, sureHi + 1), hi);
+  }
+
+  static void CreditRun(float* __restrict u, const unsigned char* __restrict occupied, int n,
+                        float c) {
+    for (int j = 0; j < n; ++j) u[j] = (occupied[j] == 0 && c > u[j]) ? c : u[j];
+  }
+
+  const Sampling& s_;
+  const FastSearch& fast_;
+  const std::vector<Sphere>& spheres_;
+  double cosA_, cosB_, cosG_;
+  double edge_[3];
+  std::vector<std::vector<Slice>> slices_;
 };
 
 bool AnyOccupied(const MapModel& model, float level) {
@@ -408,35 +642,86 @@ int SamplePoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgr
   FastSearch fast(sampling);
   const bool useFast = run.search == PoreSearch::Fast && fast.Prepare();
 
-  const int step = run.points / 100;
-  int countdown = step;
   int percent = 0;
   ShowProgress(progress, percent);
   run.usedSeed = run.seed ? *run.seed : static_cast<std::uint32_t>(std::time(nullptr));
   PoreSizeRandom random(run.usedSeed);
   float cmax = 0;
-  float f[3];
-  int i[3];
-  while (run.points > 0) {
-    if (--countdown <= 0) {
-      ShowProgress(progress, ++percent);
-      countdown = step;
+  if (!useFast) {
+    // One point after the other, the plain scans throughout.
+    const int step = run.points / 100;
+    int countdown = step;
+    float f[3];
+    int i[3];
+    while (run.points > 0) {
+      if (run.cancel != nullptr && run.cancel->load()) return PoreSizeCancelled;
+      if (--countdown <= 0) {
+        ShowProgress(progress, ++percent);
+        countdown = step;
+      }
+      sampling.Draw(random, f, i);
+      const int ri[3] = {Reduce(i[0], sampling.m[0]), Reduce(i[1], sampling.m[1]),
+                         Reduce(i[2], sampling.m[2])};
+      if (!IsOccupied(model, ri[0], ri[1], ri[2], run.level)) {
+        const float c = sampling.PlainNearest(f, i);
+        if (c > cmax) cmax = c;
+        if (c < NoSphere) sampling.PlainCredit(f, i, c);
+      }
+      --run.points;
     }
-    sampling.Draw(random, f, i);
-    const int ri[3] = {Reduce(i[0], sampling.m[0]), Reduce(i[1], sampling.m[1]),
-                       Reduce(i[2], sampling.m[2])};
-    if (!IsOccupied(model, ri[0], ri[1], ri[2], run.level)) {
-      const float c = useFast ? fast.Nearest(f, i) : sampling.PlainNearest(f, i);
-      if (c > cmax) cmax = c;
-      if (c < NoSphere) {
-        if (useFast) {
-          fast.CreditSphere(f, i, c);
-        } else {
-          sampling.PlainCredit(f, i, c);
-        }
+  } else {
+    // The random points in the order drawn; the empty ones become spheres.
+    std::vector<Sphere> spheres;
+    const int drawn = run.points;
+    for (; run.points > 0; --run.points) {
+      Sphere sp{};
+      sampling.Draw(random, sp.f, sp.i);
+      const int ri[3] = {Reduce(sp.i[0], sampling.m[0]), Reduce(sp.i[1], sampling.m[1]),
+                         Reduce(sp.i[2], sampling.m[2])};
+      if (!IsOccupied(model, ri[0], ri[1], ri[2], run.level)) spheres.push_back(sp);
+    }
+    // Each nearest occupied point stands alone: blocks of points over the
+    // cores, each thread with its own copy of the offset walk.
+    constexpr int Block = 256;
+    const int blocks = static_cast<int>((spheres.size() + Block - 1) / Block);
+    std::vector<FastSearch> walks(static_cast<std::size_t>(TaskThreads()), fast);
+    // The captions count, as ever, one step per hundredth of the points drawn
+    // (passing 100 when the points are not a multiple of 100); they are spread
+    // over the two phases.
+    int rises = 0;
+    for (int left = drawn, step = std::max(drawn / 100, 0),
+             countdown = step;
+         left > 0; --left) {
+      if (--countdown <= 0) {
+        ++rises;
+        countdown = step;
       }
     }
-    --run.points;
+    auto showShare = [&](double share) {
+      const int p = static_cast<int>(share * rises);
+      while (percent < p) ShowProgress(progress, ++percent);
+    };
+    if (!ForEachTask(
+            blocks, run.cancel,
+            [&](int k, int worker) {
+              FastSearch& walk = walks[static_cast<std::size_t>(worker)];
+              const std::size_t end = std::min(spheres.size(), static_cast<std::size_t>(k + 1) * Block);
+              for (std::size_t j = static_cast<std::size_t>(k) * Block; j < end; ++j)
+                spheres[j].c = walk.Nearest(spheres[j].f, spheres[j].i);
+            },
+            [&](int done) { showShare(0.5 * done / std::max(blocks, 1)); }))
+      return PoreSizeCancelled;
+    std::vector<Sphere> credited;
+    for (const Sphere& sp : spheres) {
+      if (sp.c > cmax) cmax = sp.c;
+      if (sp.c < NoSphere && sp.c > 0) credited.push_back(sp);
+    }
+    const RowCredit credit(sampling, fast, credited);
+    if (!ForEachTask(
+            credit.sections(), run.cancel, [&](int rz, int) { credit.CreditSection(rz); },
+            [&](int done) { showShare(0.5 + 0.5 * done / credit.sections()); }))
+      return PoreSizeCancelled;
+    showShare(1.0);
   }
 
   std::int64_t total = 0;
@@ -476,7 +761,8 @@ int CalcPoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgres
     run.message = reason;
     return 0;
   }
-  if (SamplePoreSizes(run, model, progress) != 1) return -1;
+  const int sampled = SamplePoreSizes(run, model, progress);
+  if (sampled != 1) return sampled;
   if (Status written = WritePoreSizeTable(TableOf(run), fileName); !written) {
     run.message = written.reason();
     return 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -39,6 +40,9 @@ struct PoreSizeRun {
 
   std::optional<std::uint32_t> seed;  ///< the clock in seconds when empty
   PoreSearch search = PoreSearch::Fast;
+  /// Set from another thread to stop the run: it then returns
+  /// PoreSizeCancelled and writes no file.
+  const std::atomic<bool>* cancel = nullptr;
 
   // Results.
   std::uint32_t usedSeed = 0;
@@ -47,6 +51,9 @@ struct PoreSizeRun {
   double porosity = 0;     ///< total as a percentage of all grid points
   std::string message;     ///< why the run was refused or the file not written
 };
+
+/// What the calculation returns when run.cancel was set.
+inline constexpr int PoreSizeCancelled = -2;
 
 /// Receives the progress caption: " Calculation... N %" while sampling, "Ok" at the end.
 using PoreSizeProgress = std::function<void(std::string_view caption)>;
@@ -58,11 +65,16 @@ using PoreSizeProgress = std::function<void(std::string_view caption)>;
 /// the porosity are then 0); 0 when the file cannot be written (message set,
 /// an existing file is left as it was); -1 when the run is refused before
 /// sampling, with no file written: there is no grid map, or no grid point is
-/// occupied at run.level (NoOccupiedPointMessage).
+/// occupied at run.level (NoOccupiedPointMessage); PoreSizeCancelled when
+/// run.cancel was set (no file written, an existing one left as it was).
 int CalcPoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgress& progress,
                   const std::string& fileName);
 
-/// The same sampling, histogram and porosity without a file: 1, or -1 when refused.
+/// The same sampling, histogram and porosity without a file: 1, or -1 when
+/// refused. The random points are drawn in order; their nearest occupied points
+/// and then the sections are calculated over the cores, with the same results
+/// as one point after the other. The progress captions come from the calling
+/// thread.
 int SamplePoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgress& progress);
 
 /// The table of a finished run: diameters, volume shares and porosity.

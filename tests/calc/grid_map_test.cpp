@@ -9,6 +9,7 @@
 #include <string>
 
 #include "calc/map_request.h"
+#include "files/cif_loading.h"
 #include "files/structure_loading.h"
 #include "model/crystal.h"
 #include "model/space_group.h"
@@ -513,14 +514,14 @@ class GridMapRefusalTest : public ::testing::Test {
 };
 
 TEST_F(GridMapRefusalTest, GridTooLargeForMemoryIsRefusedAtOnce) {
-  model.grid.step = 0.011f;  // 3636 points per edge, some 577 GB of transform and map
+  model.grid.step = 0.011f;  // 3636 points per edge, some 391 GB of transform and map (8.13 a point)
   std::string error;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Calc(model, Coef::Fobs, false, &error), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_NE(error.find("3636 x 3636 x 3636"), std::string::npos) << error;
   EXPECT_NE(error.find("48069723456 points"), std::string::npos) << error;
-  EXPECT_NE(error.find("576836681472 bytes"), std::string::npos) << error;
+  EXPECT_NE(error.find("390672267056 bytes"), std::string::npos) << error;
   ExpectUnchanged();
 }
 

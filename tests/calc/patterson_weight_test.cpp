@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calc/grid_map.h"
+#include "calc/map_request.h"
 #include "files/cif_loading.h"
 
 namespace zelka {
@@ -45,12 +46,14 @@ MapModel PattersonOf(const MapModel& base, const Listed& list) {
   EXPECT_TRUE(reader);
   if (!reader) return model;
   reader->ReadBlock();
-  LoadChosenData(*reader, model, atoms, false, false, false, true);
+  LoadChosenData(*reader, model, atoms, {false, false, false, true});
   // Fine enough that every term lies inside the grid (|2h| < N): a term on
   // the Nyquist element would share it with its mate.
   model.grid.step = 0.3f;
-  std::string error;
-  EXPECT_EQ(CalcMapGrid(model, true, false, false, true, &error), 1) << error;
+  {
+    const Status made = RequestMap(model, MapChoice{MapCoefficient::Fobs, MapKind::Patterson, {}, {}});
+    EXPECT_TRUE(made.ok()) << made.reason();
+  }
   return model;
 }
 
@@ -69,7 +72,7 @@ TEST(PattersonWeightTest, FriedelMatesListedOrNotGiveTheSameMap) {
   auto reflections = ReadCifFile(data + "/sucrose_P21/sucrose.fcf");
   ASSERT_TRUE(structure && reflections);
   structure->ReadBlock();
-  LoadChosenData(*structure, base, atoms, true, true, false, false);
+  LoadChosenData(*structure, base, atoms, {true, true, false, false});
   reflections->ReadBlock();
   ASSERT_EQ(reflections->reflectionCount, 3318);
 

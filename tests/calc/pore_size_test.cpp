@@ -1,6 +1,8 @@
 #include "calc/pore_size.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <unistd.h>
 
 #include <algorithm>
@@ -378,5 +380,34 @@ TEST(PoreSizeTest, FastSearchGivesExactlyThePlainResultOnAFramework) {
 }
 
 }  // namespace
+
+
+// Cancelled from the progress caption (as a window's Cancel would, from its
+// own thread, between two captions): the run stops, in either search, and the
+// earlier file stays as it was.
+TEST_F(PoreSizeFileTest, CancelStopsTheRunAndKeepsTheEarlierFile) {
+  const MapModel model = NoiseMap({10, 10, 10, 90, 90, 90}, 20, 20, 20, 6);
+  const fs::path file = dir_ / "kept.txt";
+  { std::ofstream(file, std::ios::binary) << "earlier result\r\n"; }
+  for (PoreSearch search : {PoreSearch::Fast, PoreSearch::Plain}) {
+    std::atomic<bool> cancel{false};
+    PoreSizeRun run;
+    run.level = 1;
+    run.points = 5000;
+    run.seed = 4;
+    run.search = search;
+    run.cancel = &cancel;
+    int captions = 0;
+    EXPECT_EQ(CalcPoreSizes(
+                  run, model,
+                  [&](std::string_view) {
+                    if (++captions == 3) cancel = true;
+                  },
+                  file.string()),
+              PoreSizeCancelled);
+    EXPECT_LT(captions, 101);  // stopped before the last caption
+    EXPECT_EQ(ReadFile(file), "earlier result\r\n");
+  }
+}
 
 }  // namespace zelka

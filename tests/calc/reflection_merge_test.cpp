@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "calc/grid_map.h"
+#include "calc/map_request.h"
 #include "files/cif_loading.h"
 #include "model/space_group.h"
 
@@ -34,7 +35,7 @@ MapModel Loaded(const std::string& path) {
   EXPECT_TRUE(reader) << path;
   if (!reader) return model;
   reader->ReadBlock();
-  LoadChosenData(*reader, model, atoms, true, true, true, true);
+  LoadChosenData(*reader, model, atoms, {true, true, true, true});
   return model;
 }
 
@@ -88,8 +89,10 @@ TEST(ReflectionMergeTest, UnmergedListMergesToTheMeanIntensityOfEachClass) {
   ASSERT_EQ(byHand.reflections.count(), 204);
   for (MapModel* m : {&unmerged, &byHand}) {
     m->grid.step = 1.0f;
-    std::string error;
-    ASSERT_EQ(CalcMapGrid(*m, true, false, false, true, &error), 1) << error;
+    {
+      const Status made = RequestMap(*m, MapChoice{MapCoefficient::Fobs, MapKind::Patterson, {}, {}});
+      ASSERT_TRUE(made.ok()) << made.reason();
+    }
   }
   ASSERT_EQ(unmerged.grid.values.size(), byHand.grid.values.size());
   float largest = 0;

@@ -117,7 +117,10 @@ TEST(MapCommandTest, ErrorsHaveClearMessagesAndStatusOne) {
       {{"map", Structure, "--reflections", Structure}, "has no reflections"},
       {{"map", Structure, "--reflections", Reflections, "--grid", "4"}, "refused"},
       {{"map", Structure, "--reflections", Reflections, "--grid", "0.01"}, "refused"},
-      {{"map", Structure, "--reflections", Reflections, "--grid", "0.011"}, "points needs"},
+      // 2348^3 points of the 25.8 A framework: beyond the memory of any machine here.
+      {{"map", Data + "/porous/IRMOF-1.cif", "--reflections", Data + "/porous/IRMOF-1.calculated.fcf",
+        "--grid", "0.011"},
+       "points needs"},
       {{"map", Structure, "--reflections", Reflections, "--grid", "fine"}, "bad grid spacing"},
       {{"map", Structure, "--reflections", Reflections, "--coef", "f2"}, "--coef must be"},
       {{"map", Structure, "--reflections", Reflections, "--k"}, "--k needs a value"},

@@ -1,0 +1,123 @@
+// The first version of the minimum functions, unchanged but for its inputs.
+#include "baseline/baseline_minimum_function.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace baseline {
+namespace {
+
+inline int VectorIndex(float d, int n, float nf) {
+  d -= std::trunc(d);
+  if (d < 0) d += 1;
+  const int g = static_cast<int>(nf * d);
+  return g < n ? g : 0;
+}
+
+std::vector<float> AxisFractions(int n) {
+  const float step = 1.0f / static_cast<float>(n);
+  std::vector<float> p(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) p[static_cast<std::size_t>(i)] = static_cast<float>(i) * step;
+  return p;
+}
+
+}  // namespace
+
+std::vector<float> MinimumFunction(const std::vector<float>& in, int nx, int ny, int nz,
+                                   const std::vector<Operation>& ops, float cap, int imageMode,
+                                   float x0, float y0, float z0) {
+  const float nxf = static_cast<float>(nx), nyf = static_cast<float>(ny),
+              nzf = static_cast<float>(nz);
+  const int n = static_cast<int>(ops.size());
+  const int k0 = imageMode ? 0 : 1;
+  const int used = n - k0;
+  const std::size_t plane = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+  const std::vector<float> px = AxisFractions(nx), py = AxisFractions(ny), pz = AxisFractions(nz);
+  std::vector<const float*> old(static_cast<std::size_t>(nz));
+  for (int z = 0; z < nz; ++z) old[static_cast<std::size_t>(z)] = in.data() + z * plane;
+  std::vector<float> out(in.size());
+  auto fresh = [&](int z) { return out.data() + z * plane; };
+  std::vector<std::size_t> column(static_cast<std::size_t>(std::max(used, 1)));
+
+  if (imageMode) {
+    std::vector<int> gx(static_cast<std::size_t>(used) * nx),
+        gy(static_cast<std::size_t>(used) * ny), gz(static_cast<std::size_t>(used) * nz);
+    for (int k = 0; k < used; ++k) {
+      const auto& r = ops[static_cast<std::size_t>(k)].r;
+      const auto& t = ops[static_cast<std::size_t>(k)].t;
+      const float u[3] = {r[0][0] * x0 + r[0][1] * y0 + r[0][2] * z0 + t[0],
+                          r[1][0] * x0 + r[1][1] * y0 + r[1][2] * z0 + t[1],
+                          r[2][0] * x0 + r[2][1] * y0 + r[2][2] * z0 + t[2]};
+      for (int i = 0; i < nx; ++i)
+        gx[static_cast<std::size_t>(k) * nx + i] = VectorIndex(px[i] - u[0], nx, nxf);
+      for (int i = 0; i < ny; ++i)
+        gy[static_cast<std::size_t>(k) * ny + i] = VectorIndex(py[i] - u[1], ny, nyf);
+      for (int i = 0; i < nz; ++i)
+        gz[static_cast<std::size_t>(k) * nz + i] = VectorIndex(pz[i] - u[2], nz, nzf);
+    }
+    for (int ix = 0; ix < nx; ++ix) {
+      for (int iy = 0; iy < ny; ++iy) {
+        for (int k = 0; k < used; ++k) {
+          column[k] = static_cast<std::size_t>(gx[static_cast<std::size_t>(k) * nx + ix]) * ny +
+                      gy[static_cast<std::size_t>(k) * ny + iy];
+        }
+        const std::size_t at = static_cast<std::size_t>(ix) * ny + iy;
+        for (int iz = 0; iz < nz; ++iz) {
+          float m = cap;
+          for (int k = 0; k < used; ++k) {
+            const float v = old[gz[static_cast<std::size_t>(k) * nz + iz]][column[k]];
+            if (v < m) m = v;
+          }
+          fresh(iz)[at] = m;
+        }
+      }
+    }
+  } else {
+    std::vector<float> partial(static_cast<std::size_t>(std::max(used, 1)) * 3);
+    std::vector<char> alongZ(static_cast<std::size_t>(std::max(used, 1)));
+    for (int k = 0; k < used; ++k) {
+      const auto& r = ops[static_cast<std::size_t>(k + k0)].r;
+      alongZ[k] = r[0][2] == 0 && r[1][2] == 0;
+    }
+    for (int ix = 0; ix < nx; ++ix) {
+      for (int iy = 0; iy < ny; ++iy) {
+        const float p0 = px[ix], p1 = py[iy];
+        for (int k = 0; k < used; ++k) {
+          const auto& r = ops[static_cast<std::size_t>(k + k0)].r;
+          const auto& t = ops[static_cast<std::size_t>(k + k0)].t;
+          float* s = &partial[static_cast<std::size_t>(k) * 3];
+          for (int e = 0; e < 3; ++e) s[e] = r[e][0] * p0 + r[e][1] * p1;
+          if (alongZ[k]) {
+            column[k] = static_cast<std::size_t>(VectorIndex(p0 - t[0] - s[0], nx, nxf)) * ny +
+                        VectorIndex(p1 - t[1] - s[1], ny, nyf);
+          }
+        }
+        const std::size_t at = static_cast<std::size_t>(ix) * ny + iy;
+        for (int iz = 0; iz < nz; ++iz) {
+          const float p2 = pz[iz];
+          float m = cap;
+          for (int k = 0; k < used; ++k) {
+            const auto& r = ops[static_cast<std::size_t>(k + k0)].r;
+            const auto& t = ops[static_cast<std::size_t>(k + k0)].t;
+            const float* s = &partial[static_cast<std::size_t>(k) * 3];
+            const int g2 = VectorIndex(p2 - t[2] - (s[2] + r[2][2] * p2), nz, nzf);
+            std::size_t col = column[k];
+            if (!alongZ[k]) {
+              col = static_cast<std::size_t>(
+                        VectorIndex(p0 - t[0] - (s[0] + r[0][2] * p2), nx, nxf)) *
+                        ny +
+                    VectorIndex(p1 - t[1] - (s[1] + r[1][2] * p2), ny, nyf);
+            }
+            const float v = old[g2][col];
+            if (v < m) m = v;
+          }
+          fresh(iz)[at] = m;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace baseline

@@ -1,0 +1,445 @@
+// The pore-size sampling as it was first written (one thread, every sphere
+// credited in full), unchanged but for its inputs; kept only to time the
+// current code against and to check that it gives the same results.
+#include "baseline/baseline_pore_size.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <ctime>
+#include <limits>
+
+#include "model/rounding.h"
+
+namespace baseline {
+
+using zelka::RoundHalfAway;
+
+/// The run's random generator: a 64-bit linear congruential generator.
+class PoreSizeRandom {
+ public:
+  explicit PoreSizeRandom(std::uint32_t seed)
+      : state_(static_cast<std::uint32_t>(seed * 0x015A4E35u + 1u)) {}
+  std::uint32_t Next() {
+    state_ = state_ * 0x0000015A00004E35ull + 1u;
+    return static_cast<std::uint32_t>(state_ >> 32) & 0x7FFFFFFFu;
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+int DensityAtGridPoint(const PoreGrid& model, int x, int y, int z);
+
+namespace {
+
+constexpr float NoSphere = 1000000000.0f;  // the search's start value: no occupied point yet
+
+/// Cell lengths and angle cosines, in the order of cellMetric.
+struct Metric {
+  float a, b, c, cosAlpha, cosBeta, cosGamma;
+};
+
+Metric MetricOf(const PoreGrid& model) {
+  const auto& m = model.cellMetric;
+  return {m[0], m[1], m[2], m[3], m[4], m[5]};
+}
+
+// Kept out of line so that every caller runs the same instructions: the fast
+// and the plain search must see bit-identical distances.
+[[gnu::noinline]] float MetricDistanceSq(const Metric& m, const float* p, const float* q) {
+  const float da = (p[0] - q[0]) * m.a;
+  const float db = (p[1] - q[1]) * m.b;
+  const float dc = (p[2] - q[2]) * m.c;
+  return da * da + db * db + dc * dc + 2 * da * db * m.cosGamma + 2 * da * dc * m.cosBeta +
+         2 * db * dc * m.cosAlpha;
+}
+
+inline int Reduce(int x, int m) {
+  const int r = x % m;
+  return r < 0 ? r + m : r;
+}
+
+inline bool IsOccupied(const PoreGrid& model, int x, int y, int z, float level) {
+  return static_cast<float>(DensityAtGridPoint(model, x, y, z)) >= level;
+}
+
+/// Shared state of one sampling run: the steps, the random point and the
+/// literal box scans that both searches fall back on.
+struct Sampling {
+  const PoreGrid& model;
+  Run& run;
+  Metric metric;
+  int m[3];       // grid steps per cell edge: the map's own N
+  float mf[3];    // the same as floats
+  float invM[3];  // 1/M as floats
+  float edge[3];  // a, b, c
+  int w[3];       // half-widths of the search box
+
+  Sampling(const PoreGrid& mdl, Run& r) : model(mdl), run(r), metric(MetricOf(mdl)) {
+    m[0] = mdl.gridNx;
+    m[1] = mdl.gridNy;
+    m[2] = mdl.gridNz;
+    edge[0] = metric.a;
+    edge[1] = metric.b;
+    edge[2] = metric.c;
+    for (int e = 0; e < 3; ++e) {
+      mf[e] = static_cast<float>(m[e]);
+      invM[e] = 1.0f / mf[e];
+      w[e] = RoundHalfAway(mf[e] * 0.5f);
+    }
+  }
+
+  /// A random point on the lattice ten times finer than the grid, and its grid point.
+  void Draw(PoreSizeRandom& random, float* f, int* i) const {
+    for (int e = 0; e < 3; ++e) {
+      const std::uint32_t range = 10u * static_cast<std::uint32_t>(m[e]);
+      const std::uint32_t r = range == 0 ? 0 : random.Next() % range;
+      f[e] = static_cast<float>(r * 0.1 * static_cast<double>(invM[e]));
+      i[e] = RoundHalfAway(mf[e] * f[e]);
+    }
+  }
+
+  /// Half-widths of the box about a sphere of squared radius c.
+  void SphereBox(float c, int* s) const {
+    const float r = std::sqrt(c);
+    for (int e = 0; e < 3; ++e) s[e] = RoundHalfAway(mf[e] * r / edge[e]);
+  }
+
+  void Credit(int x, int y, int z, float c) const {
+    float& u = run.radiusSq[static_cast<std::size_t>(z)][static_cast<std::size_t>(x) * m[1] + y];
+    if (c > u) u = c;
+  }
+
+  /// The nearest occupied grid point by a scan of the whole box.
+  float PlainNearest(const float* f, const int* i) const {
+    float c = NoSphere;
+    for (int x = i[0] - w[0]; x <= i[0] + w[0]; ++x) {
+      for (int y = i[1] - w[1]; y <= i[1] + w[1]; ++y) {
+        for (int z = i[2] - w[2]; z <= i[2] + w[2]; ++z) {
+          if (!IsOccupied(model, Reduce(x, m[0]), Reduce(y, m[1]), Reduce(z, m[2]), run.level))
+            continue;
+          const float q[3] = {static_cast<float>(x) * invM[0], static_cast<float>(y) * invM[1],
+                              static_cast<float>(z) * invM[2]};
+          const float d2 = MetricDistanceSq(metric, f, q);
+          if (d2 < c) c = d2;
+        }
+      }
+    }
+    return c;
+  }
+
+  /// Credits c to every empty grid point of the sphere's box inside the sphere.
+  void PlainCredit(const float* f, const int* i, float c) const {
+    int s[3];
+    SphereBox(c, s);
+    for (int x = i[0] - s[0]; x <= i[0] + s[0]; ++x) {
+      for (int y = i[1] - s[1]; y <= i[1] + s[1]; ++y) {
+        for (int z = i[2] - s[2]; z <= i[2] + s[2]; ++z) {
+          const int rx = Reduce(x, m[0]), ry = Reduce(y, m[1]), rz = Reduce(z, m[2]);
+          if (IsOccupied(model, rx, ry, rz, run.level)) continue;
+          const float q[3] = {static_cast<float>(x) * invM[0], static_cast<float>(y) * invM[1],
+                              static_cast<float>(z) * invM[2]};
+          if (MetricDistanceSq(metric, f, q) < c) Credit(rx, ry, rz, c);
+        }
+      }
+    }
+  }
+};
+
+// The fast search walks grid offsets from the random point's grid point i in
+// order of their length, instead of scanning whole boxes.
+//
+// Why it finds exactly what the scans find. Let G be the metric of
+// DistanceSq taken exactly (unit diagonal, the stored float cosines off it; it
+// is positive definite for a usable cell) and |v| = sqrt(v^T G v) the length of
+// a displacement v in Angstrom; DistanceSq(p, q) is the float evaluation of
+// |p - q|^2 with the float fractions p and q.
+// 1. Rounding of DistanceSq: each difference (p - q) * a carries at most two
+//    roundings, each term of the sum at most two more and the sum five, so the
+//    result differs from the exact value by at most about 11 u S (u = 2^-24),
+//    S = the sum of the terms' magnitudes <= (|da| + |db| + |dc|)^2 <= 3 |v|_2^2
+//    <= 3 |v|^2 / lambda, lambda the least eigenvalue of G. We bound lambda from
+//    below by det(G) / (trace(G) / 2)^2 = 4 det(G) / 9 (the other two
+//    eigenvalues have product at most ((3 - lambda) / 2)^2 <= 9/4), and take
+//    eta = 128 u / lambda, four times the bound: the float value lies within a
+//    factor (1 +- eta) of the exact one.
+// 2. Position of a candidate: the plain scan evaluates the grid point X at the
+//    float X * (1/M), which lies within 5 u of X/M (|X| <= 2M + 1) along each
+//    axis; in Angstrom that is at most posErr = 10 u (a + b + c) (the largest
+//    eigenvalue of G is below its trace, 3).
+// 3. Triangle inequality: for the offset o of grid length L(o) = |o / M|,
+//    |p - q| >= L(o) - |p - i/M| - posErr, whatever the cell's angles and
+//    wherever p lies off the grid. |p - i/M| is computed in double from the
+//    float p and bounded above by a relative 1e-9 (rpiUp).
+// So once an offset has (1 - eta) (L - rpiUp - posErr)^2 >= C, no offset of
+// equal or greater length can give a float DistanceSq below C: the scan's
+// minimum and the sphere's "DistanceSq < C" test can change no more. The walk
+// visits the offsets of the same box as the scan (|o| <= w for the search,
+// |o| <= s for the sphere), so it evaluates the same candidates with the same
+// function and ends with the same C and the same credited values; a point the
+// offset list cannot serve falls back to the scan.
+struct GridOffset {
+  double length;  // L(o) in Angstrom
+  std::int16_t d[3];
+};
+
+constexpr std::size_t MaxOffsets = std::size_t{1} << 22;  // 64 MB of offsets at most
+
+class FastSearch {
+ public:
+  explicit FastSearch(const Sampling& s) : s_(s) {}
+
+  /// False when the cell or grid does not suit the walk; the scans serve then.
+  bool Prepare() {
+    const Metric& mt = s_.metric;
+    const double ca = mt.cosAlpha, cb = mt.cosBeta, cg = mt.cosGamma;
+    g_[0][0] = g_[1][1] = g_[2][2] = 1;
+    g_[0][1] = g_[1][0] = cg;
+    g_[0][2] = g_[2][0] = cb;
+    g_[1][2] = g_[2][1] = ca;
+    const double det = 1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg;
+    if (!(det > 1e-9) || !(1 - cg * cg > 0)) return false;
+    const double lambda = 0.99 * 4 * det / 9;
+    const double u = std::ldexp(1.0, -24);
+    shrink_ = 1 - 128 * u / lambda;
+    grow_ = 1 + 128 * u / lambda;
+    posErr_ = 10 * u * (static_cast<double>(mt.a) + mt.b + mt.c);
+    const double inverseDiagonal[3] = {(1 - ca * ca) / det, (1 - cb * cb) / det,
+                                       (1 - cg * cg) / det};
+    for (int e = 0; e < 3; ++e) {
+      if (s_.w[e] > 30000) return false;
+      step_[e] = static_cast<double>(s_.edge[e]) / s_.m[e];
+      reach_[e] = std::sqrt(inverseDiagonal[e]) / step_[e];
+      const int n = s_.m[e] + 2 * s_.w[e] + 1;
+      reduced_[e].resize(static_cast<std::size_t>(n));
+      fraction_[e].resize(static_cast<std::size_t>(n));
+      for (int k = 0; k < n; ++k) {
+        const int x = k - s_.w[e];
+        reduced_[e][static_cast<std::size_t>(k)] = Reduce(x, s_.m[e]);
+        fraction_[e][static_cast<std::size_t>(k)] = static_cast<float>(x) * s_.invM[e];
+      }
+    }
+    const int nx = s_.m[0], ny = s_.m[1], nz = s_.m[2];
+    occupied_.assign(static_cast<std::size_t>(nx) * ny * nz, 0);
+    for (int z = 0; z < nz; ++z)
+      for (int x = 0; x < nx; ++x)
+        for (int y = 0; y < ny; ++y)
+          occupied_[(static_cast<std::size_t>(z) * nx + x) * ny + y] =
+              IsOccupied(s_.model, x, y, z, s_.run.level);
+    const double largestStep = std::max({step_[0], step_[1], step_[2]});
+    return Build(std::max(3.0, 6 * largestStep));
+  }
+
+  float Nearest(const float* f, const int* i) {
+    const double rpi = DistanceToGridPoint(f, i);
+    float c = NoSphere;
+    const bool done = Walk(rpi, c, [&](const GridOffset& o) {
+      const std::size_t at[3] = {Index(0, i, o), Index(1, i, o), Index(2, i, o)};
+      if (!occupied_[Cell(at)]) return;
+      const float q[3] = {fraction_[0][at[0]], fraction_[1][at[1]], fraction_[2][at[2]]};
+      const float d2 = MetricDistanceSq(s_.metric, f, q);
+      if (d2 < c) c = d2;
+    });
+    return done ? c : s_.PlainNearest(f, i);
+  }
+
+  void CreditSphere(const float* f, const int* i, float c) {
+    int box[3];
+    s_.SphereBox(c, box);
+    if (box[0] > s_.w[0] || box[1] > s_.w[1] || box[2] > s_.w[2]) return s_.PlainCredit(f, i, c);
+    const double rpi = DistanceToGridPoint(f, i);
+    const bool done = Walk(rpi, c, [&](const GridOffset& o) {
+      if (std::abs(o.d[0]) > box[0] || std::abs(o.d[1]) > box[1] || std::abs(o.d[2]) > box[2])
+        return;
+      const std::size_t at[3] = {Index(0, i, o), Index(1, i, o), Index(2, i, o)};
+      if (occupied_[Cell(at)]) return;
+      const int x = reduced_[0][at[0]], y = reduced_[1][at[1]], z = reduced_[2][at[2]];
+      const float u =
+          s_.run.radiusSq[static_cast<std::size_t>(z)][static_cast<std::size_t>(x) * s_.m[1] + y];
+      if (!(c > u)) return;
+      // Well inside the sphere the float test cannot fail: skip it.
+      const double upper = o.length * (1 + 1e-9) + rpi + posErr_;
+      const float q[3] = {fraction_[0][at[0]], fraction_[1][at[1]], fraction_[2][at[2]]};
+      if (grow_ * upper * upper < c || MetricDistanceSq(s_.metric, f, q) < c) s_.Credit(x, y, z, c);
+    });
+    if (!done) s_.PlainCredit(f, i, c);
+  }
+
+ private:
+  std::size_t Index(int e, const int* i, const GridOffset& o) const {
+    return static_cast<std::size_t>(i[e] + o.d[e] + s_.w[e]);
+  }
+  std::size_t Cell(const std::size_t* at) const {
+    return (static_cast<std::size_t>(reduced_[2][at[2]]) * s_.m[0] + reduced_[0][at[0]]) * s_.m[1] +
+           reduced_[1][at[1]];
+  }
+
+  double LengthSq(double x, double y, double z) const {
+    const double v[3] = {x * step_[0], y * step_[1], z * step_[2]};
+    double sum = 0;
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k) sum += v[r] * g_[r][k] * v[k];
+    return sum;
+  }
+
+  /// An upper bound of |p - i/M| in Angstrom.
+  double DistanceToGridPoint(const float* f, const int* i) const {
+    const double d2 = LengthSq(static_cast<double>(f[0]) * s_.m[0] - i[0],
+                               static_cast<double>(f[1]) * s_.m[1] - i[1],
+                               static_cast<double>(f[2]) * s_.m[2] - i[2]);
+    return std::sqrt(std::max(d2, 0.0)) * (1 + 1e-9) + 1e-9 * step_[0];
+  }
+
+  /// True when no offset of this length or more can give DistanceSq below c.
+  bool Beyond(double length, double rpi, float c) const {
+    const double low = length * (1 - 1e-9) - rpi - posErr_;
+    return low > 0 && shrink_ * low * low >= c;
+  }
+
+  /// Visits the offsets in order of length until none further can matter.
+  /// False when the list cannot grow far enough for this point.
+  template <class Visit>
+  bool Walk(double rpi, const float& c, Visit visit) {
+    for (;;) {
+      for (const GridOffset& o : offsets_) {
+        if (Beyond(o.length, rpi, c)) return true;
+        visit(o);
+      }
+      if (complete_ || Beyond(coverage_, rpi, c)) return true;
+      if (cannotGrow_ || !Build(2 * radius_)) {
+        cannotGrow_ = true;  // later points that need more go to the scan at once
+        return false;
+      }
+    }
+  }
+
+  /// Lists the offsets of the search box of length at most r, sorted by length.
+  bool Build(double r) {
+    int h[3];
+    double boxPoints = 1;
+    for (int e = 0; e < 3; ++e) {
+      const double reach = std::ceil(r * reach_[e]) + 1;
+      h[e] = reach < s_.w[e] ? static_cast<int>(reach) : s_.w[e];
+      boxPoints *= 2.0 * h[e] + 1;
+    }
+    if (boxPoints > 16.0 * static_cast<double>(MaxOffsets)) return false;
+    std::vector<GridOffset> list;
+    const double r2 = r * r;
+    for (int x = -h[0]; x <= h[0]; ++x)
+      for (int y = -h[1]; y <= h[1]; ++y)
+        for (int z = -h[2]; z <= h[2]; ++z) {
+          const double l2 = LengthSq(x, y, z);
+          if (l2 > r2) continue;
+          if (list.size() == MaxOffsets) return false;
+          list.push_back({std::sqrt(std::max(l2, 0.0)),
+                          {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                           static_cast<std::int16_t>(z)}});
+        }
+    std::sort(list.begin(), list.end(),
+              [](const GridOffset& a, const GridOffset& b) { return a.length < b.length; });
+    const double allPoints = (2.0 * s_.w[0] + 1) * (2.0 * s_.w[1] + 1) * (2.0 * s_.w[2] + 1);
+    complete_ = static_cast<double>(list.size()) == allPoints;
+    offsets_ = std::move(list);
+    radius_ = r;
+    coverage_ = r * (1 - 1e-9);
+    return true;
+  }
+
+  const Sampling& s_;
+  double g_[3][3]{};
+  double step_[3]{};
+  double reach_[3]{};  // grid steps along an axis per Angstrom of length, at most
+  double shrink_ = 1, grow_ = 1, posErr_ = 0;
+  std::vector<int> reduced_[3];
+  std::vector<float> fraction_[3];
+  std::vector<unsigned char> occupied_;
+  std::vector<GridOffset> offsets_;
+  double radius_ = 0, coverage_ = 0;
+  bool complete_ = false;
+  bool cannotGrow_ = false;
+};
+
+bool AnyOccupied(const PoreGrid& model, float level) {
+  for (int z = 0; z < model.gridNz; ++z)
+    for (int x = 0; x < model.gridNx; ++x)
+      for (int y = 0; y < model.gridNy; ++y)
+        if (IsOccupied(model, x, y, z, level)) return true;
+  return false;
+}
+
+}  // namespace
+
+int DensityAtGridPoint(const PoreGrid& model, int x, int y, int z) {
+  const float t = std::trunc(model.GridValue(x, y, z));
+  if (!(t >= -2147483648.0f)) return std::numeric_limits<int>::min();
+  if (t >= 2147483648.0f) return std::numeric_limits<int>::max();
+  return static_cast<int>(t);
+}
+
+int SamplePoreSizes(Run& run, const PoreGrid& model) {
+  run.message.clear();
+  if (model.values.empty()) {
+    run.message = "no grid map";
+    return -1;
+  }
+  if (!AnyOccupied(model, run.level)) {
+    run.message = "no occupied grid point at this level";
+    return -1;
+  }
+  run.sectionCount = model.gridNz;
+  run.radiusSq.assign(
+      static_cast<std::size_t>(run.sectionCount),
+      std::vector<float>(static_cast<std::size_t>(model.gridNx) * model.gridNy, 0.0f));
+  run.histogram.fill(0);
+
+  Sampling sampling(model, run);
+  FastSearch fast(sampling);
+  const bool useFast = true && fast.Prepare();
+
+  const int step = run.points / 100;
+  int countdown = step;
+  run.usedSeed = run.seed ? *run.seed : static_cast<std::uint32_t>(std::time(nullptr));
+  PoreSizeRandom random(run.usedSeed);
+  float cmax = 0;
+  float f[3];
+  int i[3];
+  while (run.points > 0) {
+    if (--countdown <= 0) {
+      countdown = step;
+    }
+    sampling.Draw(random, f, i);
+    const int ri[3] = {Reduce(i[0], sampling.m[0]), Reduce(i[1], sampling.m[1]),
+                       Reduce(i[2], sampling.m[2])};
+    if (!IsOccupied(model, ri[0], ri[1], ri[2], run.level)) {
+      const float c = useFast ? fast.Nearest(f, i) : sampling.PlainNearest(f, i);
+      if (c > cmax) cmax = c;
+      if (c < NoSphere) {
+        if (useFast) {
+          fast.CreditSphere(f, i, c);
+        } else {
+          sampling.PlainCredit(f, i, c);
+        }
+      }
+    }
+    --run.points;
+  }
+
+  std::int64_t total = 0;
+  for (const auto& section : run.radiusSq) {
+    for (const float u : section) {
+      if (!(u > 0)) continue;
+      const int k = RoundHalfAway(50.0f * std::sqrt(u / cmax));
+      run.histogram[static_cast<std::size_t>(std::clamp(k, 0, 59))] += 1;
+      ++total;
+    }
+  }
+  run.maxRadiusSq = cmax;
+  run.total = total;
+  run.porosity =
+      100.0 * static_cast<double>(total) /
+      (static_cast<double>(model.gridNx) * model.gridNy * static_cast<double>(model.gridNz));
+  return 1;
+}
+
+}  // namespace baseline
