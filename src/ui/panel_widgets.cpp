@@ -1,10 +1,49 @@
 #include "ui/panel_widgets.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "ui/typed_length.h"
+
+namespace {
+
+class KeyAction : public QObject {
+ public:
+  KeyAction(QWidget* widget, QEvent::Type type, std::initializer_list<int> keys,
+            std::function<void()> action, bool consume)
+      : QObject(widget), type_(type), keys_(keys), action_(std::move(action)), consume_(consume) {
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != type_) return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (type_ == QEvent::KeyRelease && key->isAutoRepeat()) return false;
+    if (std::find(keys_.begin(), keys_.end(), key->key()) == keys_.end()) return false;
+    action_();
+    return consume_;
+  }
+
+ private:
+  QEvent::Type type_;
+  std::vector<int> keys_;
+  std::function<void()> action_;
+  bool consume_;
+};
+
+}  // namespace
+
+void OnKeys(QWidget* widget, QEvent::Type type, std::initializer_list<int> keys,
+            std::function<void()> action, bool consume) {
+  new KeyAction(widget, type, keys, std::move(action), consume);
+}
 
 QLabel* MakePanelLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                        int width, bool heading) {

@@ -22,7 +22,7 @@ class SaveCommandsTest : public QObject {
     dir = QDir(tempDir->path());
     w = std::make_unique<PanelWindow>();
     w->LoadPair("cod2013551_P-3m1/structure.cif", "cod2013551_P-3m1/calculated.fcf");
-    for (QAction* item : {w->form->SaveCIF1, w->form->SaveGRD1}) item->setEnabled(true);
+    for (QAction* item : {w->form->saveCifAction, w->form->saveGridMapAction}) item->setEnabled(true);
   }
   void cleanup() { w.reset(); }
 
@@ -31,11 +31,11 @@ class SaveCommandsTest : public QObject {
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("firstLine");
-    QTest::newRow("cif") << "SaveCIF1"
+    QTest::newRow("cif") << "saveCifAction"
                          << "CIF"
                          << "Zelka: Error Saving CIF! "
                          << "data_";
-    QTest::newRow("grd") << "SaveGRD1"
+    QTest::newRow("grd") << "saveGridMapAction"
                          << "GRD"
                          << "Zelka: Error Saving Map! "
                          << "Grid MAP \r\n";
@@ -45,7 +45,7 @@ class SaveCommandsTest : public QObject {
     QFETCH(QString, extension);
     QFETCH(QString, message);
     QFETCH(QString, firstLine);
-    MapModel& model = w->form->Model();
+    MapModel& model = w->form->model();
     model.gridStep = 0.5f;
     QCOMPARE(CalcMapGrid(model, true, false, false, false), 1);
     auto* action = w->form->findChild<QAction*>(item);

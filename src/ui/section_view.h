@@ -1,15 +1,15 @@
 /// @file
-/// @brief Image1: the widget that shows the section picture and passes mouse
+/// @brief SectionView: the widget that shows the section picture and passes mouse
 /// presses, releases and double-clicks on to the main window.
 #pragma once
 
 #include <QImage>
 #include <QWidget>
 
-class SectionImage : public QWidget {
+class SectionView : public QWidget {
   Q_OBJECT
  public:
-  explicit SectionImage(QWidget* parent = nullptr);
+  explicit SectionView(QWidget* parent = nullptr);
 
   /// The picture: a bitmap the size of the widget, kept between repaints and
   /// changed only by explicit drawing.

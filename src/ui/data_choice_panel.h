@@ -1,0 +1,39 @@
+/// @file
+/// @brief The "AVAILABLE DATA" panel: which groups of the chosen block to load.
+#pragma once
+
+#include <QObject>
+
+class QCheckBox;
+class QDockWidget;
+class QPushButton;
+
+/// The groups of a CIF block, as offered or as chosen.
+struct DataGroups {
+  bool lattice = false;
+  bool symmetry = false;
+  bool atoms = false;
+  bool reflections = false;
+  bool any() const { return lattice || symmetry || atoms || reflections; }
+};
+
+/// Fills its dock's content widget; a child of the dock. Each group the
+/// block holds is offered ticked; the user unticks what to skip.
+class DataChoicePanel : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit DataChoicePanel(QDockWidget& dock);
+
+  /// Enables and ticks the groups available, disables the others.
+  void offer(const DataGroups& available);
+  /// The groups ticked.
+  DataGroups chosen() const;
+
+  QCheckBox* latticeBox;
+  QCheckBox* symmetryBox;
+  QCheckBox* atomsBox;
+  QCheckBox* reflectionsBox;
+  QPushButton* loadButton;
+  QPushButton* cancelButton;
+};
