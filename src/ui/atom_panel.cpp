@@ -47,9 +47,9 @@ AtomPanel::AtomPanel(Session& session, ViewHost& host, QDockWidget& dock)
   insertButton = MakePanelButton(content, "insertButton", QStringLiteral("Insert"), 4, 50, 68);
   deleteButton = MakePanelButton(content, "deleteButton", QStringLiteral("Delete"), 76, 50, 68);
   cancelButton = MakePanelButton(content, "cancelButton", QStringLiteral("Cancel"), 148, 50, 68);
-  imageMinimumButton = MakePanelButton(content, "imageMinimumButton",
-                                       QStringLiteral("Calculate Image Minimum Function"), 4, 84,
-                                       212);
+  imageMinimumButton =
+      MakePanelButton(content, "imageMinimumButton",
+                      QStringLiteral("Calculate Image Minimum Function"), 4, 84, 212);
   deleteButton->setEnabled(false);
 
   for (QLineEdit* edit : {nameEdit, xEdit, yEdit, zEdit}) {

@@ -55,9 +55,11 @@ GridMapPanel::GridMapPanel(Session& session, ViewHost& host, QDockWidget& dock)
   pattersonBox = MakeCheck(content, "pattersonBox", QStringLiteral("Patterson"), 116);
   minimumFunctionBox =
       MakeCheck(content, "minimumFunctionBox", QStringLiteral("Symmetry Minimum"), 140);
-  spacingLabel = MakePanelLabel(content, "spacingLabel", QStringLiteral("Grid [A] : "), 16, 176, 60);
+  spacingLabel =
+      MakePanelLabel(content, "spacingLabel", QStringLiteral("Grid [A] : "), 16, 176, 60);
   spacingEdit = MakePanelEdit(content, "spacingEdit", QStringLiteral("0.15"), 80, 174, 50, 6);
-  calculateButton = MakePanelButton(content, "calculateButton", QStringLiteral("Calculate"), 12, 214);
+  calculateButton =
+      MakePanelButton(content, "calculateButton", QStringLiteral("Calculate"), 12, 214);
   cancelButton = MakePanelButton(content, "cancelButton", QStringLiteral("Cancel"), 98, 214);
   observedChoice->setChecked(true);
 
@@ -102,8 +104,7 @@ void GridMapPanel::selectDifferenceMap() { differenceChoice->setChecked(true); }
 void GridMapPanel::setCalculating(bool calculating) {
   host_.setOptionsEnabled(!calculating);
   host_.setNavigationEnabled(!calculating);
-  for (QWidget* widget :
-       std::initializer_list<QWidget*>{&dock_, calculateButton, cancelButton}) {
+  for (QWidget* widget : std::initializer_list<QWidget*>{&dock_, calculateButton, cancelButton}) {
     widget->setEnabled(!calculating);
   }
 }

@@ -33,9 +33,9 @@
 #include "ui/glyphs.h"
 #include "ui/grid_map_panel.h"
 #include "ui/message_boxes.h"
+#include "ui/panel_widgets.h"
 #include "ui/pore_size_panel.h"
 #include "ui/save_commands.h"
-#include "ui/panel_widgets.h"
 #include "ui/section_view.h"
 #include "ui/text_conversion.h"
 #include "ui/view_options_dialog.h"
@@ -214,8 +214,7 @@ void MainWindow::buildNavigationPanel() {
       {&turnClockwiseButton, "turnClockwiseButton", Glyph::TurnClockwise, 160,
        "Turn clockwise (End)", [this] { rotateView(Rotation::TurnClockwise); }},
       {&turnCounterClockwiseButton, "turnCounterClockwiseButton", Glyph::TurnCounterClockwise, 192,
-       "Turn counter-clockwise (Home key)",
-       [this] { rotateView(Rotation::TurnCounterClockwise); }},
+       "Turn counter-clockwise (Home key)", [this] { rotateView(Rotation::TurnCounterClockwise); }},
       {&planeNearerButton, "planeNearerButton", Glyph::PlaneNearer, 224,
        "Move the plane towards the viewer (Page Up)", [this] { shiftPlane(PlaneShift::Nearer); }},
       {&planeFartherButton, "planeFartherButton", Glyph::PlaneFarther, 246,
@@ -259,7 +258,8 @@ void MainWindow::buildMenus() {
   saveCifAction = fileMenu->addAction(QStringLiteral("Save CIF"));
   fileMenu->addSeparator();
   exitAction = fileMenu->addAction(QStringLiteral("E&xit"));
-  for (QAction* item : {copyMapAction, saveGridMapAction, saveAtomsAction, saveCifAction}) item->setEnabled(false);
+  for (QAction* item : {copyMapAction, saveGridMapAction, saveAtomsAction, saveCifAction})
+    item->setEnabled(false);
 
   calculateMenu = bar->addMenu(QStringLiteral("Calculate"));
   calculateMenu->setObjectName(QStringLiteral("calculateMenu"));
@@ -274,12 +274,15 @@ void MainWindow::buildMenus() {
   helpAction->setShortcut(QKeySequence(Qt::Key_F1));
   addAction(helpAction);
 
-  const std::pair<QAction*, const char*> names[] = {
-      {openCifAction, "openCifAction"}, {copyMapAction, "copyMapAction"},
-      {saveGridMapAction, "saveGridMapAction"}, {saveAtomsAction, "saveAtomsAction"},
-      {saveCifAction, "saveCifAction"}, {exitAction, "exitAction"},
-      {gridMapAction, "gridMapAction"},         {poreSizeAction, "poreSizeAction"},
-      {helpAction, "helpAction"}};
+  const std::pair<QAction*, const char*> names[] = {{openCifAction, "openCifAction"},
+                                                    {copyMapAction, "copyMapAction"},
+                                                    {saveGridMapAction, "saveGridMapAction"},
+                                                    {saveAtomsAction, "saveAtomsAction"},
+                                                    {saveCifAction, "saveCifAction"},
+                                                    {exitAction, "exitAction"},
+                                                    {gridMapAction, "gridMapAction"},
+                                                    {poreSizeAction, "poreSizeAction"},
+                                                    {helpAction, "helpAction"}};
   for (auto [action, name] : names) action->setObjectName(QString::fromLatin1(name));
 
   connect(fileMenu, &QMenu::aboutToShow, this, [this] { updateFileMenu(); });

@@ -169,7 +169,7 @@ class MainWindow : public QMainWindow, public ViewHost {
   QAction* saveAtomsAction = nullptr;
   QAction* saveCifAction = nullptr;
   QAction* exitAction = nullptr;
-  QAction* gridMapAction = nullptr;  ///< "Grid Map"
+  QAction* gridMapAction = nullptr;   ///< "Grid Map"
   QAction* poreSizeAction = nullptr;  ///< "PSD"
   QAction* helpAction = nullptr;
   // Popup menu of the section view.
@@ -197,7 +197,8 @@ class MainWindow : public QMainWindow, public ViewHost {
   void endDataChoice();
 
   Session session_;
-  std::unique_ptr<CifReader> reader_;  ///< held from the reading of a file until the data choice ends
+  std::unique_ptr<CifReader>
+      reader_;  ///< held from the reading of a file until the data choice ends
   std::unique_ptr<SaveCommands> saveCommands_;
   QStatusBar* statusBar_ = nullptr;
   QLabel* statusText_ = nullptr;

@@ -1,13 +1,12 @@
 #include "ui/panel_widgets.h"
 
-#include <algorithm>
-#include <utility>
-#include <vector>
-
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "ui/typed_length.h"
 

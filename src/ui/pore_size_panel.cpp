@@ -20,8 +20,8 @@ PoreSizePanel::PoreSizePanel(Session& session, ViewHost& host, QDockWidget& dock
     : QObject(&dock), session_(session), host_(host), dock_(dock) {
   setObjectName(QStringLiteral("poreSizePanel"));
   QWidget* content = dock_.widget();
-  heading = MakePanelLabel(content, "heading", QStringLiteral("Pore Size Distribution"), 0, 8, 169,
-                           true);
+  heading =
+      MakePanelLabel(content, "heading", QStringLiteral("Pore Size Distribution"), 0, 8, 169, true);
   levelLabel = MakePanelLabel(content, "levelLabel", QStringLiteral("Density level"), 6, 40, 92);
   levelEdit = MakePanelEdit(content, "levelEdit", QStringLiteral("0"), 100, 38, 62, 0);
   pointsLabel = MakePanelLabel(content, "pointsLabel", QStringLiteral("Random points"), 6, 72, 92);
@@ -81,7 +81,8 @@ void PoreSizePanel::calculate() {
   };
   showProgress();
   const PoreSizeProgress progress = [this, &showProgress](std::string_view caption) {
-    calculateButton->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    calculateButton->setText(
+        QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
     calculateButton->repaint();
     showProgress();
   };

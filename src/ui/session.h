@@ -17,9 +17,9 @@ struct MapDescription {
   MapCoefficient coefficient = MapCoefficient::Observed;
   float differenceFactor = 1.0f;  ///< k in Fobs - k Fcalc
   bool patterson = false;
-  bool symmetryMinimum = false;   ///< replaced by the symmetry minimum function
-  bool imageMinimum = false;      ///< replaced by the image minimum function
-  float spacing = 0.15f;          ///< grid spacing in Angstrom
+  bool symmetryMinimum = false;  ///< replaced by the symmetry minimum function
+  bool imageMinimum = false;     ///< replaced by the image minimum function
+  float spacing = 0.15f;         ///< grid spacing in Angstrom
 };
 
 /// Owned by the main window; its panels and dialogs get it by reference.

@@ -4,8 +4,8 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QToolButton>
 #include <functional>
@@ -14,8 +14,8 @@
 #include "model/map_model.h"
 #include "model/rounding.h"
 #include "ui/panel_widgets.h"
-#include "ui/text_conversion.h"
 #include "ui/session.h"
+#include "ui/text_conversion.h"
 #include "ui/typed_length.h"
 #include "ui/view_host.h"
 
@@ -156,12 +156,14 @@ ViewOptionsDialog::ViewOptionsDialog(Session& session, ViewHost& host, QWidget* 
   }
   // Esc released on "Apply" or "Cancel" hides the dialog.
   for (QPushButton* button : {applyButton, cancelButton})
-    OnKeys(button, QEvent::KeyRelease, {Qt::Key_Escape}, [this] { hide(); }, true);
+    OnKeys(
+        button, QEvent::KeyRelease, {Qt::Key_Escape}, [this] { hide(); }, true);
 
   // A fast double-click on an arrow delivers two releases, so each click of
   // it applies the option once.
   const auto bind = [this](QToolButton* button, auto apply) {
-    connect(button, &QToolButton::clicked, this, [this, apply] { RunHandler([&] { apply(*this); }); });
+    connect(button, &QToolButton::clicked, this,
+            [this, apply] { RunHandler([&] { apply(*this); }); });
   };
   bind(zoomUp, [](ViewOptionsDialog& d) { d.applyZoom(Nudge::Up, Repaint::Yes); });
   bind(zoomDown, [](ViewOptionsDialog& d) { d.applyZoom(Nudge::Down, Repaint::Yes); });

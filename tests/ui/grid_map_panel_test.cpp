@@ -73,8 +73,8 @@ class GridMapPanelTest : public QObject {
     QTest::mouseClick(panel->minimumFunctionBox, Qt::LeftButton);
     QVERIFY(!panel->minimumFunctionBox->isChecked() && panel->pattersonBox->isChecked());
 
-    for (QWidget* target :
-         std::initializer_list<QWidget*>{panel->differenceLabel, panel->spacingLabel, panel->differenceFactorEdit}) {
+    for (QWidget* target : std::initializer_list<QWidget*>{
+             panel->differenceLabel, panel->spacingLabel, panel->differenceFactorEdit}) {
       panel->observedChoice->setChecked(true);
       QTest::mouseClick(target, Qt::LeftButton);
       QVERIFY2(panel->differenceChoice->isChecked(), qPrintable(target->objectName()));

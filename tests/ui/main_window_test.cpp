@@ -19,12 +19,12 @@
 #include <QToolButton>
 #include <memory>
 
-#include "ui/file_dialogs.h"
-#include "ui/message_boxes.h"
 #include "ui/block_chooser_panel.h"
 #include "ui/data_choice_panel.h"
-#include "ui/view_options_dialog.h"
+#include "ui/file_dialogs.h"
+#include "ui/message_boxes.h"
 #include "ui/section_view.h"
+#include "ui/view_options_dialog.h"
 
 namespace {
 
@@ -105,8 +105,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->mouseState, MouseState::Normal);
     QCOMPARE(form->model().densityMode, -1);
     QVERIFY(boxes.isEmpty());
-    for (QDockWidget* panel :
-         {form->atomDock, form->blockChooserDock, form->dataChoiceDock, form->gridMapDock, form->poreSizeDock})
+    for (QDockWidget* panel : {form->atomDock, form->blockChooserDock, form->dataChoiceDock,
+                               form->gridMapDock, form->poreSizeDock})
       QVERIFY(!panel->isVisible());
     QVERIFY(!form->optionsDialog->isVisible());
     // Keys do nothing before a lattice is shown.
@@ -121,7 +121,8 @@ class MainWindowTest : public QObject {
     Start();
     QCOMPARE(form->fileMenu->title(), QString("&File"));
     QStringList file;
-    for (QAction* a : form->fileMenu->actions()) file << (a->isSeparator() ? QString("-") : a->text());
+    for (QAction* a : form->fileMenu->actions())
+      file << (a->isSeparator() ? QString("-") : a->text());
     QCOMPARE(file, QStringList({"Open CIF", "-", "Map to Clipboard", "Save GRD Map", "Save Atoms",
                                 "Save CIF", "-", "E&xit"}));
     QCOMPARE(form->copyMapAction->shortcut(), QKeySequence("Ctrl+C"));
@@ -141,10 +142,11 @@ class MainWindowTest : public QObject {
     // The menus' own enabling, as they open.
     form->updateFileMenu();
     form->updateCalculateMenu();
-    for (QAction* a : {form->copyMapAction, form->saveGridMapAction, form->saveAtomsAction, form->saveCifAction,
-                       form->gridMapAction, form->poreSizeAction})
+    for (QAction* a : {form->copyMapAction, form->saveGridMapAction, form->saveAtomsAction,
+                       form->saveCifAction, form->gridMapAction, form->poreSizeAction})
       QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
-    QVERIFY(form->openCifAction->isEnabled() && form->exitAction->isEnabled() && form->helpAction->isEnabled());
+    QVERIFY(form->openCifAction->isEnabled() && form->exitAction->isEnabled() &&
+            form->helpAction->isEnabled());
   }
 
   void helpTextIsExact() {
@@ -171,9 +173,11 @@ class MainWindowTest : public QObject {
     QVERIFY(!form->blockChooserDock->isVisible());  // one block: no chooser
     QVERIFY(form->dataChoiceDock->isVisible());
     QVERIFY(form->holdsReader());
-    for (QCheckBox* box : {form->dataChoice->latticeBox, form->dataChoice->symmetryBox, form->dataChoice->atomsBox, form->dataChoice->reflectionsBox})
+    for (QCheckBox* box : {form->dataChoice->latticeBox, form->dataChoice->symmetryBox,
+                           form->dataChoice->atomsBox, form->dataChoice->reflectionsBox})
       QVERIFY2(box->isEnabled() && box->isChecked(), qPrintable(box->text()));
-    QCOMPARE(form->dataChoiceDock->focusWidget(), static_cast<QWidget*>(form->dataChoice->loadButton));
+    QCOMPARE(form->dataChoiceDock->focusWidget(),
+             static_cast<QWidget*>(form->dataChoice->loadButton));
 
     LoadOffered();
     QVERIFY(!form->dataChoiceDock->isVisible());
@@ -361,7 +365,8 @@ class MainWindowTest : public QObject {
     third->setSelected(true);
     const QRect rect = form->blockChooser->blockList->visualItemRect(third);
     QTest::mouseClick(form->blockChooser->blockList->viewport(), Qt::LeftButton, {}, rect.center());
-    QTest::mouseDClick(form->blockChooser->blockList->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(form->blockChooser->blockList->viewport(), Qt::LeftButton, {},
+                       rect.center());
     QVERIFY(!form->blockChooserDock->isVisible());
     QVERIFY(form->dataChoiceDock->isVisible());
     QVERIFY(form->dataChoice->atomsBox->isChecked());

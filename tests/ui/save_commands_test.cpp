@@ -22,7 +22,8 @@ class SaveCommandsTest : public QObject {
     dir = QDir(tempDir->path());
     w = std::make_unique<PanelWindow>();
     w->LoadPair("cod2013551_P-3m1/structure.cif", "cod2013551_P-3m1/calculated.fcf");
-    for (QAction* item : {w->form->saveCifAction, w->form->saveGridMapAction}) item->setEnabled(true);
+    for (QAction* item : {w->form->saveCifAction, w->form->saveGridMapAction})
+      item->setEnabled(true);
   }
   void cleanup() { w.reset(); }
 

@@ -16,8 +16,8 @@
 #include "ui/grid_map_panel.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
-#include "ui/view_options_dialog.h"
 #include "ui/section_view.h"
+#include "ui/view_options_dialog.h"
 
 namespace {
 
@@ -224,10 +224,12 @@ class SectionInteractionTest : public QObject {
     const float offset = form->model().sectionOffset;
     const QImage before = Picture().copy();
     QTest::keyClick(form.get(), Qt::Key_PageUp);
-    QVERIFY2(form->readout->text().contains("[ Distance : 0.200 ]"), qPrintable(form->readout->text()));
+    QVERIFY2(form->readout->text().contains("[ Distance : 0.200 ]"),
+             qPrintable(form->readout->text()));
     QVERIFY(form->model().sectionOffset > offset);
     QTest::mousePress(form->planeFartherButton, Qt::LeftButton);
-    QVERIFY2(form->readout->text().contains("[ Distance : 0.200 ]"), qPrintable(form->readout->text()));
+    QVERIFY2(form->readout->text().contains("[ Distance : 0.200 ]"),
+             qPrintable(form->readout->text()));
     QVERIFY(std::abs(form->model().sectionOffset - offset) < 1e-3f);
     QCOMPARE(Picture(), before);
   }

@@ -4,12 +4,11 @@
 // rules say; numbers that would make the repaint fail or run for hours are
 // refused before they reach the view.
 #include <QLocale>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <cmath>
 #include <memory>
-
-#include <QPushButton>
-#include <QToolButton>
 
 #include "calc/grid_map.h"
 #include "panel_test_support.h"
@@ -23,18 +22,24 @@ struct Options {
   int colorLevels, depthLayers, imageWidth, imageHeight, pixelBlock;
 
   explicit Options(const MapModel& m)
-      : pixelsPerAngstrom(m.pixelsPerAngstrom), displayScale(m.displayScale),
-        sectionStep(m.sectionStep), stepPixels(m.stepPixels), rotationAngle(m.rotationAngle),
-        sectionDepth(m.sectionDepth), colorLevels(m.colorLevels), depthLayers(m.depthLayers),
-        imageWidth(m.imageWidth), imageHeight(m.imageHeight), pixelBlock(m.pixelBlock) {}
+      : pixelsPerAngstrom(m.pixelsPerAngstrom),
+        displayScale(m.displayScale),
+        sectionStep(m.sectionStep),
+        stepPixels(m.stepPixels),
+        rotationAngle(m.rotationAngle),
+        sectionDepth(m.sectionDepth),
+        colorLevels(m.colorLevels),
+        depthLayers(m.depthLayers),
+        imageWidth(m.imageWidth),
+        imageHeight(m.imageHeight),
+        pixelBlock(m.pixelBlock) {}
 
   bool operator==(const Options& o) const {
     return pixelsPerAngstrom == o.pixelsPerAngstrom && displayScale == o.displayScale &&
            sectionStep == o.sectionStep && stepPixels == o.stepPixels &&
            rotationAngle == o.rotationAngle && sectionDepth == o.sectionDepth &&
            colorLevels == o.colorLevels && depthLayers == o.depthLayers &&
-           imageWidth == o.imageWidth && imageHeight == o.imageHeight &&
-           pixelBlock == o.pixelBlock;
+           imageWidth == o.imageWidth && imageHeight == o.imageHeight && pixelBlock == o.pixelBlock;
   }
 };
 
@@ -184,11 +189,16 @@ class TypedNumbersTest : public QObject {
   void extremeNumbersKeepTheWindowWorking_data() {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("text");
-    QTest::newRow("scale 1e38") << "scaleEdit" << "1e38";
-    QTest::newRow("angle 1e38") << "angleEdit" << "1e38";
-    QTest::newRow("step 1e-38") << "stepEdit" << "1e-38";
-    QTest::newRow("levels 1e2") << "levelsEdit" << "1e2";
-    QTest::newRow("zoom 1e38") << "zoomEdit" << "1e38";
+    QTest::newRow("scale 1e38") << "scaleEdit"
+                                << "1e38";
+    QTest::newRow("angle 1e38") << "angleEdit"
+                                << "1e38";
+    QTest::newRow("step 1e-38") << "stepEdit"
+                                << "1e-38";
+    QTest::newRow("levels 1e2") << "levelsEdit"
+                                << "1e2";
+    QTest::newRow("zoom 1e38") << "zoomEdit"
+                               << "1e38";
   }
   void extremeNumbersKeepTheWindowWorking() {
     QFETCH(QString, edit);
@@ -209,10 +219,18 @@ class TypedNumbersTest : public QObject {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("depth 99999") << "depthEdit" << "99999" << "0";
-    QTest::newRow("depth 1e38") << "depthEdit" << "1e38" << "0";
-    QTest::newRow("width 1e38") << "widthEdit" << "1e38" << "500";
-    QTest::newRow("height 1e38") << "heightEdit" << "1e38" << "500";
+    QTest::newRow("depth 99999") << "depthEdit"
+                                 << "99999"
+                                 << "0";
+    QTest::newRow("depth 1e38") << "depthEdit"
+                                << "1e38"
+                                << "0";
+    QTest::newRow("width 1e38") << "widthEdit"
+                                << "1e38"
+                                << "500";
+    QTest::newRow("height 1e38") << "heightEdit"
+                                 << "1e38"
+                                 << "500";
   }
   void sizesThatCannotBeDrawnAreRefused() {
     QFETCH(QString, edit);
