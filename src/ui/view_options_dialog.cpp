@@ -269,20 +269,20 @@ void ViewOptionsDialog::setRotationAngle(int degrees) {
   angleEdit->setText(GeneralText(degrees));
 }
 
-void ViewOptionsDialog::applyImageWidth(Repaint repaint) {
-  MapModel& model = session_.model;
-  if (!TakeImageSize(widthEdit, model.imageWidth)) return;
-  session_.options.imageWidth = model.imageWidth;
+void ViewOptionsDialog::applyImageSide(QLineEdit* edit, int& side, int& optionSide,
+                                       Repaint repaint) {
+  if (!TakeImageSize(edit, side)) return;
+  optionSide = side;
   host_.resizeSectionView();
   repaintIf(repaint);
 }
 
+void ViewOptionsDialog::applyImageWidth(Repaint repaint) {
+  applyImageSide(widthEdit, session_.model.imageWidth, session_.options.imageWidth, repaint);
+}
+
 void ViewOptionsDialog::applyImageHeight(Repaint repaint) {
-  MapModel& model = session_.model;
-  if (!TakeImageSize(heightEdit, model.imageHeight)) return;
-  session_.options.imageHeight = model.imageHeight;
-  host_.resizeSectionView();
-  repaintIf(repaint);
+  applyImageSide(heightEdit, session_.model.imageHeight, session_.options.imageHeight, repaint);
 }
 
 void ViewOptionsDialog::applyImageSize() {

@@ -77,6 +77,8 @@ class ViewOptionsDialog : public QWidget {
 
  private:
   void repaintIf(Repaint repaint);
+  /// One side of the image: taken when in range, else the side in force written back.
+  void applyImageSide(QLineEdit* edit, int& side, int& optionSide, Repaint repaint);
 
   Session& session_;
   ViewHost& host_;

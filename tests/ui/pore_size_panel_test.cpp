@@ -36,7 +36,7 @@ class CaptionRecorder : public QObject {
 
 }  // namespace
 
-class PsdPanelTest : public QObject {
+class PoreSizePanelTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<PanelWindow> w;
@@ -143,5 +143,5 @@ class PsdPanelTest : public QObject {
   }
 };
 
-QTEST_MAIN(PsdPanelTest)
+QTEST_MAIN(PoreSizePanelTest)
 #include "pore_size_panel_test.moc"

@@ -36,7 +36,7 @@ struct RecordingHost : ViewHost {
 
 }  // namespace
 
-class OptionsDialogTest : public QObject {
+class ViewOptionsDialogTest : public QObject {
   Q_OBJECT
 
   Session session;
@@ -275,5 +275,5 @@ class OptionsDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(OptionsDialogTest)
+QTEST_MAIN(ViewOptionsDialogTest)
 #include "view_options_dialog_test.moc"
