@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDockWidget>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,7 +54,20 @@ AtomPanel::AtomPanel(Session& session, ViewHost& host, QDockWidget& dock)
   for (QLineEdit* edit : {nameEdit, xEdit, yEdit, zEdit}) {
     // textEdited: only the user's changes count, not the filling of the panel.
     connect(edit, &QLineEdit::textEdited, this, [this] { markEdited(); });
-    edit->installEventFilter(this);
+    // Esc undoes the typing and hides the panel; Enter inserts. Esc released
+    // in a field hides the panel too, also after its press was used elsewhere.
+    OnKeys(
+        edit, QEvent::KeyPress, {Qt::Key_Escape},
+        [this, edit] {
+          edit->undo();
+          dock_.hide();
+        },
+        true);
+    OnKeys(
+        edit, QEvent::KeyPress, {Qt::Key_Return, Qt::Key_Enter},
+        [this] { RunHandler([this] { insertAtom(); }); }, true);
+    OnKeys(
+        edit, QEvent::KeyRelease, {Qt::Key_Escape}, [this] { dock_.hide(); }, false);
   }
   connect(insertButton, &QPushButton::clicked, this,
           [this] { RunHandler([this] { insertAtom(); }); });
@@ -145,26 +157,4 @@ void AtomPanel::calculateImageMinimum() {
   CalcMinimumFunction(session_.model, 1, x0, y0, z0);
   if (session_.map) session_.map->imageMinimum = true;
   host_.requestRepaint();
-}
-
-bool AtomPanel::eventFilter(QObject* watched, QEvent* event) {
-  const auto type = event->type();
-  if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
-    return QObject::eventFilter(watched, event);
-  const int key = static_cast<QKeyEvent*>(event)->key();
-  if (type == QEvent::KeyRelease) {
-    // Esc released in a field hides the panel, also after its press was used elsewhere.
-    if (key == Qt::Key_Escape) dock_.hide();
-    return false;
-  }
-  if (key == Qt::Key_Escape) {
-    static_cast<QLineEdit*>(watched)->undo();
-    dock_.hide();
-    return true;
-  }
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    RunHandler([this] { insertAtom(); });
-    return true;
-  }
-  return false;
 }

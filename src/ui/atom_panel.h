@@ -67,9 +67,6 @@ class AtomPanel : public QObject {
   QPushButton* imageMinimumButton;
   QPushButton* cancelButton;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   Session& session_;
   ViewHost& host_;

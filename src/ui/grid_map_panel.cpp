@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDockWidget>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,9 +62,21 @@ GridMapPanel::GridMapPanel(Session& session, ViewHost& host, QDockWidget& dock)
   cancelButton = MakePanelButton(content, "cancelButton", QStringLiteral("Cancel"), 98, 214);
   observedChoice->setChecked(true);
 
-  for (QObject* watched : std::initializer_list<QObject*>{differenceLabel, spacingLabel,
-                                                          differenceFactorEdit, spacingEdit}) {
-    watched->installEventFilter(this);
+  for (QWidget* target :
+       std::initializer_list<QWidget*>{differenceLabel, spacingLabel, differenceFactorEdit})
+    OnMousePress(target, [this] { selectDifferenceMap(); });
+  // Esc undoes the typing and moves to "Cancel"; Enter moves to "Calculate".
+  for (QLineEdit* edit : {differenceFactorEdit, spacingEdit}) {
+    OnKeys(
+        edit, QEvent::KeyPress, {Qt::Key_Escape},
+        [this, edit] {
+          edit->undo();
+          cancelButton->setFocus();
+        },
+        true);
+    OnKeys(
+        edit, QEvent::KeyPress, {Qt::Key_Return, Qt::Key_Enter},
+        [this] { calculateButton->setFocus(); }, true);
   }
   connect(pattersonBox, &QCheckBox::clicked, this, [this] { pattersonToggled(); });
   connect(minimumFunctionBox, &QCheckBox::clicked, this, [this] { minimumFunctionToggled(); });
@@ -169,26 +180,4 @@ bool GridMapPanel::calculateMap() {
   host_.requestRepaint();
   dock_.hide();
   return true;
-}
-
-bool GridMapPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress &&
-      (watched == differenceLabel || watched == spacingLabel || watched == differenceFactorEdit)) {
-    selectDifferenceMap();
-  }
-  if (event->type() == QEvent::KeyPress &&
-      (watched == differenceFactorEdit || watched == spacingEdit)) {
-    auto* edit = static_cast<QLineEdit*>(watched);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Escape) {
-      edit->undo();
-      cancelButton->setFocus();
-      return true;
-    }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      calculateButton->setFocus();
-      return true;
-    }
-  }
-  return QObject::eventFilter(watched, event);
 }

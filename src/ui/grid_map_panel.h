@@ -51,9 +51,6 @@ class GridMapPanel : public QObject {
   QPushButton* calculateButton;
   QPushButton* cancelButton;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   /// Disables or enables what a calculation must keep still.
   void setCalculating(bool calculating);

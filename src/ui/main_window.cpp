@@ -91,30 +91,6 @@ bool IsStrictAncestor(const QObject* ancestor, const QObject* child) {
   return false;
 }
 
-// Runs a navigation button's action on the press of any mouse button, also
-// on the second press of a double-click; the button's own click follows on.
-class PressAction : public QObject {
- public:
-  PressAction(QToolButton* button, std::function<void()> action)
-      : QObject(button), button_(button), action_(std::move(action)) {
-    button->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
-        button_->isEnabled()) {
-      RunHandler(action_);
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  QToolButton* button_;
-  std::function<void()> action_;
-};
-
 }  // namespace
 
 MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
@@ -236,7 +212,7 @@ void MainWindow::buildNavigationPanel() {
     button->setGeometry(1, layout.top, 34, tall ? 34 : 32);
     // The buttons act on the press of any mouse button, also on the second
     // press of a double-click.
-    new PressAction(button, layout.action);
+    OnMousePress(button, [action = layout.action] { RunHandler(action); });
     *layout.button = button;
   }
   navigationPanel->hide();

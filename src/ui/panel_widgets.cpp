@@ -37,7 +37,33 @@ class KeyAction : public QObject {
   bool consume_;
 };
 
+class PressAction : public QObject {
+ public:
+  PressAction(QWidget* widget, std::function<void()> action)
+      : QObject(widget), widget_(widget), action_(std::move(action)) {
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+        widget_->isEnabled()) {
+      action_();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget* widget_;
+  std::function<void()> action_;
+};
+
 }  // namespace
+
+void OnMousePress(QWidget* widget, std::function<void()> action) {
+  new PressAction(widget, std::move(action));
+}
 
 void OnKeys(QWidget* widget, QEvent::Type type, std::initializer_list<int> keys,
             std::function<void()> action, bool consume) {

@@ -26,3 +26,7 @@ QPushButton* MakePanelButton(QWidget* parent, const char* name, const QString& t
 /// out). With `consume` the event stops there; otherwise it travels on.
 void OnKeys(QWidget* widget, QEvent::Type type, std::initializer_list<int> keys,
             std::function<void()> action, bool consume);
+
+/// Runs `action` on the press of any mouse button on an enabled `widget`,
+/// also on the second press of a double-click; the event travels on.
+void OnMousePress(QWidget* widget, std::function<void()> action);

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDockWidget>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,8 +30,16 @@ PoreSizePanel::PoreSizePanel(Session& session, ViewHost& host, QDockWidget& dock
       MakePanelButton(content, "calculateButton", QStringLiteral("Calculate"), 8, 106, 153);
   cancelButton = MakePanelButton(content, "cancelButton", QStringLiteral("Cancel"), 8, 136, 153);
 
-  levelEdit->installEventFilter(this);
-  pointsEdit->installEventFilter(this);
+  // Esc undoes the last change of the edit and hides the panel.
+  for (QLineEdit* edit : {levelEdit, pointsEdit}) {
+    OnKeys(
+        edit, QEvent::KeyPress, {Qt::Key_Escape},
+        [this, edit] {
+          edit->undo();
+          dock_.hide();
+        },
+        true);
+  }
   connect(calculateButton, &QPushButton::clicked, this,
           [this] { RunHandler([this] { calculate(); }); });
   connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
@@ -95,15 +102,4 @@ void PoreSizePanel::calculate() {
     ShowMessage(QStringLiteral(
         "Zelka: no empty grid point was reached at this level; the file holds zeros "));
   }
-}
-
-bool PoreSizePanel::eventFilter(QObject* watched, QEvent* event) {
-  // Esc undoes the last change of the edit and hides the panel.
-  if (event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-    static_cast<QLineEdit*>(watched)->undo();
-    dock_.hide();
-    return true;
-  }
-  return QObject::eventFilter(watched, event);
 }

@@ -36,9 +36,6 @@ class PoreSizePanel : public QObject {
   QPushButton* calculateButton;
   QPushButton* cancelButton;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void setRunning(bool running);
 
