@@ -145,9 +145,9 @@ int RunInfo(const Args& args) {
     return 1;
   }
 
-  std::unique_ptr<CifReader> reader = ReadCifFile(path);
+  auto reader = ReadCifFile(path);
   if (!reader) {
-    std::fputs("Zelka: Error Reading CIF! \n", stderr);
+    std::fprintf(stderr, "Zelka: Error Reading CIF! %s\n", reader.reason().c_str());
     return 1;
   }
   if (block >= reader->blockCount) {

@@ -108,9 +108,9 @@ OptionParse ParseMapOption(const Args& args, std::size_t& i, MapOptions& options
 
 bool LoadStructure(const MapOptions& options, MapModel& model, AtomList& atoms,
                    std::string& error) {
-  std::unique_ptr<CifReader> reader = ReadCifFile(options.structure);
+  auto reader = ReadCifFile(options.structure);
   if (!reader) {
-    error = "Zelka: Error Reading CIF! (" + options.structure + ")";
+    error = "Zelka: Error Reading CIF! " + reader.reason();
     return false;
   }
   if (options.block >= reader->blockCount) {
@@ -135,7 +135,7 @@ bool LoadStructure(const MapOptions& options, MapModel& model, AtomList& atoms,
 
   reader = ReadCifFile(options.reflections);
   if (!reader) {
-    error = "Zelka: Error Reading CIF! (" + options.reflections + ")";
+    error = "Zelka: Error Reading CIF! " + reader.reason();
     return false;
   }
   reader->currentBlock = 0;

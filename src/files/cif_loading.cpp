@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unordered_set>
@@ -27,24 +29,33 @@ void Release(std::vector<T>& values) {
 
 }  // namespace
 
-std::unique_ptr<CifReader> ReadCifFile(const std::string& path) {
+zelka::Result<CifReader> ReadCifFile(const std::string& path) {
+  auto refuse = [&](const std::string& why) {
+    return zelka::FileFailure(path.empty() ? "(no file name)" : path, 0, why);
+  };
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+  const auto status = std::filesystem::status(path, error);
+  if (error) return refuse("cannot be read: " + error.message());
+  if (std::filesystem::is_directory(status)) return refuse("cannot be read: it is a directory");
+  if (!std::filesystem::is_regular_file(status)) return refuse("cannot be read: not a regular file");
   const auto size = std::filesystem::file_size(path, error);
-  if (error || size < static_cast<std::uintmax_t>(MinCifFileLength)) return nullptr;
-  // Positions are 32-bit signed offsets into the text.
-  if (size >= static_cast<std::uintmax_t>(INT_MAX) - 1) return nullptr;
+  if (error) return refuse("cannot be read: " + error.message());
+  if (size == 0) return refuse("file is empty");
+  if (size < static_cast<std::uintmax_t>(MinCifFileLength))
+    return refuse("file is too short (" + std::to_string(size) + " bytes; a CIF has at least " +
+                  std::to_string(MinCifFileLength) + ")");
+  if (size > MaxCifTextLength)
+    return refuse("file is too long (" + std::to_string(size) + " bytes; at most " +
+                  std::to_string(MaxCifTextLength) + ")");
   std::ifstream file(path, std::ios::binary);
-  if (!file) return nullptr;
-  auto reader = std::make_unique<CifReader>(static_cast<std::uint32_t>(size + 1));
-  file.read(reader->text.data(), static_cast<std::streamsize>(size));
-  if (static_cast<std::uintmax_t>(file.gcount()) != size) return nullptr;
-  reader->text[size] = '\0';
-  // Tabs become blanks before the blocks are found, so that a "data_" after a
-  // tab starts a block and no block name carries a tab.
-  std::replace(reader->text.begin(), reader->text.begin() + static_cast<std::ptrdiff_t>(size), '\t',
-               ' ');
-  if (reader->ScanBlocks() == 0) return nullptr;
+  if (!file) return refuse(std::string("cannot be read: ") + std::strerror(errno));
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(size));
+  if (static_cast<std::uintmax_t>(file.gcount()) != size)
+    return refuse("cannot be read: it ended after " + std::to_string(file.gcount()) + " of " +
+                  std::to_string(size) + " bytes");
+  CifReader reader(bytes);
+  if (reader.blockCount == 0) return refuse("no data block (a CIF starts a block with data_NAME)");
   return reader;
 }
 

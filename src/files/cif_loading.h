@@ -9,14 +9,15 @@
 #include "files/cif_reader.h"
 #include "model/atom_list.h"
 #include "model/map_model.h"
+#include "model/result.h"
 
 /// Files shorter than this are not taken as a CIF.
 inline constexpr long long MinCifFileLength = 255;
 
-/// Reads the whole file (binary) into a new reader, tabs turned into blanks,
-/// and finds its blocks. Null when the file cannot be read, is shorter than
-/// 255 bytes or holds no "data_" block.
-std::unique_ptr<CifReader> ReadCifFile(const std::string& path);
+/// Reads the whole file (binary) into a reader, which finds its blocks. The
+/// failure names the file and why: it cannot be read, is empty, is shorter
+/// than 255 bytes or too long, or holds no "data_" block.
+zelka::Result<CifReader> ReadCifFile(const std::string& path);
 
 /// Copies the chosen groups of the reader's block (after ReadBlock) into the
 /// model and the atom list. With lattice the model is first replaced by a

@@ -159,7 +159,7 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
   optionsDialog = new ViewOptionsDialog(session_, *this, this);
   optionsDialog->setAttribute(Qt::WA_QuitOnClose, false);
 
-  if (!arguments.isEmpty() && !openCif(arguments.front())) ShowMessage(ReadErrorText);
+  if (!arguments.isEmpty()) openCif(arguments.front());
 }
 
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
@@ -695,10 +695,7 @@ void MainWindow::chooseCifFile() {
     mouseState = MouseState::IgnoreNextRelease;
     return;
   }
-  if (!openCif(name)) {
-    ShowMessage(ReadErrorText);
-    return;
-  }
+  if (!openCif(name)) return;
   mouseState = MouseState::IgnoreNextRelease;
 }
 
@@ -711,8 +708,12 @@ void MainWindow::endDataChoice() {
 bool MainWindow::openCif(const QString& fileName) {
   // A choice still open belongs to the reader that this one replaces.
   endDataChoice();
-  reader_ = ReadCifFile(QFile::encodeName(fileName).toStdString());
-  if (!reader_) return false;
+  auto loaded = ReadCifFile(QFile::encodeName(fileName).toStdString());
+  if (!loaded) {
+    ShowMessage(ReadErrorText + QFile::decodeName(QByteArray::fromStdString(loaded.reason())));
+    return false;
+  }
+  reader_ = std::make_unique<CifReader>(std::move(*loaded));
   if (reader_->blockCount == 1) {
     reader_->currentBlock = 0;
     readChosenBlock();

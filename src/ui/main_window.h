@@ -120,7 +120,8 @@ class MainWindow : public QMainWindow, public ViewHost {
 
   // ---- CIF opening and data choice.
   void chooseCifFile();
-  /// True when the file was read and the choice of block has begun.
+  /// True when the file was read and the choice of block has begun; false
+  /// when it was refused, after showing the read error followed by the reason.
   bool openCif(const QString& fileName);
   void acceptBlockChoice();
   void cancelBlockChoice();

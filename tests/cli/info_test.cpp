@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "cli_run.h"
 
@@ -116,11 +117,14 @@ TEST(CliInfo, JsonObject) {
 
 TEST(CliInfo, ErrorsAndUsage) {
   const std::string shortFile = WriteTemp("data_short\n_cell_length_a 5\n");
-  for (const std::string& file :
-       {shortFile, std::string("/nonexistent/zelka.cif"), Data("awkward")}) {
+  const std::pair<std::string, std::string> refused[] = {
+      {shortFile, "file is too short (28 bytes; a CIF has at least 255)"},
+      {"/nonexistent/zelka.cif", "cannot be read: No such file or directory"},
+      {Data("awkward"), "cannot be read: it is a directory"}};
+  for (const auto& [file, why] : refused) {
     const CliResult r = RunCli({"info", file});
     EXPECT_EQ(r.status, 1) << file;
-    EXPECT_EQ(r.err, "Zelka: Error Reading CIF! \n") << file;
+    EXPECT_EQ(r.err, "Zelka: Error Reading CIF! " + file + ": " + why + "\n") << file;
     EXPECT_TRUE(r.out.empty()) << file;
   }
   std::remove(shortFile.c_str());

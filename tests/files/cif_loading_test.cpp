@@ -39,10 +39,7 @@ std::string WithoutLinesContaining(std::string text, const std::string& needle) 
   return text;
 }
 
-std::string FileText(const std::string& name) {
-  auto r = ReadCifFile(DataPath(name));
-  return r ? std::string(r->text.begin(), r->text.end() - 1) : std::string();
-}
+std::string FileText(const std::string& name) { return FileBytes(DataPath(name)); }
 
 /// A file of exactly `size` bytes holding one block with a cell.
 std::string BlockOfSize(std::size_t size) {
@@ -281,7 +278,7 @@ TEST(CifRealFileDetails, FilesWithoutUsableData) {
   EXPECT_TRUE(r->hasCell);
   EXPECT_EQ(r->atomCount, 2);
   // Four blocks without cell, atoms or reflections; save frames and odd values.
-  auto misc = ReadCifFile(DataPath("awkward/gemmi_misc.cif"));
+  auto misc = ReadDataFile("awkward/gemmi_misc.cif");
   ASSERT_TRUE(misc);
   EXPECT_EQ(misc->blockCount, 4);
   EXPECT_EQ(misc->BlockName(3), "frames");
@@ -309,29 +306,61 @@ TEST(CifRealFileDetails, SymopLoopsOfRealFilesMatchTheirSymbols) {
 
 // ---- Reading the file ----
 
-TEST(CifReadFile, LengthLimitAndRefusals) {
-  EXPECT_FALSE(ReadCifFile(TempFile(BlockOfSize(254)).path));
-  auto r = ReadCifFile(TempFile(BlockOfSize(255)).path);
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->textLength, 256u);
-  EXPECT_EQ(r->text.back(), '\0');
-  EXPECT_FALSE(ReadCifFile(TempFile(std::string(400, '#') + "\n_cell_length_a 1\n").path));
-  EXPECT_FALSE(ReadCifFile(::testing::TempDir() + "no_such_file.cif"));
-  EXPECT_FALSE(ReadCifFile(::testing::TempDir()));  // a directory
-  EXPECT_FALSE(ReadCifFile(""));
+TEST(CifReadFile, RefusalsNameTheFileAndWhy) {
+  const TempFile tooShort(BlockOfSize(254));
+  const TempFile empty("");
+  const TempFile noBlock(std::string(400, '#') + "\n_cell_length_a 1\n");
+  const std::string missing = ::testing::TempDir() + "no_such_file.cif";
+  const std::string directory = ::testing::TempDir();
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {tooShort.path, tooShort.path + ": file is too short (254 bytes; a CIF has at least 255)"},
+      {empty.path, empty.path + ": file is empty"},
+      {noBlock.path, noBlock.path + ": no data block (a CIF starts a block with data_NAME)"},
+      {missing, missing + ": cannot be read: No such file or directory"},
+      {directory, directory + ": cannot be read: it is a directory"},
+      {"", "(no file name): cannot be read: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const auto r = ReadCifFile(c.path);
+    EXPECT_FALSE(r) << c.path;
+    EXPECT_EQ(r.reason(), c.reason);
+  }
+}
+
+TEST(CifReadFile, ShortestFileIsReadToItsLastByte) {
+  // Exactly 255 bytes, the last value without a line feed after it.
+  std::string text =
+      "data_sized\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+      "_cell_angle_alpha 90\n_cell_angle_beta 90\n#";
+  const std::string last = "\n_cell_angle_gamma 95";
+  text.append(255 - text.size() - last.size(), 'x');
+  text += last;
+  ASSERT_EQ(text.size(), 255u);
+  auto r = ReadCifFile(TempFile(text).path);
+  ASSERT_TRUE(r) << r.reason();
+  EXPECT_EQ(r->BlockName(0), "sized");
+  r->ReadBlock();
+  EXPECT_TRUE(r->hasCell);
+  EXPECT_FLOAT_EQ(r->cell[5], 95.0f);
 }
 
 TEST(CifReadFile, TabsBecomeBlanks) {
   auto r = ReadCifFile(
       TempFile(std::string(300, '#') +
-               "\n\tdata_tabbed\n_cell_length_a\t5\n_symmetry_space_group_name_H-M\t'P -1'\n")
+               "\n\tdata_tab\tbed\n_cell_length_a\t5\n_symmetry_space_group_name_H-M\t'P -1'\n"
+               "loop_\n_atom_site_label\t_atom_site_fract_x\nC1\t0.5\n")
           .path);
-  ASSERT_TRUE(r);
-  EXPECT_EQ(std::count(r->text.begin(), r->text.end(), '\t'), 0);
-  EXPECT_EQ(r->BlockName(0), "tabbed");
+  ASSERT_TRUE(r) << r.reason();
+  EXPECT_EQ(r->BlockName(0), "tab bed");
   r->ReadBlock();
   EXPECT_FLOAT_EQ(r->cell[0], 5.0f);
   EXPECT_EQ(r->symCount, 2);
+  ASSERT_EQ(r->atomCount, 1);
+  EXPECT_EQ(r->atoms[0].label, "C1");
+  EXPECT_FLOAT_EQ(r->atoms[0].x, 0.5f);
 }
 
 // ---- Loading into the model ----

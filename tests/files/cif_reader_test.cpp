@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cif_test_support.h"
 #include "model/crystal_data.h"
@@ -19,99 +20,157 @@ const char* const CellLines =
     "_cell_length_a 5.4310(3)\n_cell_length_b 6\n_cell_length_c 7\n"
     "_cell_angle_alpha 90\n_cell_angle_beta 100\n_cell_angle_gamma 90\n";
 
+/// Labels of the atoms a block reads.
+std::vector<std::string> Labels(const CifReader& r) {
+  std::vector<std::string> labels;
+  for (const AtomSite& a : r.atoms) labels.push_back(a.label);
+  return labels;
+}
+
 }  // namespace
 
 // ---- Blocks, tags and tokens ----
 
 TEST(CifReaderScan, FindsBlocksAndNames) {
+  // "data_" inside a text field, on a comment line or inside a token starts no block.
   const std::string text =
-      "data_a\n_x 1\n;\ndata_inside_text\n;\n# data_comment\n_y xdata_z\ndata_b\r\n_z 2\n";
+      "data_a\nloop_\n_atom_site_label\nA1\n;\ndata_inside_text\n;\nA2\n# data_comment\n"
+      "_y xdata_z\ndata_b\r\nloop_\n_atom_site_label\nB1\nB2";
   auto r = ReaderFromText(text);
   ASSERT_EQ(r->blockCount, 2);
   EXPECT_EQ(r->BlockListEntry(0), "00 a");
   EXPECT_EQ(r->BlockListEntry(1), "01 b");  // the carriage return is not part of the name
   EXPECT_EQ(r->BlockName(1), "b");
-  EXPECT_EQ(r->blockStart[0], 0);
-  EXPECT_EQ(r->blockStart[1], static_cast<int>(text.find("data_b")));
-  EXPECT_EQ(r->blockStart[2], static_cast<int>(r->textLength));
+  // Block a ends where data_b starts; block b runs to the last byte of the file.
+  r->ReadBlock();
+  EXPECT_EQ(Labels(*r), (std::vector<std::string>{"A1", "\ndata", "A2"}));
+  r->currentBlock = 1;
+  r->ReadBlock();
+  EXPECT_EQ(Labels(*r), (std::vector<std::string>{"B1", "B2"}));
 }
 
 TEST(CifReaderScan, NameIsCutAndManyBlocksStopAtHundred) {
   std::string text = "data_" + std::string(40, 'n') + "  # comment\n";
   for (int i = 1; i < 105; ++i) text += "data_b" + std::to_string(i) + "\n";
+  text += "loop_\n_atom_site_label\nLast\n";
   auto r = ReaderFromText(text);
   EXPECT_EQ(r->blockCount, 100);
   EXPECT_EQ(r->BlockName(0), std::string(25, 'n'));
   EXPECT_EQ(r->BlockListEntry(99), "99 b99");
-  // Later blocks belong to block 99.
-  EXPECT_EQ(r->blockStart[100], static_cast<int>(r->textLength));
+  // Later blocks belong to block 99, up to the end of the file.
+  r->currentBlock = 99;
+  r->ReadBlock();
+  EXPECT_EQ(Labels(*r), std::vector<std::string>{"Last"});
   EXPECT_EQ(ReaderFromText("# no block here\n_cell_length_a 1\n")->blockCount, 0);
   // "data_" as the very last bytes: a block with an empty name.
-  EXPECT_EQ(ReaderFromText("data_a\n_x 1\ndata_")->blockCount, 2);
+  r = ReaderFromText("data_a\n_x 1\ndata_");
+  ASSERT_EQ(r->blockCount, 2);
+  EXPECT_EQ(r->BlockName(1), "");
+  r->currentBlock = 1;
+  r->ReadBlock();
+  EXPECT_FALSE(r->hasCell || r->hasAtoms);
 }
 
-TEST(CifReaderTags, MatchAtAndFindTag) {
-  const std::string text =
-      "data_t\n_cell_length_a_x 1\n#_hidden 2\n  x # _later 3\n;\n_in_text 4\n;_closing 5\n_last 6";
-  auto r = ReaderFromText(text);
-  const int end = static_cast<int>(r->textLength);
-  const int p = static_cast<int>(text.find("_cell_length_a"));
-  EXPECT_TRUE(r->MatchAt("_cell_length_a", 14, p));  // a prefix of a longer tag matches
-  EXPECT_FALSE(r->MatchAt("_cell_length_a", 14, p + 1));
-  EXPECT_FALSE(r->MatchAt("length_a", 8, p + 6));  // not after a blank or line feed
-  EXPECT_FALSE(r->MatchAt("_last 6 and beyond", 18, static_cast<int>(text.find("_last"))));
-  EXPECT_EQ(r->FindTag("_cell_length_a", 0, end), p);
-  EXPECT_EQ(r->FindTag("_hidden", 0, end), -1);  // comment line
-  EXPECT_EQ(r->FindTag("_later", 0, end), static_cast<int>(text.find("_later")));
-  EXPECT_EQ(r->FindTag("_in_text", 0, end), -1);  // inside a text field
-  EXPECT_EQ(r->FindTag("_closing", 0, end), -1);  // not at a token start
-  // The last line without a line feed is searched, but not past `to`.
-  EXPECT_EQ(r->FindTag("_last", 0, end), static_cast<int>(text.find("_last")));
-  EXPECT_EQ(r->FindTag("_last", 0, static_cast<int>(text.find("_last")) + 3), -1);
-  EXPECT_EQ(r->FindTag("", 0, end), -1);
+TEST(CifReaderTags, WhereATagIsFound) {
+  struct Case {
+    const char* lines;  ///< the block after "data_t"
+    float a;            ///< the cell length a read
+    const char* why;
+  } cases[] = {
+      {"_cell_length_a 5\n", 5, "a tag and its value"},
+      // The first token that starts with the name is the tag: a longer tag
+      // with it as its start comes first here, and its "value" is the rest of
+      // its own name.
+      {"_cell_length_a_x 1\n_cell_length_a 5\n", 0, "a prefix of a longer tag"},
+      {"x_cell_length_a 9\n_cell_length_a 5\n", 5, "not at the start of a token"},
+      {"#_cell_length_a 9\n_cell_length_a 5\n", 5, "a comment line"},
+      {"  x # _cell_length_a 7\n_cell_length_a 5\n", 7, "after # within a line"},
+      {";\n_cell_length_a 9\n;\n_cell_length_a 5\n", 5, "inside a text field"},
+      {";\n_cell_length_a 9\n;_cell_length_a 8\n_cell_length_a 5\n", 5,
+       "glued to the semicolon that closes a text field"},
+      {"_cell_length_a\n# comment\n 5", 5, "value after a comment, last line without line feed"},
+      {"_cell_length_", 0, "the file ends inside the name"},
+      {"_cell_length_a", 0, "the file ends after the name"},
+  };
+  for (const Case& c : cases) {
+    auto r = ReadText(std::string("data_t\n") + c.lines);
+    EXPECT_EQ(r->cell[0], c.a) << c.why;
+  }
 }
 
-TEST(CifReaderTokens, CountTokensQuotesTextFieldsAndComments) {
-  const std::string text =
-      "data_t\nloop_\n_a _b # header comment\n_c\n"
-      "'x y z' \"it's\" 1\n;\ntext _with tags\n;\nv2 w#x # comment\n"
-      "'unclosed quote 4\n_next 1\n";
-  auto r = ReaderFromText(text);
-  const int end = static_cast<int>(r->textLength);
-  int stop = -1;
-  const int header = static_cast<int>(text.find("_a"));
-  EXPECT_EQ(r->CountTokens(header, end, true, -1, stop), 3);
-  EXPECT_EQ(stop, static_cast<int>(text.find("'x y z'")));
-  const int values = stop;
-  // 'x y z', "it's", 1, text field, v2, w#x, 'unclosed, quote, 4
-  EXPECT_EQ(r->CountTokens(values, end, false, -1, stop), 9);
-  EXPECT_EQ(stop, static_cast<int>(text.find("_next")));
-  EXPECT_EQ(r->CountTokens(values, end, false, 4, stop), 4);
-  EXPECT_EQ(stop, static_cast<int>(text.find("v2")));
-  EXPECT_EQ(r->TokenValue(values, end), "x y z");
-  EXPECT_EQ(r->TokenValue(static_cast<int>(text.find("\"it's\"")), end), "it's");
-  EXPECT_EQ(r->TokenValue(static_cast<int>(text.find(";\ntext")), end), "\ntext _with tags");
-  EXPECT_EQ(r->CountTokens(end - 2, end, false, -1, stop), 0);
-  EXPECT_EQ(stop, end);
+TEST(CifReaderTokens, QuotesTextFieldsAndCommentsInALoop) {
+  // The header holds three tags around a comment; the values are one token
+  // each: a quoted string with blanks, a double-quoted string holding a single
+  // quote, "#" inside a token, a text field with a tag-like line, a comment
+  // after the values, and a quote not closed on its line (a plain token). The
+  // next tag ends the loop.
+  auto r = ReadText(
+      "data_t\nloop_\n_atom_site_label _atom_site_fract_x # header comment\n"
+      "_atom_site_fract_y\n"
+      "'x y z' 0.1 1\n\"it's\" w#x 0.5\n;\ntext _with tags\n;\n0.2 0.3 # comment\n"
+      "'unclosed quote 4\n_next 1\n");
+  ASSERT_EQ(r->atomCount, 4);
+  EXPECT_EQ(Labels(*r), (std::vector<std::string>{"x y z", "it's", "\ntext", "'uncl"}));
+  const float x[] = {0.1f, 0, 0.2f, 0};
+  const float y[] = {1, 0.5f, 0.3f, 4};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(r->atoms[i].x, x[i]) << i;
+    EXPECT_FLOAT_EQ(r->atoms[i].y, y[i]) << i;
+  }
+  // A quote closed by the last byte of the text, a text field that never closes.
+  r = ReadText("data_t\nloop_\n_atom_site_label\n'a b'\n'c d'");
+  EXPECT_EQ(Labels(*r), (std::vector<std::string>{"a b", "c d"}));
+  r = ReadText("data_t\nloop_\n_atom_site_label _atom_site_fract_x\nC1 0.5\n;\nopen\n");
+  EXPECT_EQ(Labels(*r), std::vector<std::string>{"C1"});
 }
 
-TEST(CifReaderLoops, LocateLoopColumn) {
-  std::string text = "data_t\n_single 5\nloop_\n_l_a _l_b _l_c _l_d _l_e _l_f _l_g\n";
-  for (int i = 0; i < 30; ++i) text += std::to_string(i) + (i % 7 == 6 ? "\n" : " ");
-  text += "\n_after_loop 3\nloop_\n_m_a _m_b\n";  // a loop without values
-  auto r = ReaderFromText(text);
-  int columns = 0, tail = 0, first = 0, end = 0;
-  EXPECT_EQ(r->LocateLoopColumn("_l_c", columns, tail, first, end), 4);  // partial row ignored
-  EXPECT_EQ(columns, 7);
-  EXPECT_EQ(columns - tail, 2);
-  EXPECT_EQ(first, static_cast<int>(text.find("0 1 2")));
-  EXPECT_EQ(end, static_cast<int>(text.find("loop_\n_m_a")));
-  // No "loop_" before the tag, a single item after a loop, a loop without values,
-  // an absent tag: no rows and no division by zero.
-  EXPECT_EQ(r->LocateLoopColumn("_single", columns, tail, first, end), 0);
-  EXPECT_EQ(r->LocateLoopColumn("_after_loop", columns, tail, first, end), 0);
-  EXPECT_EQ(r->LocateLoopColumn("_m_b", columns, tail, first, end), 0);
-  EXPECT_EQ(r->LocateLoopColumn("_absent", columns, tail, first, end), 0);
+TEST(CifReaderLoops, RowsColumnsAndLoopBounds) {
+  // Seven columns and 27 values: three whole rows, the partial fourth ignored.
+  // The loop ends at the next "loop_", which is not counted as a value.
+  std::string text =
+      "data_t\n_atom_site_fract_z 0.9\nloop_\n_atom_site_label _atom_site_fract_x _l_c _l_d "
+      "_atom_site_fract_y _l_f _l_g\n";
+  for (int i = 0; i < 27; ++i) text += std::to_string(i) + (i % 7 == 6 ? "\n" : " ");
+  text += "loop_\n_m_a _m_b\n1 2\n_atom_site_occupancy 0.5\n";
+  auto r = ReadText(text);
+  ASSERT_EQ(r->atomCount, 3);
+  EXPECT_EQ(Labels(*r), (std::vector<std::string>{"0", "7", "14"}));
+  EXPECT_EQ(r->atoms[2].x, 15.0f);
+  EXPECT_EQ(r->atoms[2].y, 18.0f);
+  // A tag before any "loop_" and one after the values of the last loop are
+  // single items, not columns.
+  EXPECT_EQ(r->atoms[2].z, 0.0f);
+  EXPECT_EQ(r->atoms[2].occupancy, 1.0f);
+
+  // The same tags with no "loop_" before them, a loop without values, a
+  // column tag that is absent: no rows and no division by zero.
+  for (const char* lines :
+       {"_atom_site_label C1\n", "loop_\n_atom_site_label\n_atom_site_fract_x\n",
+        "loop_\n_refln_index_h _refln_index_k _refln_index_l _refln_F_meas\n"}) {
+    r = ReadText(std::string("data_t\n") + lines);
+    EXPECT_EQ(r->atomCount, 0) << lines;
+    EXPECT_FALSE(r->hasAtoms) << lines;
+    EXPECT_EQ(r->reflectionCount, 0) << lines;
+  }
+}
+
+TEST(CifReaderLoops, ColumnsOfOneLoopOnly) {
+  // A column tag of another loop, or of a loop with the same width further on,
+  // gives no values to this one.
+  auto r = ReadText(
+      "data_t\nloop_\n_atom_site_label _atom_site_fract_y\nC1 0.5\nC2 0.6\n"
+      "loop_\n_atom_site_fract_x _atom_site_fract_z\n0.1 0.2\n0.3 0.4\n");
+  ASSERT_EQ(r->atomCount, 2);
+  EXPECT_FLOAT_EQ(r->atoms[1].y, 0.6f);
+  EXPECT_EQ(r->atoms[1].x, 0.0f);
+  EXPECT_EQ(r->atoms[1].z, 0.0f);
+  // A tag named again in a comment inside the header: the first mention
+  // decides, and a column that counts back before the header is none.
+  r = ReadText(
+      "data_t\nloop_\n_atom_site_fract_x # _atom_site_label _q _r\n_atom_site_label\n"
+      "0.1 C1\n");
+  EXPECT_FALSE(r->hasAtoms);
+  EXPECT_EQ(r->atomCount, 0);
 }
 
 TEST(CifReaderLoops, TagAsLastBytesAndBlockBounds) {
@@ -441,9 +500,8 @@ TEST(CifReaderFiles, CrlfFileReadsLikeUnixFile) {
 TEST(CifReaderFiles, TruncatedFilesReadWhatIsThere) {
   // Cut the real file at many places: every read stays inside the text and
   // the counts never exceed those of the whole file.
-  auto full = ReadCifFile(DataPath("ntd106c_P-1/P-1.cif"));
-  ASSERT_TRUE(full);
-  const std::string text(full->text.begin(), full->text.end() - 1);
+  const std::string text = FileBytes(DataPath("ntd106c_P-1/P-1.cif"));
+  ASSERT_FALSE(text.empty());
   for (std::size_t cut = 7; cut < text.size(); cut += 97) {
     auto r = ReadText(text.substr(0, cut));
     EXPECT_LE(r->atomCount, 42) << cut;
@@ -454,9 +512,8 @@ TEST(CifReaderFiles, TruncatedFilesReadWhatIsThere) {
 TEST(CifReaderFiles, DamagedFilesStayInsideTheText) {
   // Quotes, text-field starts, comments and zero bytes scattered through a
   // real file: reading must neither crash nor run past the text.
-  auto full = ReadCifFile(DataPath("cod2004924_P21c/structure.cif"));
-  ASSERT_TRUE(full);
-  const std::string text(full->text.begin(), full->text.end() - 1);
+  const std::string text = FileBytes(DataPath("cod2004924_P21c/structure.cif"));
+  ASSERT_FALSE(text.empty());
   const char noise[] = {'\'', '"', ';', '\n', '#', '_', ' ', '\0', '\r'};
   unsigned state = 12345;
   auto next = [&state] { return state = state * 1103515245u + 12345u, (state >> 8); };

@@ -8,19 +8,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "files/cif_loading.h"
 #include "files/cif_reader.h"
 
-/// A reader holding text as ReadCifFile would fill it (without the length limit).
+/// A reader of text as ReadCifFile would make it (without the length limit).
 inline std::unique_ptr<CifReader> ReaderFromText(const std::string& text) {
-  auto reader = std::make_unique<CifReader>(static_cast<std::uint32_t>(text.size() + 1));
-  std::copy(text.begin(), text.end(), reader->text.begin());
-  std::replace(reader->text.begin(), reader->text.end() - 1, '\t', ' ');
-  reader->ScanBlocks();
-  return reader;
+  return std::make_unique<CifReader>(text);
 }
 
 /// The reader after ReadBlock of the given block.
@@ -47,11 +44,18 @@ inline std::string DataPath(const std::string& name) {
   return std::string(ZELKA_TEST_DATA) + "/" + name;
 }
 
+/// The bytes of a file; empty when it cannot be read.
+inline std::string FileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 /// Reads block `block` of a file in the test data; fails the test when refused.
 inline std::unique_ptr<CifReader> ReadDataFile(const std::string& name, int block = 0) {
-  auto reader = ReadCifFile(DataPath(name));
-  EXPECT_TRUE(reader) << name;
-  if (!reader) return reader;
+  auto loaded = ReadCifFile(DataPath(name));
+  EXPECT_TRUE(loaded) << loaded.reason();
+  if (!loaded) return nullptr;
+  auto reader = std::make_unique<CifReader>(std::move(*loaded));
   reader->currentBlock = block;
   reader->ReadBlock();
   return reader;

@@ -102,8 +102,8 @@ struct Structure {
 /// Loads every group of the first block, as the data choice with all groups taken.
 Structure Load(const std::string& path) {
   Structure structure;
-  std::unique_ptr<CifReader> reader = ReadCifFile(path);
-  EXPECT_NE(reader, nullptr) << path;
+  auto reader = ReadCifFile(path);
+  EXPECT_TRUE(reader) << reader.reason();
   if (!reader) return structure;
   reader->currentBlock = 0;
   reader->ReadBlock();

@@ -17,8 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fwrite(data, 1, size, f);
   std::fclose(f);
 
-  std::unique_ptr<CifReader> reader = ReadCifFile(path);
-  if (!reader) return 0;
+  auto loaded = ReadCifFile(path);
+  if (!loaded) {
+    if (loaded.reason().rfind(path, 0) != 0) __builtin_trap();  // the reason names the file
+    return 0;
+  }
+  CifReader* reader = &*loaded;
   if (reader->blockCount < 1 || reader->blockCount > MaxCifBlocks) __builtin_trap();
   for (int b = 0; b < reader->blockCount; ++b) {
     reader->currentBlock = b;
@@ -33,6 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (s.label.size() > MaxAtomLabel || s.typeSymbol.size() > MaxAtomLabel) __builtin_trap();
     }
   }
-  DiscardReader(reader);
   return 0;
 }

@@ -311,7 +311,9 @@ class MainWindowTest : public QObject {
 
   void missingFileOnTheCommandLine() {
     Start({Data + "/no such file.cif"});
-    QCOMPARE(Texts(), QStringList({"Zelka: Error Reading CIF! "}));
+    // The message names the file and why it could not be read.
+    QCOMPARE(Texts(), QStringList({"Zelka: Error Reading CIF! " + Data +
+                                   "/no such file.cif: cannot be read: No such file or directory"}));
     QVERIFY(!form->sectionView->isVisible());
     QVERIFY(!form->navigationPanel->isVisible());
     QVERIFY(!form->blockChooserDock->isVisible() && !form->dataChoiceDock->isVisible());
@@ -334,7 +336,9 @@ class MainWindowTest : public QObject {
     }
     dialogAnswers << name;
     form->openCifAction->trigger();
-    QCOMPARE(Texts(), QStringList({"Zelka: Error Reading CIF! "}));
+    QCOMPARE(Texts(),
+             QStringList({"Zelka: Error Reading CIF! " + name +
+                          ": file is too short (254 bytes; a CIF has at least 255)"}));
     QCOMPARE(form->mouseState, MouseState::Normal);
     QVERIFY(!form->dataChoiceDock->isVisible());
     // Cancel in the dialog swallows the next release on the image.

@@ -72,7 +72,7 @@ struct PanelWindow {
   /// would; a lattice load prepares the view.
   void Load(const std::string& name, bool lattice, bool symmetry, bool atoms, bool reflections) {
     auto reader = ReadCifFile(TestDataPath(name));
-    QVERIFY2(reader, name.c_str());
+    QVERIFY2(reader, reader.reason().c_str());
     reader->currentBlock = 0;
     reader->ReadBlock();
     LoadChosenData(*reader, form->model(), form->atoms(), lattice, symmetry, atoms, reflections);
