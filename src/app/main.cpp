@@ -10,6 +10,8 @@
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
 
+using namespace zelka;
+
 namespace {
 
 // Without any display the toolkit would abort with a message about platform

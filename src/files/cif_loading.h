@@ -11,6 +11,8 @@
 #include "model/map_model.h"
 #include "model/result.h"
 
+namespace zelka {
+
 /// Files shorter than this are not taken as a CIF.
 inline constexpr long long MinCifFileLength = 255;
 
@@ -39,3 +41,5 @@ void DiscardReader(std::unique_ptr<CifReader>& reader);
 /// Friedel weight of each reflection: 1 when (-h, -k, -l) is also listed or
 /// h = k = l = 0, else 2. Linear in the number of reflections.
 std::vector<float> FriedelWeights(const std::vector<Vec3i>& hkl);
+
+}  // namespace zelka

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "model/atom_list.h"
-#include "model/crystal_data.h"
+#include "model/crystal.h"
 #include "model/space_group.h"
 #include "model/vec.h"
+
+namespace zelka {
 
 /// At most this many data blocks are indexed; a later "data_" belongs to the last.
 inline constexpr int MaxCifBlocks = 100;
@@ -70,3 +72,5 @@ struct CifReader {
   std::array<int, MaxCifBlocks + 1> blockStart_{};  ///< entry blockCount is the text's end
   std::array<std::array<char, BlockListEntryLength>, MaxCifBlocks> blockList_;
 };
+
+}  // namespace zelka

@@ -12,6 +12,8 @@
 #include "ui/text_conversion.h"
 #include "ui/view_host.h"
 
+namespace zelka {
+
 std::string CleanAtomLabel(const QString& name) {
   std::string label;
   // Non-ASCII characters are left out too: labels go into fixed-width
@@ -99,7 +101,7 @@ void AtomPanel::showPoint(const Vec3f& point) {
 
 void AtomPanel::open() {
   if (!dock_.isVisible()) {
-    imageMinimumButton->setEnabled(session_.model.HasUsableReflections());
+    imageMinimumButton->setEnabled(session_.model.reflections.HasUsableReflections());
     host_.floatPanel(&dock_);
   }
   dock_.activateWindow();
@@ -115,7 +117,8 @@ void AtomPanel::insertAtom() {
   site.y = static_cast<float>(TextToFloat(yEdit->text()));
   site.z = static_cast<float>(TextToFloat(zEdit->text()));
   site.typeSymbol = TypeSymbolOf(site.label);
-  site.multiplicity = SiteMultiplicity(session_.model, Vec3f{site.x, site.y, site.z});
+  site.multiplicity =
+      SiteMultiplicity(session_.model.crystal.symOps, Vec3f{site.x, site.y, site.z});
   site.occupancy = 1;
   site.uIso = 0.02f;
   site.anisotropic = 0;
@@ -152,9 +155,11 @@ void AtomPanel::calculateImageMinimum() {
   const auto y0 = static_cast<float>(TextToFloat(yEdit->text()));
   const auto z0 = static_cast<float>(TextToFloat(zEdit->text()));
   // Without a Patterson map there is nothing to work on.
-  if (session_.model.isPatterson == 0 && !host_.requestPattersonMap()) return;
+  if (!session_.model.grid.IsPatterson() && !host_.requestPattersonMap()) return;
   host_.setStatusText(QStringLiteral(" MINIMUM FUNCTION CALCULATION... "));
-  CalcMinimumFunction(session_.model, 1, x0, y0, z0);
+  CalcMinimumFunction(session_.model.grid, session_.model.crystal.symOps, 1, x0, y0, z0);
   if (session_.map) session_.map->imageMinimum = true;
   host_.requestRepaint();
 }
+
+}  // namespace zelka

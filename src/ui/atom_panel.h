@@ -12,6 +12,8 @@ class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace zelka {
 class ViewHost;
 struct Session;
 
@@ -74,3 +76,5 @@ class AtomPanel : public QObject {
   int selectedAtom_ = -1;  ///< index into the atom list, or -1
   bool edited_ = false;
 };
+
+}  // namespace zelka

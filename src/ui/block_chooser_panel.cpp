@@ -6,6 +6,8 @@
 
 #include "ui/panel_widgets.h"
 
+namespace zelka {
+
 BlockChooserPanel::BlockChooserPanel(QDockWidget& dock) : QObject(&dock) {
   setObjectName(QStringLiteral("blockChooserPanel"));
   dock.setWindowTitle(QStringLiteral("Data Block"));
@@ -38,3 +40,5 @@ int BlockChooserPanel::chosenBlock() const {
   const QList<QListWidgetItem*> selected = blockList->selectedItems();
   return selected.isEmpty() ? 0 : blockList->row(selected.front());
 }
+
+}  // namespace zelka

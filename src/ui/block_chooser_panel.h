@@ -9,6 +9,8 @@ class QDockWidget;
 class QListWidget;
 class QPushButton;
 
+namespace zelka {
+
 /// Fills its dock's content widget; a child of the dock. Tells its owner
 /// when the choice is accepted (Ok, Enter, a double-click) or cancelled
 /// (Cancel, Esc).
@@ -31,3 +33,5 @@ class BlockChooserPanel : public QObject {
   void accepted();
   void cancelled();
 };
+
+}  // namespace zelka

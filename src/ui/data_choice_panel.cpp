@@ -7,6 +7,8 @@
 
 #include "ui/panel_widgets.h"
 
+namespace zelka {
+
 namespace {
 
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, int top) {
@@ -54,3 +56,5 @@ DataGroups DataChoicePanel::chosen() const {
   groups.reflections = reflectionsBox->isChecked();
   return groups;
 }
+
+}  // namespace zelka

@@ -8,6 +8,8 @@ class QCheckBox;
 class QDockWidget;
 class QPushButton;
 
+namespace zelka {
+
 /// The groups of a CIF block, as offered or as chosen.
 struct DataGroups {
   bool lattice = false;
@@ -37,3 +39,5 @@ class DataChoicePanel : public QObject {
   QPushButton* loadButton;
   QPushButton* cancelButton;
 };
+
+}  // namespace zelka

@@ -18,6 +18,8 @@
 #include "ui/text_conversion.h"
 #include "ui/view_host.h"
 
+namespace zelka {
+
 namespace {
 
 QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& text, int left, int top,
@@ -89,8 +91,8 @@ void GridMapPanel::showPanel() {
   const MapModel& model = session_.model;
   for (QRadioButton* radio : {observedChoice, calculatedChoice, differenceChoice})
     radio->setEnabled(false);
-  if (model.HasFCalc()) calculatedChoice->setEnabled(true);
-  if (model.HasFObs()) {
+  if (model.reflections.HasFcalc()) calculatedChoice->setEnabled(true);
+  if (model.reflections.HasFobs()) {
     observedChoice->setEnabled(true);
     observedChoice->setChecked(true);
   } else if (calculatedChoice->isEnabled()) {
@@ -98,14 +100,14 @@ void GridMapPanel::showPanel() {
   }
   if (observedChoice->isEnabled() && calculatedChoice->isEnabled())
     differenceChoice->setEnabled(true);
-  if (!model.HasPhases()) pattersonBox->setChecked(true);
+  if (!model.reflections.HasPhases()) pattersonBox->setChecked(true);
   host_.floatPanel(&dock_);
   dock_.activateWindow();
   calculateButton->setFocus();
 }
 
 void GridMapPanel::pattersonToggled() {
-  if (!session_.model.HasPhases()) pattersonBox->setChecked(true);
+  if (!session_.model.reflections.HasPhases()) pattersonBox->setChecked(true);
 }
 
 void GridMapPanel::minimumFunctionToggled() { pattersonBox->setChecked(true); }
@@ -133,24 +135,24 @@ bool GridMapPanel::calculatePattersonMap() {
 
 bool GridMapPanel::calculateMap() {
   MapModel& model = session_.model;
-  model.foScale = static_cast<float>(TextToFloat(differenceFactorEdit->text()));
+  model.grid.fobsScale = static_cast<float>(TextToFloat(differenceFactorEdit->text()));
   const auto step = static_cast<float>(TextToFloat(spacingEdit->text()));
   // A spacing that is too fine or too coarse for the cell is refused
   // silently: the typing is undone and the spacing in force is used.
-  if (IsGridStepAcceptable(model, step)) {
-    model.gridStep = step;
+  if (IsGridStepAcceptable(model.crystal.cell(), step)) {
+    model.grid.step = step;
   } else {
     spacingEdit->undo();
   }
 
   MapDescription map;
-  map.coefficient = differenceChoice->isChecked()   ? MapCoefficient::Difference
-                    : calculatedChoice->isChecked() ? MapCoefficient::Calculated
-                                                    : MapCoefficient::Observed;
-  map.differenceFactor = model.foScale;
-  map.patterson = pattersonBox->isChecked();
+  map.request.coefficient = differenceChoice->isChecked()   ? MapCoefficient::Difference
+                            : calculatedChoice->isChecked() ? MapCoefficient::Fcalc
+                                                            : MapCoefficient::Fobs;
+  map.request.kind = pattersonBox->isChecked() ? MapKind::Patterson : MapKind::Fourier;
+  map.request.step = model.grid.step;
+  map.request.fobsScale = model.grid.fobsScale;
   map.symmetryMinimum = minimumFunctionBox->isChecked();
-  map.spacing = model.gridStep;
 
   const QString statusBefore = host_.statusText();
   setCalculating(true);
@@ -158,9 +160,11 @@ bool GridMapPanel::calculateMap() {
   std::string error;
   int made = 0;
   try {
-    made = CalcMapGrid(model, observedChoice->isChecked(), calculatedChoice->isChecked(),
-                       differenceChoice->isChecked(), map.patterson, &error);
-    if (made == 1 && map.symmetryMinimum) CalcMinimumFunction(model, 0, 0, 0, 0);
+    made =
+        CalcMapGrid(model, observedChoice->isChecked(), calculatedChoice->isChecked(),
+                    differenceChoice->isChecked(), map.request.kind == MapKind::Patterson, &error);
+    if (made == 1 && map.symmetryMinimum)
+      CalcMinimumFunction(model.grid, model.crystal.symOps, 0, 0, 0, 0);
   } catch (const std::bad_alloc&) {
     error = "not enough memory for the grid map";
     made = 0;
@@ -175,9 +179,11 @@ bool GridMapPanel::calculateMap() {
   session_.map = map;
 
   host_.mapCalculated();
-  model.densityMode = 0;
-  model.displayScale = static_cast<float>(session_.options.scale * model.gridScale);
+  model.display.densityMode = DensityMode::Grid;
+  model.display.densityScale = static_cast<float>(session_.options.scale * model.grid.scale);
   host_.requestRepaint();
   dock_.hide();
   return true;
 }
+
+}  // namespace zelka

@@ -10,6 +10,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace zelka {
 class ViewHost;
 struct Session;
 
@@ -59,3 +61,5 @@ class GridMapPanel : public QObject {
   ViewHost& host_;
   QDockWidget& dock_;
 };
+
+}  // namespace zelka

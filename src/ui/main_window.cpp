@@ -25,7 +25,7 @@
 
 #include "canvas/section_painter.h"
 #include "files/cif_loading.h"
-#include "model/cell_geometry.h"
+#include "model/crystal.h"
 #include "ui/atom_panel.h"
 #include "ui/block_chooser_panel.h"
 #include "ui/data_choice_panel.h"
@@ -42,6 +42,8 @@
 #include "view/atom_overlay.h"
 #include "view/readout.h"
 #include "view/section_frame.h"
+
+namespace zelka {
 
 namespace {
 
@@ -152,7 +154,6 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
   sectionView->hide();
   fourierButton->setEnabled(false);
   mouseState = MouseState::Normal;
-  DeriveCellGeometry(session_.model);
 
   // The options dialog stays on top of the main window; it must not keep
   // the application alive once the main window has closed.
@@ -378,8 +379,8 @@ void MainWindow::floatPanel(QWidget* panel) {
 bool MainWindow::requestPattersonMap() { return gridMapPanel->calculatePattersonMap(); }
 
 void MainWindow::resizeSectionView() {
-  sectionView->SetImageWidth(model().imageWidth);
-  sectionView->SetImageHeight(model().imageHeight);
+  sectionView->SetImageWidth(model().display.imageWidth);
+  sectionView->SetImageHeight(model().display.imageHeight);
 }
 
 QAction* MainWindow::overlayAction(Overlay overlay) const {
@@ -418,24 +419,27 @@ void MainWindow::repaintSection(RepaintKind kind) {
   MapModel& map = model();
   const bool fourier = kind == RepaintKind::FourierSection;
   int flags = DrawSection;
-  if (map.reflectionCount < 1) fourierButton->setEnabled(false);
-  if (!fourier && gridMapOverlayAction->isChecked()) map.densityMode = 0;
+  if (map.reflections.count() < 1) fourierButton->setEnabled(false);
+  if (!fourier && gridMapOverlayAction->isChecked()) map.display.densityMode = DensityMode::Grid;
   if (kind != RepaintKind::Rotation) readout->setText(ReadoutAt(map, cursorX, cursorY));
   if (atomsOverlayAction->isChecked()) flags |= DrawAtoms;
   if (cellOverlayAction->isChecked()) flags |= DrawCell;
-  if (gridMapOverlayAction->isChecked() || map.densityMode == 1) flags |= DrawDensity;
+  if (gridMapOverlayAction->isChecked() || map.display.densityMode == DensityMode::Fourier)
+    flags |= DrawDensity;
   if (negativeOverlayAction->isChecked()) flags |= DrawNegative;
-  if (map.densityMode == 1) setStatusText(QStringLiteral(" FOURIER CALCULATION..."));
+  if (map.display.densityMode == DensityMode::Fourier)
+    setStatusText(QStringLiteral(" FOURIER CALCULATION..."));
   QImage& picture = sectionView->Picture();
   DrawSectionView(map, atoms(), flags, picture,
                   QRect(0, 0, sectionView->width(), sectionView->height()));
   ToggleCursorCross(sectionView->Picture(), cursorX, cursorY);
   sectionView->ShowPicture();
-  if (!map.hasMapGrid && !fourier) map.densityMode = -1;
-  setStatusText(
-      QStringLiteral(" [ Data : ") + QString::fromStdString(map.dataName) + QStringLiteral(" ]") +
-      QStringLiteral("   [ Maximum : ") + FixedText(map.gridMax, 7, 3) + QStringLiteral(" ]") +
-      QStringLiteral("   [ Minimum : ") + FixedText(map.gridMin, 7, 3) + QStringLiteral(" ]"));
+  if (!map.grid.calculated && !fourier) map.display.densityMode = DensityMode::None;
+  setStatusText(QStringLiteral(" [ Data : ") + QString::fromStdString(map.crystal.dataName) +
+                QStringLiteral(" ]") + QStringLiteral("   [ Maximum : ") +
+                FixedText(map.grid.maxValue, 7, 3) + QStringLiteral(" ]") +
+                QStringLiteral("   [ Minimum : ") + FixedText(map.grid.minValue, 7, 3) +
+                QStringLiteral(" ]"));
 }
 
 void MainWindow::copyMapToClipboard() {
@@ -446,10 +450,9 @@ void MainWindow::copyMapToClipboard() {
 
 void MainWindow::prepareSectionView() {
   MapModel& map = model();
-  DeriveCellGeometry(map);
   optionsDialog->applyImageSize();
-  map.imageWidth = session_.options.imageWidth;
-  map.imageHeight = session_.options.imageHeight;
+  map.display.imageWidth = session_.options.imageWidth;
+  map.display.imageHeight = session_.options.imageHeight;
   resizeSectionView();
   FitFrameToImage(map, sectionView->width(), sectionView->height());
   sectionView->show();
@@ -470,16 +473,16 @@ void MainWindow::toggleOverlay(Overlay overlay) {
 // ---------------------------------------------------------------- menus, help, closing
 
 void MainWindow::updateFileMenu() {
-  saveGridMapAction->setEnabled(model().hasMapGrid != 0);
+  saveGridMapAction->setEnabled(model().grid.calculated);
   const bool haveAtoms = atoms().count() > 0;
   saveAtomsAction->setEnabled(haveAtoms);
   saveCifAction->setEnabled(haveAtoms);
 }
 
 void MainWindow::updateCalculateMenu() {
-  gridMapAction->setEnabled(model().HasUsableReflections());
+  gridMapAction->setEnabled(model().reflections.HasUsableReflections());
   // The pore-size calculation samples a grid map: offered once one exists.
-  poreSizeAction->setEnabled(model().hasMapGrid != 0);
+  poreSizeAction->setEnabled(model().grid.calculated);
 }
 
 void MainWindow::updateViewMenu() {
@@ -489,7 +492,7 @@ void MainWindow::updateViewMenu() {
     atomsOverlayAction->setChecked(false);
     atomsOverlayAction->setEnabled(false);
   }
-  const bool haveGrid = model().hasMapGrid != 0;
+  const bool haveGrid = model().grid.calculated;
   for (QAction* toggle : {negativeOverlayAction, gridMapOverlayAction}) {
     if (!haveGrid) toggle->setChecked(false);
     toggle->setEnabled(haveGrid);
@@ -559,13 +562,13 @@ void MainWindow::pressOnSection(Qt::MouseButton button, int x, int y) {
   cursorX = x;
   cursorY = y;
   readout->setText(ReadoutAt(map, x, y));
-  map.anchorX = static_cast<float>(x);
-  map.anchorY = static_cast<float>(y);
+  map.frame.anchorX = static_cast<float>(x);
+  map.frame.anchorY = static_cast<float>(y);
   const int hit = PickAtom(map, atoms());
   if (hit >= 0 && hit < atoms().count())
     atomPanel->showAtom(hit);
   else
-    atomPanel->showPoint(map.cursorPoint);
+    atomPanel->showPoint(map.frame.cursorPoint);
 }
 
 void MainWindow::releaseOnSection(Qt::MouseButton button, int x, int y) {
@@ -580,9 +583,10 @@ void MainWindow::releaseOnSection(Qt::MouseButton button, int x, int y) {
   if (mouseState == MouseState::DoubleClickPending) {
     mouseState = MouseState::Normal;
     atomPanel->open();
-  } else if (static_cast<float>(x) != map.anchorX || static_cast<float>(y) != map.anchorY) {
-    map.anchorX = static_cast<float>(x);
-    map.anchorY = static_cast<float>(y);
+  } else if (static_cast<float>(x) != map.frame.anchorX ||
+             static_cast<float>(y) != map.frame.anchorY) {
+    map.frame.anchorX = static_cast<float>(x);
+    map.frame.anchorY = static_cast<float>(y);
     repaintSection(RepaintKind::Plain);
     ToggleCursorCross(sectionView->Picture(), cursorX, cursorY);
     cursorX = x;
@@ -598,7 +602,7 @@ void MainWindow::doubleClickOnSection() { mouseState = MouseState::DoubleClickPe
 
 void MainWindow::rotateView(Rotation rotation) {
   MapModel& map = model();
-  const float angle = map.rotationAngle;
+  const float angle = map.display.rotationAngle;
   switch (rotation) {
     case Rotation::TiltUp:
       RotateFrame(map, 1, 2, angle);
@@ -625,8 +629,8 @@ void MainWindow::rotateView(Rotation rotation) {
 
 void MainWindow::shiftPlane(PlaneShift shift) {
   MapModel& map = model();
-  const float step = map.sectionStep / map.angstromPerPixel;
-  map.sectionOffset += shift == PlaneShift::Nearer ? step : -step;
+  const float step = map.display.sectionStep / map.frame.angstromPerPixel;
+  map.frame.sectionOffset += shift == PlaneShift::Nearer ? step : -step;
   repaintSection(RepaintKind::Plain);
 }
 
@@ -639,7 +643,7 @@ void MainWindow::resetView() {
 
 void MainWindow::showFourierSection() {
   if (!fourierButton->isEnabled()) return;
-  model().densityMode = 1;
+  model().display.densityMode = DensityMode::Fourier;
   repaintSection(RepaintKind::FourierSection);
 }
 
@@ -837,3 +841,5 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   return QMainWindow::eventFilter(watched, event);
 }
+
+}  // namespace zelka

@@ -10,11 +10,6 @@
 #include "ui/session.h"
 #include "ui/view_host.h"
 
-class AtomPanel;
-class BlockChooserPanel;
-class DataChoicePanel;
-class GridMapPanel;
-class PoreSizePanel;
 class QAction;
 class QDockWidget;
 class QLabel;
@@ -22,6 +17,14 @@ class QMenu;
 class QStatusBar;
 class QToolButton;
 class QWidget;
+
+namespace zelka {
+
+class AtomPanel;
+class BlockChooserPanel;
+class DataChoicePanel;
+class GridMapPanel;
+class PoreSizePanel;
 class SaveCommands;
 class SectionView;
 class ViewOptionsDialog;
@@ -206,3 +209,5 @@ class MainWindow : public QMainWindow, public ViewHost {
   const QEvent* lastKeyEvent_ = nullptr;  ///< guards against a key seen again while it propagates
   QObject* lastKeyTarget_ = nullptr;
 };
+
+}  // namespace zelka

@@ -10,6 +10,8 @@
 
 #include "ui/typed_length.h"
 
+namespace zelka {
+
 namespace {
 
 class KeyAction : public QObject {
@@ -101,3 +103,5 @@ QPushButton* MakePanelButton(QWidget* parent, const char* name, const QString& t
   button->setAutoDefault(true);  // Enter on a focused button presses it
   return button;
 }
+
+}  // namespace zelka

@@ -12,6 +12,8 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+namespace zelka {
+
 /// A label at (left, top); bold and centred across `width` for a panel heading.
 QLabel* MakePanelLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                        int width, bool heading = false);
@@ -30,3 +32,5 @@ void OnKeys(QWidget* widget, QEvent::Type type, std::initializer_list<int> keys,
 /// Runs `action` on the press of any mouse button on an enabled `widget`,
 /// also on the second press of a double-click; the event travels on.
 void OnMousePress(QWidget* widget, std::function<void()> action);
+
+}  // namespace zelka

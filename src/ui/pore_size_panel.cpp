@@ -15,6 +15,8 @@
 #include "ui/text_conversion.h"
 #include "ui/view_host.h"
 
+namespace zelka {
+
 PoreSizePanel::PoreSizePanel(Session& session, ViewHost& host, QDockWidget& dock)
     : QObject(&dock), session_(session), host_(host), dock_(dock) {
   setObjectName(QStringLiteral("poreSizePanel"));
@@ -103,3 +105,5 @@ void PoreSizePanel::calculate() {
         "Zelka: no empty grid point was reached at this level; the file holds zeros "));
   }
 }
+
+}  // namespace zelka

@@ -8,6 +8,8 @@ class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace zelka {
 class ViewHost;
 struct Session;
 
@@ -43,3 +45,5 @@ class PoreSizePanel : public QObject {
   ViewHost& host_;
   QDockWidget& dock_;
 };
+
+}  // namespace zelka

@@ -10,6 +10,8 @@
 #include "ui/message_boxes.h"
 #include "ui/session.h"
 
+namespace zelka {
+
 namespace {
 
 // The save dialog with a default extension ("ATM") and the name "*.atm";
@@ -45,7 +47,9 @@ void SaveCommands::saveCif() {
 void SaveCommands::saveGridMap() {
   const QString name = AskSaveName(dialogParent_, "GRD");
   if (name.isEmpty()) return;
-  if (WriteGrdFile(session_.model, name.toStdString()) != 1) {
+  if (WriteGrdFile(session_.model.grid, session_.model.crystal.cell(), name.toStdString()) != 1) {
     ShowMessage(QStringLiteral("Zelka: Error Saving Map! "));
   }
 }
+
+}  // namespace zelka

@@ -3,6 +3,8 @@
 #pragma once
 
 class QWidget;
+
+namespace zelka {
 struct Session;
 
 /// Each command asks for a file name (default extension and "*.ext"), calls
@@ -22,3 +24,5 @@ class SaveCommands {
   Session& session_;
   QWidget* dialogParent_;
 };
+
+}  // namespace zelka

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QWidget>
 
+namespace zelka {
+
 class SectionView : public QWidget {
   Q_OBJECT
  public:
@@ -40,3 +42,5 @@ class SectionView : public QWidget {
   void Resize(int width, int height);
   QImage picture_;
 };
+
+}  // namespace zelka

@@ -5,21 +5,18 @@
 
 #include <optional>
 
+#include "calc/grid_map.h"
 #include "model/atom_list.h"
 #include "model/map_model.h"
 #include "ui/view_options.h"
 
-/// The coefficients of a grid map, as the grid-map panel offers them.
-enum class MapCoefficient { Observed, Calculated, Difference };
+namespace zelka {
 
 /// How the grid map now held was made.
 struct MapDescription {
-  MapCoefficient coefficient = MapCoefficient::Observed;
-  float differenceFactor = 1.0f;  ///< k in Fobs - k Fcalc
-  bool patterson = false;
+  MapRequest request;            ///< coefficient, Fourier or Patterson, spacing, k
   bool symmetryMinimum = false;  ///< replaced by the symmetry minimum function
   bool imageMinimum = false;     ///< replaced by the image minimum function
-  float spacing = 0.15f;         ///< grid spacing in Angstrom
 };
 
 /// Owned by the main window; its panels and dialogs get it by reference.
@@ -30,3 +27,5 @@ struct Session {
   ViewOptions options;
   std::optional<MapDescription> map;  ///< empty until a grid map is calculated
 };
+
+}  // namespace zelka

@@ -6,6 +6,8 @@
 class QString;
 class QWidget;
 
+namespace zelka {
+
 /// The layers drawn over the section, each switched by an item of the view menu.
 enum class Overlay { Atoms, UnitCell, NegativePart, GridMap };
 
@@ -39,3 +41,5 @@ class ViewHost {
  protected:
   ~ViewHost() = default;
 };
+
+}  // namespace zelka

@@ -3,6 +3,8 @@
 /// options dialog edits.
 #pragma once
 
+namespace zelka {
+
 /// The options in force. The dialog converts and checks what is typed and
 /// writes these; the rest of the window reads them here, never the edits.
 struct ViewOptions {
@@ -20,3 +22,5 @@ struct ViewOptions {
 /// Largest image side taken: the four-digit size edits show no more, and a
 /// larger bitmap may not be allocatable.
 inline constexpr int MaxImageSide = 9999;
+
+}  // namespace zelka

@@ -19,6 +19,8 @@
 #include "ui/typed_length.h"
 #include "ui/view_host.h"
 
+namespace zelka {
+
 namespace {
 
 // An edit with its label, which ends just left of it, text right-aligned,
@@ -187,20 +189,20 @@ void ViewOptionsDialog::applyScale(Nudge nudge, Repaint repaint) {
   // The scale in force is the rounded value the edit shows.
   session_.options.scale = TextToFloat(scaleEdit->text());
   MapModel& model = session_.model;
-  model.displayScale = static_cast<float>(session_.options.scale * model.gridScale);
+  model.display.densityScale = static_cast<float>(session_.options.scale * model.grid.scale);
   repaintIf(repaint);
 }
 
 void ViewOptionsDialog::applyZoom(Nudge nudge, Repaint repaint) {
   MapModel& model = session_.model;
-  const float old = model.pixelsPerAngstrom / model.basePixelsPerAngstrom;
+  const float old = model.frame.pixelsPerAngstrom / model.frame.basePixelsPerAngstrom;
   auto v = static_cast<float>(TextToFloat(zoomEdit->text()));
   if (nudge == Nudge::Up) v = static_cast<float>(v * 1.25);
   if (nudge == Nudge::Down) v = static_cast<float>(v * 0.8);
   zoomEdit->setText(FixedText(v, 4, 2));
   if (v > 0.001f) {
-    if (old > 0) model.stepPixels = v / old * model.stepPixels;
-    model.pixelsPerAngstrom = model.basePixelsPerAngstrom * v;
+    if (old > 0) model.frame.stepPixels = v / old * model.frame.stepPixels;
+    model.frame.pixelsPerAngstrom = model.frame.basePixelsPerAngstrom * v;
     session_.options.zoom = v;
     repaintIf(repaint);
   } else {
@@ -247,24 +249,24 @@ void ViewOptionsDialog::applySectionStep(Repaint repaint) {
     stepEdit->setText(GeneralText(step));
   }
   if (DepthLayers(depth, step) > MaxDepthLayers) {
-    stepEdit->setText(GeneralText(model.sectionStep));
+    stepEdit->setText(GeneralText(model.display.sectionStep));
     return;
   }
-  model.sectionStep = step;
+  model.display.sectionStep = step;
   session_.options.sectionStep = step;
-  model.stepPixels = model.sectionStep / model.angstromPerPixel;
-  model.depthLayers = DepthLayers(depth, model.sectionStep);
-  if (model.depthLayers > 0) repaintIf(repaint);
+  model.frame.stepPixels = model.display.sectionStep / model.frame.angstromPerPixel;
+  model.display.depthLayers = DepthLayers(depth, model.display.sectionStep);
+  if (model.display.depthLayers > 0) repaintIf(repaint);
 }
 
 void ViewOptionsDialog::applyRotationAngle() {
   const auto angle = static_cast<float>(TextToFloat(angleEdit->text()));
-  session_.model.rotationAngle = angle;
+  session_.model.display.rotationAngle = angle;
   session_.options.rotationAngle = angle;
 }
 
 void ViewOptionsDialog::setRotationAngle(int degrees) {
-  session_.model.rotationAngle = static_cast<float>(degrees);
+  session_.model.display.rotationAngle = static_cast<float>(degrees);
   session_.options.rotationAngle = static_cast<float>(degrees);
   angleEdit->setText(GeneralText(degrees));
 }
@@ -278,11 +280,13 @@ void ViewOptionsDialog::applyImageSide(QLineEdit* edit, int& side, int& optionSi
 }
 
 void ViewOptionsDialog::applyImageWidth(Repaint repaint) {
-  applyImageSide(widthEdit, session_.model.imageWidth, session_.options.imageWidth, repaint);
+  applyImageSide(widthEdit, session_.model.display.imageWidth, session_.options.imageWidth,
+                 repaint);
 }
 
 void ViewOptionsDialog::applyImageHeight(Repaint repaint) {
-  applyImageSide(heightEdit, session_.model.imageHeight, session_.options.imageHeight, repaint);
+  applyImageSide(heightEdit, session_.model.display.imageHeight, session_.options.imageHeight,
+                 repaint);
 }
 
 void ViewOptionsDialog::applyImageSize() {
@@ -299,11 +303,11 @@ void ViewOptionsDialog::applyPixelBlock(Repaint repaint) {
   MapModel& model = session_.model;
   const int g = TruncatedInt(TextToFloat(pixelBlockEdit->text()));
   if (g >= 1 && g <= 10) {
-    model.pixelBlock = g;
+    model.display.pixelBlock = g;
     session_.options.pixelBlock = g;
     repaintIf(repaint);
   } else {
-    pixelBlockEdit->setText(GeneralText(model.pixelBlock));
+    pixelBlockEdit->setText(GeneralText(model.display.pixelBlock));
   }
 }
 
@@ -314,12 +318,12 @@ void ViewOptionsDialog::applyDepth(Repaint repaint) {
     d = 0;
     depthEdit->setText(QStringLiteral("0"));
   }
-  if (DepthLayers(d, model.sectionStep) > MaxDepthLayers) {
-    depthEdit->setText(GeneralText(model.sectionDepth));
+  if (DepthLayers(d, model.display.sectionStep) > MaxDepthLayers) {
+    depthEdit->setText(GeneralText(model.display.sectionDepth));
     return;
   }
-  model.depthLayers = DepthLayers(d, model.sectionStep);
-  model.sectionDepth = d;
+  model.display.depthLayers = DepthLayers(d, model.display.sectionStep);
+  model.display.sectionDepth = d;
   session_.options.depth = d;
   repaintIf(repaint);
 }
@@ -336,7 +340,7 @@ void ViewOptionsDialog::applyLevels(Nudge nudge, Repaint repaint) {
     levelsEdit->setText(QStringLiteral("512"));
     return;
   }
-  session_.model.colorLevels = static_cast<int>(n);
+  session_.model.display.colorLevels = static_cast<int>(n);
   session_.options.levels = static_cast<int>(n);
   levelsEdit->setText(GeneralText(static_cast<double>(n)));
   repaintIf(repaint);
@@ -372,3 +376,5 @@ void ViewOptionsDialog::showDialog() {
   raise();
   activateWindow();
 }
+
+}  // namespace zelka

@@ -8,6 +8,8 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+
+namespace zelka {
 class ViewHost;
 struct Session;
 
@@ -84,3 +86,5 @@ class ViewOptionsDialog : public QWidget {
   ViewHost& host_;
   bool shownBefore_ = false;
 };
+
+}  // namespace zelka

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "cif_test_support.h"
-#include "model/crystal_data.h"
+#include "model/crystal.h"
+
+namespace zelka {
 
 namespace {
 
@@ -541,3 +543,5 @@ TEST(CifReaderFiles, ReadingAnotherBlockStartsAfresh) {
   EXPECT_EQ(r->atomCount, 0);
   EXPECT_EQ(r->reflectionCount, 1);
 }
+
+}  // namespace zelka

@@ -15,6 +15,8 @@
 #include "files/cif_loading.h"
 #include "files/cif_reader.h"
 
+namespace zelka {
+
 /// A reader of text as ReadCifFile would make it (without the length limit).
 inline std::unique_ptr<CifReader> ReaderFromText(const std::string& text) {
   return std::make_unique<CifReader>(text);
@@ -60,3 +62,5 @@ inline std::unique_ptr<CifReader> ReadDataFile(const std::string& name, int bloc
   reader->ReadBlock();
   return reader;
 }
+
+}  // namespace zelka

@@ -12,6 +12,8 @@
 #include "panel_test_support.h"
 #include "ui/text_conversion.h"
 
+using namespace zelka;
+
 class AtomPanelTest : public QObject {
   Q_OBJECT
 
@@ -49,7 +51,7 @@ class AtomPanelTest : public QObject {
     panel = w->atomPanel;
     QVERIFY(panel);
     w->Load("cod2004924_P21c/structure.cif", true, true, true, false);
-    QVERIFY(w->form->model().symCount == 4);
+    QVERIFY(w->form->model().crystal.symOps.size() == 4);
     w->form->floatPanel(w->form->atomDock);
   }
   void cleanup() { w.reset(); }

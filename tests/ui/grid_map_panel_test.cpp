@@ -16,10 +16,12 @@
 #include "panel_test_support.h"
 #include "ui/text_conversion.h"
 
+using namespace zelka;
+
 namespace {
 
 const std::string Structure = "cod2013551_P-3m1/structure.cif";
-const std::string Reflections = "cod2013551_P-3m1/calculated.fcf";
+const std::string ReflectionFile = "cod2013551_P-3m1/calculated.fcf";
 
 }  // namespace
 
@@ -34,7 +36,7 @@ class GridMapPanelTest : public QObject {
     w = std::make_unique<PanelWindow>();
     panel = w->gridMap;
     QVERIFY(panel);
-    w->LoadPair(Structure, Reflections);
+    w->LoadPair(Structure, ReflectionFile);
   }
   void cleanup() { w.reset(); }
 
@@ -48,14 +50,14 @@ class GridMapPanelTest : public QObject {
     QCOMPARE(w->form->gridMapDock->focusWidget(), panel->calculateButton);
 
     // Without phases "Patterson" is ticked and cannot be cleared.
-    model.phases.clear();
+    model.reflections.phases.clear();
     w->form->showGridMapPanel();
     QVERIFY(panel->pattersonBox->isChecked());
     QTest::mouseClick(panel->pattersonBox, Qt::LeftButton);
     QVERIFY(panel->pattersonBox->isChecked());
 
     // Only calculated amplitudes: Fcalc is chosen, Fobs and the difference are off.
-    model.fObs.clear();
+    model.reflections.fobs.clear();
     w->form->showGridMapPanel();
     QVERIFY(!panel->observedChoice->isEnabled());
     QVERIFY(panel->calculatedChoice->isChecked());
@@ -90,7 +92,7 @@ class GridMapPanelTest : public QObject {
     TypeInto(panel->spacingEdit, "0.3");
     QTest::keyClick(panel->spacingEdit, Qt::Key_Return);
     QCOMPARE(w->form->gridMapDock->focusWidget(), panel->calculateButton);
-    QCOMPARE(w->form->model().hasMapGrid, 0);  // Enter only moves the focus
+    QCOMPARE(w->form->model().grid.calculated, false);  // Enter only moves the focus
   }
 
   void cancelUndoesTheFactorAndCalculatesNothing() {
@@ -99,7 +101,7 @@ class GridMapPanelTest : public QObject {
     QTest::mouseClick(panel->cancelButton, Qt::LeftButton);
     QCOMPARE(panel->differenceFactorEdit->text(), QString("1.0"));
     QVERIFY(!w->form->gridMapDock->isVisible());
-    QCOMPARE(w->form->model().hasMapGrid, 0);
+    QCOMPARE(w->form->model().grid.calculated, false);
   }
 
   void calculateShowsTheMap() {
@@ -119,12 +121,12 @@ class GridMapPanelTest : public QObject {
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     QVERIFY(w->boxes.isEmpty());
     QCOMPARE(panel->spacingEdit->text(), QString("0.15"));
-    QCOMPARE(model.gridStep, 0.15f);
-    QCOMPARE(model.foScale, 0.5f);
-    QCOMPARE(model.hasMapGrid, 1);
-    QCOMPARE(model.isPatterson, 0);
-    QCOMPARE(model.densityMode, 0);
-    QCOMPARE(model.displayScale, 2.0f * model.gridScale);
+    QCOMPARE(model.grid.step, 0.15f);
+    QCOMPARE(model.grid.fobsScale, 0.5f);
+    QCOMPARE(model.grid.calculated, true);
+    QVERIFY(!model.grid.IsPatterson());
+    QCOMPARE(model.display.densityMode, DensityMode::Grid);
+    QCOMPARE(model.display.densityScale, 2.0f * model.grid.scale);
     for (QAction* toggle : {w->form->gridMapOverlayAction, w->form->negativeOverlayAction}) {
       QVERIFY(toggle->isEnabled() && toggle->isChecked());
     }
@@ -133,19 +135,21 @@ class GridMapPanelTest : public QObject {
             w->form->gridMapDock->isEnabled());
     QVERIFY(panel->calculateButton->isEnabled() && panel->cancelButton->isEnabled());
     QVERIFY(!w->form->gridMapDock->isVisible());
-    QVERIFY(model.gridMax > model.gridMin);
-    QVERIFY(w->form->statusText().contains("[ Maximum : " + FixedText(model.gridMax, 7, 3) + " ]"));
-    QVERIFY(w->form->statusText().contains("[ Minimum : " + FixedText(model.gridMin, 7, 3) + " ]"));
+    QVERIFY(model.grid.maxValue > model.grid.minValue);
+    QVERIFY(w->form->statusText().contains("[ Maximum : " + FixedText(model.grid.maxValue, 7, 3) +
+                                           " ]"));
+    QVERIFY(w->form->statusText().contains("[ Minimum : " + FixedText(model.grid.minValue, 7, 3) +
+                                           " ]"));
 
     // An accepted spacing is taken; Patterson with the symmetry minimum function.
-    const int coarse = model.gridNx;
+    const int coarse = model.grid.nx;
     w->form->showGridMapPanel();
     TypeInto(panel->spacingEdit, "0.3");
     QTest::mouseClick(panel->minimumFunctionBox, Qt::LeftButton);
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
-    QCOMPARE(model.gridStep, 0.3f);
-    QVERIFY(model.gridNx < coarse);
-    QCOMPARE(model.isPatterson, 0);  // the minimum function replaced the Patterson map
+    QCOMPARE(model.grid.step, 0.3f);
+    QVERIFY(model.grid.nx < coarse);
+    QVERIFY(!model.grid.IsPatterson());  // the minimum function replaced the Patterson map
   }
 
   void refusedForMemoryKeepsThePreviousMap() {
@@ -157,9 +161,9 @@ class GridMapPanelTest : public QObject {
     w->form->showGridMapPanel();
     TypeInto(panel->spacingEdit, "1.0");
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
-    QCOMPARE(model.hasMapGrid, 1);
-    const int nx = model.gridNx;
-    const float max = model.gridMax;
+    QCOMPARE(model.grid.calculated, true);
+    const int nx = model.grid.nx;
+    const float max = model.grid.maxValue;
     const QString status = w->form->statusText();
     w->form->showGridMapPanel();
     TypeInto(panel->spacingEdit, "0.011");
@@ -167,8 +171,8 @@ class GridMapPanelTest : public QObject {
     QCOMPARE(w->boxes.size(), 1);
     QVERIFY(w->boxes[0].text.startsWith("Zelka: "));
     QVERIFY(w->boxes[0].text.contains("points"));
-    QCOMPARE(model.gridNx, nx);
-    QCOMPARE(model.gridMax, max);
+    QCOMPARE(model.grid.nx, nx);
+    QCOMPARE(model.grid.maxValue, max);
     QCOMPARE(w->form->statusText(), status);
     QVERIFY(w->form->navigationPanel->isEnabled() && w->form->optionsDialog->isEnabled() &&
             w->form->gridMapDock->isEnabled());
@@ -181,7 +185,7 @@ class GridMapPanelTest : public QObject {
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     QCOMPARE(w->Texts(), QStringList{"'k' is not a valid floating point value"});
     QCOMPARE(w->boxes[0].kind, MessageKind::Error);
-    QCOMPARE(w->form->model().hasMapGrid, 0);
+    QCOMPARE(w->form->model().grid.calculated, false);
     QVERIFY(w->form->navigationPanel->isEnabled() && w->form->gridMapDock->isVisible());
   }
 
@@ -191,7 +195,7 @@ class GridMapPanelTest : public QObject {
     w->form->showGridMapPanel();
     TypeInto(panel->spacingEdit, "0.3");
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);  // an Fobs map, not a Patterson map
-    QCOMPARE(model.isPatterson, 0);
+    QVERIFY(!model.grid.IsPatterson());
     AtomPanel* atoms = w->atomPanel;
     for (const auto& position :
          {std::array<float, 3>{0.3333f, 0.6667f, 0.25f}, std::array<float, 3>{0, 0, 0}}) {
@@ -200,12 +204,14 @@ class GridMapPanelTest : public QObject {
       atoms->zEdit->setText(QString::number(position[2]));
       MapModel expected = model;
       QCOMPARE(CalcMapGrid(expected, true, false, false, true), 1);
-      QCOMPARE(CalcMinimumFunction(expected, 1, position[0], position[1], position[2]), 1);
+      QCOMPARE(CalcMinimumFunction(expected.grid, expected.crystal.symOps, 1, position[0],
+                                   position[1], position[2]),
+               1);
       w->form->setStatusText("before");
       QTest::mouseClick(atoms->imageMinimumButton, Qt::LeftButton);
       QVERIFY(panel->pattersonBox->isChecked() && !panel->minimumFunctionBox->isChecked());
-      QCOMPARE(model.isPatterson, 0);
-      QVERIFY(model.gridSections == expected.gridSections);
+      QVERIFY(!model.grid.IsPatterson());
+      QVERIFY(model.grid.values == expected.grid.values);
       QVERIFY(w->form->statusText().startsWith(" [ Data : "));  // repainted
     }
   }

@@ -26,6 +26,8 @@
 #include "ui/section_view.h"
 #include "ui/view_options_dialog.h"
 
+using namespace zelka;
+
 namespace {
 
 const QString Data = QStringLiteral(ZELKA_TEST_DATA);
@@ -103,18 +105,18 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->cursorX, 250);
     QCOMPARE(form->cursorY, 250);
     QCOMPARE(form->mouseState, MouseState::Normal);
-    QCOMPARE(form->model().densityMode, -1);
+    QCOMPARE(form->model().display.densityMode, DensityMode::None);
     QVERIFY(boxes.isEmpty());
     for (QDockWidget* panel : {form->atomDock, form->blockChooserDock, form->dataChoiceDock,
                                form->gridMapDock, form->poreSizeDock})
       QVERIFY(!panel->isVisible());
     QVERIFY(!form->optionsDialog->isVisible());
     // Keys do nothing before a lattice is shown.
-    const Mat3d axes = form->model().frameAxes;
+    const Mat3d axes = form->model().frame.axes;
     QTest::keyClick(form.get(), Qt::Key_Left);
     QTest::keyClick(form.get(), Qt::Key_7);
-    QCOMPARE(form->model().frameAxes, axes);
-    QCOMPARE(form->model().rotationAngle, 5.0f);
+    QCOMPARE(form->model().frame.axes, axes);
+    QCOMPARE(form->model().display.rotationAngle, 5.0f);
   }
 
   void menusAndPopupAsDesigned() {
@@ -195,10 +197,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->statusText(),
              QString(" [ Data : p-1 ]   [ Maximum : 0.000 ]   [ Minimum : 0.000 ]"));
     // The options in force are the dialog's texts: angle 3, step 0.2, block 3.
-    QCOMPARE(form->model().rotationAngle, 3.0f);
-    QCOMPARE(form->model().pixelBlock, 3);
+    QCOMPARE(form->model().display.rotationAngle, 3.0f);
+    QCOMPARE(form->model().display.pixelBlock, 3);
     QCOMPARE(form->atoms().count(), 42);
-    QVERIFY(form->model().reflectionCount > 3000);
+    QVERIFY(form->model().reflections.count() > 3000);
     // After Home the cursor point is the cell centre, shown in the read-out.
     QVERIFY2(form->readout->text().startsWith("  [ X : 0.5"), qPrintable(form->readout->text()));
     QVERIFY(form->readout->text().contains("[ Value : 0.000 ]"));
@@ -227,7 +229,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->sectionView->Picture().size(), QSize(300, 200));
     QCOMPARE(form->cursorX, 150);
     QCOMPARE(form->cursorY, 100);
-    QCOMPARE(form->model().imageWidth, 300);
+    QCOMPARE(form->model().display.imageWidth, 300);
     QVERIFY(!form->gridMapDock->isVisible());  // no reflections in this file
     form->updateCalculateMenu();
     QVERIFY(!form->gridMapAction->isEnabled());
@@ -252,8 +254,8 @@ class MainWindowTest : public QObject {
     form->optionsDialog->heightEdit->setText("0");
     QVERIFY(form->openCif(StructureOnly));
     LoadOffered();
-    QCOMPARE(form->model().imageWidth, 500);
-    QCOMPARE(form->model().imageHeight, 500);
+    QCOMPARE(form->model().display.imageWidth, 500);
+    QCOMPARE(form->model().display.imageHeight, 500);
     QCOMPARE(form->sectionView->Picture().size(), QSize(500, 500));
   }
 
@@ -284,7 +286,7 @@ class MainWindowTest : public QObject {
     // Save GRD Map stays disabled while there is no map, also by its shortcut.
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(requests.isEmpty());
-    form->model().hasMapGrid = 1;
+    form->model().grid.calculated = true;
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(requests, QStringList({"save grd"}));
   }
@@ -296,15 +298,15 @@ class MainWindowTest : public QObject {
     form->updateCalculateMenu();
     QVERIFY(form->gridMapAction->isEnabled());
     // Only calculated amplitudes: still enough for a map.
-    form->model().fObs.clear();
+    form->model().reflections.fobs.clear();
     form->updateCalculateMenu();
     QVERIFY(form->gridMapAction->isEnabled());
-    form->model().fCalc.clear();
+    form->model().reflections.fcalc.clear();
     form->updateCalculateMenu();
     QVERIFY(!form->gridMapAction->isEnabled());
     QVERIFY(!form->poreSizeAction->isEnabled());
     // With a grid map the pore-size item is offered.
-    form->model().hasMapGrid = 1;
+    form->model().grid.calculated = true;
     form->updateCalculateMenu();
     QVERIFY(form->poreSizeAction->isEnabled());
   }
@@ -312,8 +314,9 @@ class MainWindowTest : public QObject {
   void missingFileOnTheCommandLine() {
     Start({Data + "/no such file.cif"});
     // The message names the file and why it could not be read.
-    QCOMPARE(Texts(), QStringList({"Zelka: Error Reading CIF! " + Data +
-                                   "/no such file.cif: cannot be read: No such file or directory"}));
+    QCOMPARE(Texts(),
+             QStringList({"Zelka: Error Reading CIF! " + Data +
+                          "/no such file.cif: cannot be read: No such file or directory"}));
     QVERIFY(!form->sectionView->isVisible());
     QVERIFY(!form->navigationPanel->isVisible());
     QVERIFY(!form->blockChooserDock->isVisible() && !form->dataChoiceDock->isVisible());
@@ -336,9 +339,8 @@ class MainWindowTest : public QObject {
     }
     dialogAnswers << name;
     form->openCifAction->trigger();
-    QCOMPARE(Texts(),
-             QStringList({"Zelka: Error Reading CIF! " + name +
-                          ": file is too short (254 bytes; a CIF has at least 255)"}));
+    QCOMPARE(Texts(), QStringList({"Zelka: Error Reading CIF! " + name +
+                                   ": file is too short (254 bytes; a CIF has at least 255)"}));
     QCOMPARE(form->mouseState, MouseState::Normal);
     QVERIFY(!form->dataChoiceDock->isVisible());
     // Cancel in the dialog swallows the next release on the image.
@@ -348,7 +350,7 @@ class MainWindowTest : public QObject {
 
   void blockChooserForSeveralBlocks() {
     Start();
-    const std::array<float, 6> cell = form->model().cell;
+    const std::array<float, 6> cell = form->model().crystal.cell();
     dialogAnswers << ThreeBlocks;
     form->openCifAction->trigger();
     QVERIFY(boxes.isEmpty());
@@ -361,7 +363,7 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(form->blockChooser->cancelButton, Qt::LeftButton);
     QVERIFY(!form->blockChooserDock->isVisible());
     QVERIFY(!form->holdsReader());
-    QCOMPARE(form->model().cell, cell);
+    QCOMPARE(form->model().crystal.cell(), cell);
 
     // Choose the third block with a double-click.
     QVERIFY(form->openCif(ThreeBlocks));
@@ -388,7 +390,7 @@ class MainWindowTest : public QObject {
     QTest::keyClick(form->blockChooser->blockList, Qt::Key_Return);
     QVERIFY(form->dataChoiceDock->isVisible());
     LoadOffered();
-    QCOMPARE(form->model().dataName, std::string("1000006"));
+    QCOMPARE(form->model().crystal.dataName, std::string("1000006"));
     QVERIFY(form->statusText().startsWith(" [ Data : 1000006 ]"));
   }
 

@@ -18,6 +18,8 @@
 #include "ui/pore_size_panel.h"
 #include "ui/view_options_dialog.h"
 
+namespace zelka {
+
 /// Replaces an edit's text by typing, as a user who selects it all and types.
 inline void TypeInto(QLineEdit* edit, const QString& text) {
   edit->setFocus();
@@ -90,3 +92,5 @@ struct PanelWindow {
     return texts;
   }
 };
+
+}  // namespace zelka

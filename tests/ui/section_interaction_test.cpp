@@ -19,6 +19,8 @@
 #include "ui/section_view.h"
 #include "ui/view_options_dialog.h"
 
+using namespace zelka;
+
 namespace {
 
 const QString Data = QStringLiteral(ZELKA_TEST_DATA);
@@ -108,7 +110,7 @@ class SectionInteractionTest : public QObject {
     // Only the cross has moved.
     QCOMPARE(WithoutCross(Picture(), 100, 120), WithoutCross(before, 250, 250));
     QVERIFY(form->readout->text() != readout);
-    QCOMPARE(form->model().anchorX, 100.0f);
+    QCOMPARE(form->model().frame.anchorX, 100.0f);
     QCOMPARE(form->mouseState, MouseState::Normal);
   }
 
@@ -142,12 +144,12 @@ class SectionInteractionTest : public QObject {
   void rightClickLeavesEverything() {
     const QImage before = Picture().copy();
     const QString readout = form->readout->text();
-    const float anchorX = form->model().anchorX;
+    const float anchorX = form->model().frame.anchorX;
     QTest::mousePress(form->sectionView, Qt::RightButton, {}, QPoint(300, 310));
     QTest::mouseRelease(form->sectionView, Qt::RightButton, {}, QPoint(300, 310));
     form->viewMenu->hide();
     QCOMPARE(form->cursorX, 250);
-    QCOMPARE(form->model().anchorX, anchorX);
+    QCOMPARE(form->model().frame.anchorX, anchorX);
     QCOMPARE(form->readout->text(), readout);
     QCOMPARE(Picture(), before);
   }
@@ -180,7 +182,7 @@ class SectionInteractionTest : public QObject {
     site.z = 0.125f;
     // First in the list, so that the pick finds it before any atom nearby.
     form->atoms().sites.insert(form->atoms().sites.begin(), site);
-    form->model().cursorPoint = {0.5f, 0.5f, 0.125f};
+    form->model().frame.cursorPoint = {0.5f, 0.5f, 0.125f};
     form->rotateView(Rotation::TurnCounterClockwise);  // a repaint that keeps the cursor point
     QTest::mouseClick(form->sectionView, Qt::LeftButton, {}, QPoint(250, 250));
     QCOMPARE(form->atomPanel->nameEdit->text(), QString("Q1"));
@@ -192,11 +194,11 @@ class SectionInteractionTest : public QObject {
 
   void digitsSetTheRotationAngle() {
     QTest::keyClick(form.get(), Qt::Key_7);
-    QCOMPARE(form->model().rotationAngle, 7.0f);
+    QCOMPARE(form->model().display.rotationAngle, 7.0f);
     QCOMPARE(form->optionsDialog->angleEdit->text(), QString("7"));
     QTest::keyClick(form.get(), Qt::Key_0);
     QTest::keyClick(form.get(), Qt::Key_4, Qt::KeypadModifier);
-    QCOMPARE(form->model().rotationAngle, 7.0f);
+    QCOMPARE(form->model().display.rotationAngle, 7.0f);
     QCOMPARE(form->optionsDialog->angleEdit->text(), QString("7"));
   }
 
@@ -204,46 +206,46 @@ class SectionInteractionTest : public QObject {
     const MapModel& model = form->model();
     const QString readout = form->readout->text();
     QTest::keyClick(form.get(), Qt::Key_Home);  // the Home key turns about the view axis
-    QVERIFY(model.frameAxes[0][1] > 0.05);
-    QCOMPARE(model.frameAxes[2], (Vec3d{0, 0, 1}));
+    QVERIFY(model.frame.axes[0][1] > 0.05);
+    QCOMPARE(model.frame.axes[2], (Vec3d{0, 0, 1}));
     QCOMPARE(form->readout->text(), readout);  // a rotation keeps the read-out
     QTest::keyClick(form.get(), Qt::Key_End);
-    QVERIFY(std::abs(model.frameAxes[0][1]) < 1e-9);
+    QVERIFY(std::abs(model.frame.axes[0][1]) < 1e-9);
     QTest::keyClick(form.get(), Qt::Key_Up);
-    QVERIFY(model.frameAxes[1][2] > 0.05);
+    QVERIFY(model.frame.axes[1][2] > 0.05);
     QTest::keyClick(form.get(), Qt::Key_Down);
     QTest::keyClick(form.get(), Qt::Key_Left);
-    QVERIFY(model.frameAxes[0][2] > 0.05);
+    QVERIFY(model.frame.axes[0][2] > 0.05);
     // Only the Home button resets the view.
     QTest::mousePress(form->homeButton, Qt::LeftButton);
-    QCOMPARE(model.frameAxes, (Mat3d{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}));
+    QCOMPARE(model.frame.axes, (Mat3d{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}));
     QCOMPARE(form->cursorX, 250);
   }
 
   void upThenDownRestoresThePlane() {
-    const float offset = form->model().sectionOffset;
+    const float offset = form->model().frame.sectionOffset;
     const QImage before = Picture().copy();
     QTest::keyClick(form.get(), Qt::Key_PageUp);
     QVERIFY2(form->readout->text().contains("[ Distance : 0.200 ]"),
              qPrintable(form->readout->text()));
-    QVERIFY(form->model().sectionOffset > offset);
+    QVERIFY(form->model().frame.sectionOffset > offset);
     QTest::mousePress(form->planeFartherButton, Qt::LeftButton);
     QVERIFY2(form->readout->text().contains("[ Distance : 0.200 ]"),
              qPrintable(form->readout->text()));
-    QVERIFY(std::abs(form->model().sectionOffset - offset) < 1e-3f);
+    QVERIFY(std::abs(form->model().frame.sectionOffset - offset) < 1e-3f);
     QCOMPARE(Picture(), before);
   }
 
   void buttonsActOnThePressOfAnyButton() {
-    const Mat3d axes = form->model().frameAxes;
+    const Mat3d axes = form->model().frame.axes;
     QTest::mousePress(form->tiltUpButton, Qt::RightButton);
-    QVERIFY(form->model().frameAxes != axes);
+    QVERIFY(form->model().frame.axes != axes);
     QTest::mouseRelease(form->tiltUpButton, Qt::RightButton);
     QTest::mousePress(form->tiltDownButton, Qt::LeftButton);
     QTest::mouseRelease(form->tiltDownButton, Qt::LeftButton);
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 3; ++col)
-        QVERIFY(std::abs(form->model().frameAxes[row][col] - axes[row][col]) < 1e-9);
+        QVERIFY(std::abs(form->model().frame.axes[row][col] - axes[row][col]) < 1e-9);
   }
 
   void keysIgnoredWhileTheGridScaleEditHasFocus() {
@@ -251,11 +253,11 @@ class SectionInteractionTest : public QObject {
     QApplication::setActiveWindow(form->gridMapDock);
     form->gridMapPanel->differenceFactorEdit->setFocus();
     QVERIFY(form->gridMapPanel->differenceFactorEdit->hasFocus());
-    const Mat3d axes = form->model().frameAxes;
+    const Mat3d axes = form->model().frame.axes;
     QTest::keyClick(form->gridMapPanel->differenceFactorEdit, Qt::Key_Left);
     QTest::keyClick(form->gridMapPanel->differenceFactorEdit, Qt::Key_5);
-    QCOMPARE(form->model().frameAxes, axes);
-    QCOMPARE(form->model().rotationAngle, 3.0f);
+    QCOMPARE(form->model().frame.axes, axes);
+    QCOMPARE(form->model().display.rotationAngle, 3.0f);
   }
 
   void spaceWithoutFourierButtonDoesNothing() {
@@ -263,7 +265,7 @@ class SectionInteractionTest : public QObject {
     const QImage before = Picture().copy();
     QTest::keyClick(form.get(), Qt::Key_Space);
     QTest::mousePress(form->fourierButton, Qt::LeftButton);
-    QCOMPARE(form->model().densityMode, -1);
+    QCOMPARE(form->model().display.densityMode, DensityMode::None);
     QCOMPARE(Picture(), before);
     QVERIFY(!form->statusText().contains("FOURIER"));
   }
@@ -275,36 +277,36 @@ class SectionInteractionTest : public QObject {
     auto* calculate = form->gridMapDock->findChild<QPushButton*>("calculateButton");
     QVERIFY(calculate);
     QTest::mouseClick(calculate, Qt::LeftButton);
-    QVERIFY(form->model().hasMapGrid);
+    QVERIFY(form->model().grid.calculated);
     QVERIFY(form->fourierButton->isEnabled());
-    QCOMPARE(form->model().densityMode, 0);
+    QCOMPARE(form->model().display.densityMode, DensityMode::Grid);
     QVERIFY(!form->statusText().contains("[ Maximum : 0.000 ]"));
     const QImage grid = Picture().copy();
     QVERIFY(DifferentPixels(grid, plain) > 1000);
 
     // F draws one summed section; the next repaint returns to the grid map.
     QTest::keyClick(form.get(), Qt::Key_Space);
-    QCOMPARE(form->model().densityMode, 1);
+    QCOMPARE(form->model().display.densityMode, DensityMode::Fourier);
     const QImage summed = Picture().copy();
     QVERIFY(DifferentPixels(summed, grid) > 100);
     QVERIFY(DifferentPixels(summed, plain) > 1000);
     QTest::keyClick(form.get(), Qt::Key_PageUp);
-    QCOMPARE(form->model().densityMode, 0);
+    QCOMPARE(form->model().display.densityMode, DensityMode::Grid);
     QTest::keyClick(form.get(), Qt::Key_PageDown);
     QCOMPARE(Picture(), grid);
 
     // Grid-Map off: no density layer, the mode stays 0.
     form->gridMapOverlayAction->trigger();
-    QCOMPARE(form->model().densityMode, 0);
+    QCOMPARE(form->model().display.densityMode, DensityMode::Grid);
     QCOMPARE(Picture(), plain);
     // Now F sums every repaint until the grid map is shown again.
     QTest::mousePress(form->fourierButton, Qt::LeftButton);
     QTest::keyClick(form.get(), Qt::Key_PageUp);
     QTest::keyClick(form.get(), Qt::Key_PageDown);
-    QCOMPARE(form->model().densityMode, 1);
+    QCOMPARE(form->model().display.densityMode, DensityMode::Fourier);
     QCOMPARE(Picture(), summed);
     form->gridMapOverlayAction->trigger();
-    QCOMPARE(form->model().densityMode, 0);
+    QCOMPARE(form->model().display.densityMode, DensityMode::Grid);
     QCOMPARE(Picture(), grid);
   }
 

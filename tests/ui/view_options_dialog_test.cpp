@@ -15,6 +15,8 @@
 #include "ui/session.h"
 #include "ui/view_host.h"
 
+using namespace zelka;
+
 namespace {
 
 // Counts what the dialog asks of its window.
@@ -55,10 +57,10 @@ class ViewOptionsDialogTest : public QObject {
  private slots:
   void init() {
     session = Session();
-    model.basePixelsPerAngstrom = 20;
-    model.pixelsPerAngstrom = 20;
-    model.angstromPerPixel = 0.05f;
-    model.stepPixels = 4;
+    model.frame.basePixelsPerAngstrom = 20;
+    model.frame.pixelsPerAngstrom = 20;
+    model.frame.angstromPerPixel = 0.05f;
+    model.frame.stepPixels = 4;
     host = RecordingHost();
     boxes.clear();
     SetMessageHandler([this](MessageKind, const QString& text) {
@@ -99,34 +101,34 @@ class ViewOptionsDialogTest : public QObject {
   void zoomButtonsScaleTheView() {
     QTest::mouseClick(form->zoomUp, Qt::LeftButton);
     QCOMPARE(form->zoomEdit->text(), QString("1.25"));
-    QCOMPARE(model.pixelsPerAngstrom, 25.0f);
-    QCOMPARE(model.stepPixels, 5.0f);
+    QCOMPARE(model.frame.pixelsPerAngstrom, 25.0f);
+    QCOMPARE(model.frame.stepPixels, 5.0f);
     QCOMPARE(repaints, 1);
     QTest::mouseClick(form->zoomDown, Qt::LeftButton);
     QCOMPARE(form->zoomEdit->text(), QString("1.00"));
-    QCOMPARE(model.pixelsPerAngstrom, 20.0f);
-    QCOMPARE(model.stepPixels, 4.0f);
+    QCOMPARE(model.frame.pixelsPerAngstrom, 20.0f);
+    QCOMPARE(model.frame.stepPixels, 4.0f);
     // Both clicks of a fast double-click count.
     // Through the window, as the system delivers it: press, release, press, release.
     QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {},
                        form->zoomUp->mapTo(form, form->zoomUp->rect().center()));
     QCOMPARE(form->zoomEdit->text(), QString("1.56"));
-    QCOMPARE(model.pixelsPerAngstrom, 20 * 1.5625f);
+    QCOMPARE(model.frame.pixelsPerAngstrom, 20 * 1.5625f);
     // A zoom of 0.001 or less is refused: the zoom in force is written back.
     Enter(form->zoomEdit, "0");
     QCOMPARE(form->zoomEdit->text(), QString("1.56"));
-    QCOMPARE(model.pixelsPerAngstrom, 20 * 1.5625f);
+    QCOMPARE(model.frame.pixelsPerAngstrom, 20 * 1.5625f);
   }
 
   void scaleButtonsShowRoundedScale() {
-    model.gridScale = 2;
+    model.grid.scale = 2;
     QStringList shown;
     for (int i = 0; i < 3; ++i) {
       QTest::mouseClick(form->scaleUp, Qt::LeftButton);
       shown << form->scaleEdit->text();
     }
     QCOMPARE(shown, QStringList({"1.50", "2.25", "3.38"}));
-    QCOMPARE(model.displayScale, 3.38f * 2);
+    QCOMPARE(model.display.densityScale, 3.38f * 2);
     QCOMPARE(repaints, 3);
     TypeInto(form->scaleEdit, "1.0");
     for (int i = 0; i < 14; ++i) QTest::mouseClick(form->scaleDown, Qt::LeftButton);
@@ -138,33 +140,33 @@ class ViewOptionsDialogTest : public QObject {
   void levelsStayWithinOneTo512() {
     QTest::mouseClick(form->levelsUp, Qt::LeftButton);
     QCOMPARE(form->levelsEdit->text(), QString("512"));
-    QCOMPARE(model.colorLevels, 512);
+    QCOMPARE(model.display.colorLevels, 512);
     QCOMPARE(repaints, 0);
     TypeInto(form->levelsEdit, "1");
-    model.colorLevels = 77;
+    model.display.colorLevels = 77;
     QTest::mouseClick(form->levelsDown, Qt::LeftButton);
     QCOMPARE(form->levelsEdit->text(), QString("1"));
-    QCOMPARE(model.colorLevels, 77);
+    QCOMPARE(model.display.colorLevels, 77);
     QCOMPARE(repaints, 0);
     TypeInto(form->levelsEdit, "5");
     QTest::mouseClick(form->levelsDown, Qt::LeftButton);
     QCOMPARE(form->levelsEdit->text(), QString("2"));
-    QCOMPARE(model.colorLevels, 2);
+    QCOMPARE(model.display.colorLevels, 2);
     QCOMPARE(repaints, 1);
     // Doubling 300 stops at 512 in the edit; the count waits for the next apply.
     Enter(form->levelsEdit, "300");
-    QCOMPARE(model.colorLevels, 300);
+    QCOMPARE(model.display.colorLevels, 300);
     QTest::mouseClick(form->levelsUp, Qt::LeftButton);
     QCOMPARE(form->levelsEdit->text(), QString("512"));
-    QCOMPARE(model.colorLevels, 300);
+    QCOMPARE(model.display.colorLevels, 300);
   }
 
   void stepAndDepthGiveLayers() {
     for (const char* bad : {"0", "-1"}) {
       Enter(form->stepEdit, bad);
-      QCOMPARE(model.sectionStep, 0.1f);
+      QCOMPARE(model.display.sectionStep, 0.1f);
       QCOMPARE(form->stepEdit->text(), QString("0.100000001490116"));
-      QCOMPARE(model.stepPixels, 0.1f / 0.05f);
+      QCOMPARE(model.frame.stepPixels, 0.1f / 0.05f);
     }
     QCOMPARE(repaints, 0);  // no layers yet, so no repaint for the step
     Enter(form->stepEdit, "0.2");
@@ -175,46 +177,46 @@ class ViewOptionsDialogTest : public QObject {
     int expected = repaints;
     for (const Case& c : {Case{"1.0", 3}, Case{"0.9", 2}, Case{"0", 0}}) {
       Enter(form->depthEdit, c.depth);
-      QCOMPARE(model.depthLayers, c.layers);
+      QCOMPARE(model.display.depthLayers, c.layers);
       QCOMPARE(repaints, ++expected);
     }
     Enter(form->depthEdit, "-2");
     QCOMPARE(form->depthEdit->text(), QString("0"));
-    QCOMPARE(model.sectionDepth, 0.0f);
+    QCOMPARE(model.display.sectionDepth, 0.0f);
     // A step change re-derives the layers from the depth text and repaints when there are some.
     TypeInto(form->depthEdit, "1.0");
     host.repaints = 0;
     Enter(form->stepEdit, "0.25");
-    QCOMPARE(model.depthLayers, 2);
+    QCOMPARE(model.display.depthLayers, 2);
     QCOMPARE(repaints, 1);
   }
 
   void gridAndImageSizeRefuseOutOfRange() {
     Enter(form->pixelBlockEdit, "0");
     QCOMPARE(form->pixelBlockEdit->text(), QString("2"));
-    QCOMPARE(model.pixelBlock, 2);
+    QCOMPARE(model.display.pixelBlock, 2);
     QCOMPARE(repaints, 0);
     Enter(form->pixelBlockEdit, "7");
-    QCOMPARE(model.pixelBlock, 7);
+    QCOMPARE(model.display.pixelBlock, 7);
     QCOMPARE(repaints, 1);
     Enter(form->widthEdit, "300");
-    QCOMPARE(model.imageWidth, 300);
+    QCOMPARE(model.display.imageWidth, 300);
     QCOMPARE(resizes, 1);
     QCOMPARE(repaints, 2);
     QCOMPARE(session.options.imageWidth, 300);
     for (const char* bad : {"0", "-5"}) {
       Enter(form->heightEdit, bad);
       QCOMPARE(form->heightEdit->text(), QString("500"));
-      QCOMPARE(model.imageHeight, 500);
+      QCOMPARE(model.display.imageHeight, 500);
     }
     QCOMPARE(resizes, 1);
     Enter(form->heightEdit, "200.9");
-    QCOMPARE(model.imageHeight, 200);
+    QCOMPARE(model.display.imageHeight, 200);
   }
 
   void angleTakesEffectWithoutRepaint() {
     Enter(form->angleEdit, "7.5");
-    QCOMPARE(model.rotationAngle, 7.5f);
+    QCOMPARE(model.display.rotationAngle, 7.5f);
     QCOMPARE(repaints, 0);
     QCOMPARE(form->focusWidget(), form->applyButton);
   }
@@ -224,23 +226,23 @@ class ViewOptionsDialogTest : public QObject {
     QTest::mouseClick(form->cancelButton, Qt::LeftButton);
     QVERIFY(!form->isVisible());
     QCOMPARE(form->pixelBlockEdit->text(), QString("4"));
-    QCOMPARE(model.pixelBlock, 2);
+    QCOMPARE(model.display.pixelBlock, 2);
     form->showDialog();
     QTest::mouseClick(form->applyButton, Qt::LeftButton);
     QVERIFY(!form->isVisible());
-    QCOMPARE(model.pixelBlock, 4);
+    QCOMPARE(model.display.pixelBlock, 4);
     QCOMPARE(session.options.pixelBlock, 4);
     // Every option applied, then a single repaint.
-    QCOMPARE(model.sectionStep, 0.2f);
-    QCOMPARE(model.rotationAngle, 3.0f);
+    QCOMPARE(model.display.sectionStep, 0.2f);
+    QCOMPARE(model.display.rotationAngle, 3.0f);
     QCOMPARE(repaints, 1);
   }
 
   void applyFromElsewhereDoesNotRepaint() {
     form->applyAll(ViewOptionsDialog::Repaint::No);
     QCOMPARE(repaints, 0);
-    QCOMPARE(model.pixelBlock, 3);
-    QCOMPARE(model.displayScale, 1.0f);
+    QCOMPARE(model.display.pixelBlock, 3);
+    QCOMPARE(model.display.densityScale, 1.0f);
     QCOMPARE(resizes, 2);
   }
 
@@ -249,7 +251,7 @@ class ViewOptionsDialogTest : public QObject {
     QTest::keyClick(form->zoomEdit, Qt::Key_Escape);
     QVERIFY(!form->isVisible());
     QCOMPARE(form->zoomEdit->text(), QString("1.0"));
-    QCOMPARE(model.pixelsPerAngstrom, 20.0f);
+    QCOMPARE(model.frame.pixelsPerAngstrom, 20.0f);
     QCOMPARE(form->focusWidget(), form->cancelButton);
     // Esc released on a button hides the dialog too.
     form->showDialog();
@@ -261,7 +263,7 @@ class ViewOptionsDialogTest : public QObject {
   void textThatIsNoNumberShowsTheErrorAndKeepsTheOption() {
     Enter(form->zoomEdit, "abc");
     QCOMPARE(boxes, QStringList{"'abc' is not a valid floating point value"});
-    QCOMPARE(model.pixelsPerAngstrom, 20.0f);
+    QCOMPARE(model.frame.pixelsPerAngstrom, 20.0f);
     QCOMPARE(repaints, 0);
     // Within Apply, the options after the failing one stay as they were.
     TypeInto(form->zoomEdit, "1.0");
@@ -269,7 +271,7 @@ class ViewOptionsDialogTest : public QObject {
     TypeInto(form->angleEdit, "9");
     QTest::mouseClick(form->applyButton, Qt::LeftButton);
     QCOMPARE(boxes.size(), 2);
-    QCOMPARE(model.rotationAngle, 5.0f);
+    QCOMPARE(model.display.rotationAngle, 5.0f);
     QCOMPARE(repaints, 0);
     QVERIFY(form->isVisible());
   }
