@@ -161,14 +161,13 @@ int RunInfo(const Args& args) {
   }
   reader->currentBlock = block;
   reader->ReadBlock();
-  if (!reader->hasCell && !reader->hasSymmetry && !reader->hasAtoms && !reader->hasReflections) {
+  if (!GroupsIn(*reader).any()) {
     std::fputs("Insufficient Data! \n", stderr);
     return 1;
   }
   MapModel model;
   AtomList atoms;
-  LoadChosenData(*reader, model, atoms, reader->hasCell, reader->hasSymmetry, reader->hasAtoms,
-                 reader->hasReflections);
+  LoadChosenData(*reader, model, atoms, GroupsIn(*reader));
   if (json)
     PrintJson(*reader, model, atoms);
   else

@@ -9,6 +9,7 @@
 
 #include "calc/pore_size.h"
 #include "commands.h"
+#include "files/pore_size_writer.h"
 #include "structure_loading.h"
 
 namespace zelka {
@@ -90,9 +91,9 @@ int RunPsd(const Args& args) {
 
   MapModel model;
   AtomList atoms;
-  std::string error;
-  if (!LoadStructure(map, model, atoms, error)) return Fail(error);
-  if (!CalculateMap(map, model, error)) return Fail(error);
+  if (Status loaded = LoadStructure(FilesOf(map), model, atoms); !loaded)
+    return Fail(loaded.reason());
+  if (Status made = CalculateMap(map, model); !made) return Fail(made.reason());
   const int result = CalcPoreSizes(run, model, nullptr, out);
   if (result == -1) return Fail("refused: " + run.message);
   if (result != 1) return Fail("cannot write '" + out + "': " + run.message);
@@ -100,7 +101,7 @@ int RunPsd(const Args& args) {
   if (run.total == 0)
     std::fputs("zelka-cli psd: no empty grid point was reached; every percentage is 0\n", stderr);
   // The table's own last line, without its CR LF.
-  const std::string table = PoreSizeTable(run);
+  const std::string table = PoreSizeTableText(TableOf(run));
   const std::size_t last = table.rfind("Porosity:");
   std::printf("%s\n", table.substr(last, table.size() - last - 2).c_str());
   return 0;

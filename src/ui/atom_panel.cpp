@@ -157,8 +157,12 @@ void AtomPanel::calculateImageMinimum() {
   // Without a Patterson map there is nothing to work on.
   if (!session_.model.grid.IsPatterson() && !host_.requestPattersonMap()) return;
   host_.setStatusText(QStringLiteral(" MINIMUM FUNCTION CALCULATION... "));
-  CalcMinimumFunction(session_.model.grid, session_.model.crystal.symOps, 1, x0, y0, z0);
-  if (session_.map) session_.map->imageMinimum = true;
+  CalcMinimumFunction(session_.model.grid, session_.model.crystal.symOps, MinimumFunction::Image,
+                      {x0, y0, z0});
+  if (session_.map) {
+    session_.map->minimum = MinimumFunction::Image;
+    session_.map->imageCentre = {x0, y0, z0};
+  }
   host_.requestRepaint();
 }
 

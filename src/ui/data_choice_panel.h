@@ -4,20 +4,13 @@
 
 #include <QObject>
 
+#include "files/cif_loading.h"
+
 class QCheckBox;
 class QDockWidget;
 class QPushButton;
 
 namespace zelka {
-
-/// The groups of a CIF block, as offered or as chosen.
-struct DataGroups {
-  bool lattice = false;
-  bool symmetry = false;
-  bool atoms = false;
-  bool reflections = false;
-  bool any() const { return lattice || symmetry || atoms || reflections; }
-};
 
 /// Fills its dock's content widget; a child of the dock. Each group the
 /// block holds is offered ticked; the user unticks what to skip.

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "calc/grid_map.h"
-#include "calc/minimum_function.h"
+#include "calc/map_request.h"
 #include "ui/message_boxes.h"
 #include "ui/panel_widgets.h"
 #include "ui/session.h"
@@ -145,42 +145,34 @@ bool GridMapPanel::calculateMap() {
     spacingEdit->undo();
   }
 
-  MapDescription map;
-  map.request.coefficient = differenceChoice->isChecked()   ? MapCoefficient::Difference
-                            : calculatedChoice->isChecked() ? MapCoefficient::Fcalc
-                                                            : MapCoefficient::Fobs;
-  map.request.kind = pattersonBox->isChecked() ? MapKind::Patterson : MapKind::Fourier;
-  map.request.step = model.grid.step;
-  map.request.fobsScale = model.grid.fobsScale;
-  map.symmetryMinimum = minimumFunctionBox->isChecked();
+  MapChoice choice;
+  choice.coefficient = differenceChoice->isChecked()   ? MapCoefficient::Difference
+                       : calculatedChoice->isChecked() ? MapCoefficient::Fcalc
+                                                       : MapCoefficient::Fobs;
+  choice.kind = pattersonBox->isChecked() ? MapKind::Patterson : MapKind::Fourier;
+  if (minimumFunctionBox->isChecked()) choice.minimum = MinimumFunction::Symmetry;
 
   const QString statusBefore = host_.statusText();
   setCalculating(true);
   host_.setStatusText(QStringLiteral(" FFT CALCULATION... "));
-  std::string error;
-  int made = 0;
+  Status made;
   try {
-    made =
-        CalcMapGrid(model, observedChoice->isChecked(), calculatedChoice->isChecked(),
-                    differenceChoice->isChecked(), map.request.kind == MapKind::Patterson, &error);
-    if (made == 1 && map.symmetryMinimum)
-      CalcMinimumFunction(model.grid, model.crystal.symOps, 0, 0, 0, 0);
+    made = RequestMap(model, choice);
   } catch (const std::bad_alloc&) {
-    error = "not enough memory for the grid map";
-    made = 0;
+    made = Failure{"not enough memory for the grid map"};
   }
   setCalculating(false);
-  if (made != 1) {
+  if (!made) {
     // The previous map, if any, stays in place and on screen.
     host_.setStatusText(statusBefore);
-    ShowMessage(QStringLiteral("Zelka: %1 ").arg(QString::fromStdString(error)));
+    ShowMessage(QStringLiteral("Zelka: %1 ").arg(QString::fromStdString(made.reason())));
     return false;
   }
-  session_.map = map;
+  session_.map = choice;
 
   host_.mapCalculated();
   model.display.densityMode = DensityMode::Grid;
-  model.display.densityScale = static_cast<float>(session_.options.scale * model.grid.scale);
+  SetDensityScale(model, session_.options.view.scale);
   host_.requestRepaint();
   dock_.hide();
   return true;

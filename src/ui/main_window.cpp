@@ -42,6 +42,7 @@
 #include "view/atom_overlay.h"
 #include "view/readout.h"
 #include "view/section_frame.h"
+#include "view/section_view.h"
 
 namespace zelka {
 
@@ -418,28 +419,24 @@ void MainWindow::setOptionsEnabled(bool enabled) { optionsDialog->setEnabled(ena
 void MainWindow::repaintSection(RepaintKind kind) {
   MapModel& map = model();
   const bool fourier = kind == RepaintKind::FourierSection;
-  int flags = DrawSection;
   if (map.reflections.count() < 1) fourierButton->setEnabled(false);
   if (!fourier && gridMapOverlayAction->isChecked()) map.display.densityMode = DensityMode::Grid;
   if (kind != RepaintKind::Rotation) readout->setText(ReadoutAt(map, cursorX, cursorY));
-  if (atomsOverlayAction->isChecked()) flags |= DrawAtoms;
-  if (cellOverlayAction->isChecked()) flags |= DrawCell;
-  if (gridMapOverlayAction->isChecked() || map.display.densityMode == DensityMode::Fourier)
-    flags |= DrawDensity;
-  if (negativeOverlayAction->isChecked()) flags |= DrawNegative;
+  Overlays overlays;
+  overlays.atoms = atomsOverlayAction->isChecked();
+  overlays.cell = cellOverlayAction->isChecked();
+  overlays.density =
+      gridMapOverlayAction->isChecked() || map.display.densityMode == DensityMode::Fourier;
+  overlays.negative = negativeOverlayAction->isChecked();
   if (map.display.densityMode == DensityMode::Fourier)
     setStatusText(QStringLiteral(" FOURIER CALCULATION..."));
   QImage& picture = sectionView->Picture();
-  DrawSectionView(map, atoms(), flags, picture,
+  DrawSectionView(map, atoms(), DrawFlagsFor(overlays), picture,
                   QRect(0, 0, sectionView->width(), sectionView->height()));
   ToggleCursorCross(sectionView->Picture(), cursorX, cursorY);
   sectionView->ShowPicture();
   if (!map.grid.calculated && !fourier) map.display.densityMode = DensityMode::None;
-  setStatusText(QStringLiteral(" [ Data : ") + QString::fromStdString(map.crystal.dataName) +
-                QStringLiteral(" ]") + QStringLiteral("   [ Maximum : ") +
-                FixedText(map.grid.maxValue, 7, 3) + QStringLiteral(" ]") +
-                QStringLiteral("   [ Minimum : ") + FixedText(map.grid.minValue, 7, 3) +
-                QStringLiteral(" ]"));
+  setStatusText(QString::fromStdString(StatusLine(map.crystal, map.grid, LocaleSeparator())));
 }
 
 void MainWindow::copyMapToClipboard() {
@@ -451,10 +448,9 @@ void MainWindow::copyMapToClipboard() {
 void MainWindow::prepareSectionView() {
   MapModel& map = model();
   optionsDialog->applyImageSize();
-  map.display.imageWidth = session_.options.imageWidth;
-  map.display.imageHeight = session_.options.imageHeight;
+  // A side out of range keeps the one in force.
+  SizeView(map, session_.options.imageWidth, session_.options.imageHeight);
   resizeSectionView();
-  FitFrameToImage(map, sectionView->width(), sectionView->height());
   sectionView->show();
   resetView();
   optionsDialog->applyAll(ViewOptionsDialog::Repaint::No);
@@ -747,11 +743,7 @@ void MainWindow::acceptBlockChoice() {
 void MainWindow::readChosenBlock() {
   blockChooserDock->hide();
   reader_->ReadBlock();
-  DataGroups available;
-  available.lattice = reader_->hasCell != 0;
-  available.symmetry = reader_->hasSymmetry != 0;
-  available.atoms = reader_->hasAtoms != 0;
-  available.reflections = reader_->hasReflections != 0;
+  const DataGroups available = GroupsIn(*reader_);
   if (available.any()) {
     dataChoice->offer(available);
     floatPanel(dataChoiceDock);
@@ -767,8 +759,7 @@ void MainWindow::readChosenBlock() {
 void MainWindow::acceptDataChoice() {
   if (!reader_) return cancelDataChoice();
   const DataGroups chosen = dataChoice->chosen();
-  LoadChosenData(*reader_, model(), atoms(), chosen.lattice, chosen.symmetry, chosen.atoms,
-                 chosen.reflections);
+  LoadChosenData(*reader_, model(), atoms(), chosen);
   if (chosen.lattice) session_.map.reset();
   atomsOverlayAction->setChecked(chosen.atoms);
   navigationPanel->show();

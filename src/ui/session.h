@@ -5,27 +5,20 @@
 
 #include <optional>
 
-#include "calc/grid_map.h"
+#include "calc/map_request.h"
 #include "model/atom_list.h"
 #include "model/map_model.h"
 #include "ui/view_options.h"
 
 namespace zelka {
 
-/// How the grid map now held was made.
-struct MapDescription {
-  MapRequest request;            ///< coefficient, Fourier or Patterson, spacing, k
-  bool symmetryMinimum = false;  ///< replaced by the symmetry minimum function
-  bool imageMinimum = false;     ///< replaced by the image minimum function
-};
-
 /// Owned by the main window; its panels and dialogs get it by reference.
 /// A lattice load renews the model in place, so references stay valid.
 struct Session {
   MapModel model;
   AtomList atoms;
-  ViewOptions options;
-  std::optional<MapDescription> map;  ///< empty until a grid map is calculated
+  WindowOptions options;
+  std::optional<MapChoice> map;  ///< how the map held was made; empty until one is
 };
 
 }  // namespace zelka

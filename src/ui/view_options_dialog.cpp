@@ -187,9 +187,8 @@ void ViewOptionsDialog::applyScale(Nudge nudge, Repaint repaint) {
   if (nudge == Nudge::Down) v = static_cast<float>(v * 2.0 / 3.0);
   scaleEdit->setText(FixedText(v, 4, 2));
   // The scale in force is the rounded value the edit shows.
-  session_.options.scale = TextToFloat(scaleEdit->text());
-  MapModel& model = session_.model;
-  model.display.densityScale = static_cast<float>(session_.options.scale * model.grid.scale);
+  session_.options.view.scale = TextToFloat(scaleEdit->text());
+  SetDensityScale(session_.model, session_.options.view.scale);
   repaintIf(repaint);
 }
 
@@ -203,7 +202,7 @@ void ViewOptionsDialog::applyZoom(Nudge nudge, Repaint repaint) {
   if (v > 0.001f) {
     if (old > 0) model.frame.stepPixels = v / old * model.frame.stepPixels;
     model.frame.pixelsPerAngstrom = model.frame.basePixelsPerAngstrom * v;
-    session_.options.zoom = v;
+    session_.options.view.zoom = v;
     repaintIf(repaint);
   } else {
     zoomEdit->setText(FixedText(old, 4, 2));
@@ -211,18 +210,6 @@ void ViewOptionsDialog::applyZoom(Nudge nudge, Repaint repaint) {
 }
 
 namespace {
-
-// Layers on each side of the plane for a slab of the given full depth. The
-// quotient is rounded to a float before rounding to a whole number, so that
-// 1.0 / 2 / 0.2f gives 2.5 and 3 layers. A negative depth gives no layers.
-int DepthLayers(double depth, float step) {
-  const int layers = RoundHalfAway(static_cast<float>(depth * 0.5 / step));
-  return layers > 0 ? layers : 0;
-}
-
-// Every repaint samples 2 n + 1 layers; beyond this a slab would block the
-// window for minutes, so such a depth or step is refused.
-constexpr int MaxDepthLayers = 100;
 
 // A zero or negative size would make an empty bitmap, and one beyond
 // MaxImageSide a bitmap that may not be allocated: such a value is refused
@@ -253,7 +240,7 @@ void ViewOptionsDialog::applySectionStep(Repaint repaint) {
     return;
   }
   model.display.sectionStep = step;
-  session_.options.sectionStep = step;
+  session_.options.view.step = step;
   model.frame.stepPixels = model.display.sectionStep / model.frame.angstromPerPixel;
   model.display.depthLayers = DepthLayers(depth, model.display.sectionStep);
   if (model.display.depthLayers > 0) repaintIf(repaint);
@@ -304,7 +291,7 @@ void ViewOptionsDialog::applyPixelBlock(Repaint repaint) {
   const int g = TruncatedInt(TextToFloat(pixelBlockEdit->text()));
   if (g >= 1 && g <= 10) {
     model.display.pixelBlock = g;
-    session_.options.pixelBlock = g;
+    session_.options.view.pixelBlock = g;
     repaintIf(repaint);
   } else {
     pixelBlockEdit->setText(GeneralText(model.display.pixelBlock));
@@ -324,7 +311,7 @@ void ViewOptionsDialog::applyDepth(Repaint repaint) {
   }
   model.display.depthLayers = DepthLayers(d, model.display.sectionStep);
   model.display.sectionDepth = d;
-  session_.options.depth = d;
+  session_.options.view.depth = d;
   repaintIf(repaint);
 }
 
@@ -341,7 +328,7 @@ void ViewOptionsDialog::applyLevels(Nudge nudge, Repaint repaint) {
     return;
   }
   session_.model.display.colorLevels = static_cast<int>(n);
-  session_.options.levels = static_cast<int>(n);
+  session_.options.view.colorLevels = static_cast<int>(n);
   levelsEdit->setText(GeneralText(static_cast<double>(n)));
   repaintIf(repaint);
 }

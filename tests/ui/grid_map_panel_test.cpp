@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "calc/grid_map.h"
+#include "calc/map_request.h"
 #include "calc/minimum_function.h"
 #include "panel_test_support.h"
 #include "ui/text_conversion.h"
@@ -110,7 +111,7 @@ class GridMapPanelTest : public QObject {
     w->form->showViewOptions();
     TypeInto(w->form->optionsDialog->scaleEdit, "2");
     QTest::keyClick(w->form->optionsDialog->scaleEdit, Qt::Key_Return);
-    QCOMPARE(w->form->session().options.scale, 2.0);
+    QCOMPARE(w->form->session().options.view.scale, 2.0);
     w->form->showGridMapPanel();
     QVERIFY(!w->form->gridMapOverlayAction->isEnabled());
     QVERIFY(!w->form->fourierButton->isEnabled());
@@ -203,9 +204,9 @@ class GridMapPanelTest : public QObject {
       atoms->yEdit->setText(QString::number(position[1]));
       atoms->zEdit->setText(QString::number(position[2]));
       MapModel expected = model;
-      QCOMPARE(CalcMapGrid(expected, true, false, false, true), 1);
-      QCOMPARE(CalcMinimumFunction(expected.grid, expected.crystal.symOps, 1, position[0],
-                                   position[1], position[2]),
+      QVERIFY(RequestMap(expected, {MapCoefficient::Fobs, MapKind::Patterson}).ok());
+      QCOMPARE(CalcMinimumFunction(expected.grid, expected.crystal.symOps, MinimumFunction::Image,
+                                   {position[0], position[1], position[2]}),
                1);
       w->form->setStatusText("before");
       QTest::mouseClick(atoms->imageMinimumButton, Qt::LeftButton);

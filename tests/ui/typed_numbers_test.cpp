@@ -10,7 +10,7 @@
 #include <cmath>
 #include <memory>
 
-#include "calc/grid_map.h"
+#include "calc/map_request.h"
 #include "panel_test_support.h"
 #include "ui/section_view.h"
 
@@ -68,7 +68,7 @@ class TypedNumbersTest : public QObject {
     w = std::make_unique<PanelWindow>();
     w->LoadPair("cod2013551_P-3m1/structure.cif", "cod2013551_P-3m1/calculated.fcf");
     model().grid.step = 0.3f;
-    QCOMPARE(CalcMapGrid(model(), true, false, false, false), 1);
+    QVERIFY(RequestMap(model(), {MapCoefficient::Fobs}).ok());
     w->form->gridMapOverlayAction->setChecked(true);
     w->form->requestRepaint();
     dialog()->showDialog();

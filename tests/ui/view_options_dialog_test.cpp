@@ -231,7 +231,7 @@ class ViewOptionsDialogTest : public QObject {
     QTest::mouseClick(form->applyButton, Qt::LeftButton);
     QVERIFY(!form->isVisible());
     QCOMPARE(model.display.pixelBlock, 4);
-    QCOMPARE(session.options.pixelBlock, 4);
+    QCOMPARE(session.options.view.pixelBlock, 4);
     // Every option applied, then a single repaint.
     QCOMPARE(model.display.sectionStep, 0.2f);
     QCOMPARE(model.display.rotationAngle, 3.0f);
