@@ -58,13 +58,7 @@ AtomPanel::AtomPanel(Session& session, ViewHost& host, QDockWidget& dock)
     connect(edit, &QLineEdit::textEdited, this, [this] { markEdited(); });
     // Esc undoes the typing and hides the panel; Enter inserts. Esc released
     // in a field hides the panel too, also after its press was used elsewhere.
-    OnKeys(
-        edit, QEvent::KeyPress, {Qt::Key_Escape},
-        [this, edit] {
-          edit->undo();
-          dock_.hide();
-        },
-        true);
+    UndoAndHideOnEscape(edit, &dock_);
     OnKeys(
         edit, QEvent::KeyPress, {Qt::Key_Return, Qt::Key_Enter},
         [this] { RunHandler([this] { insertAtom(); }); }, true);

@@ -63,6 +63,16 @@ class PressAction : public QObject {
 
 }  // namespace
 
+void UndoAndHideOnEscape(QLineEdit* edit, QWidget* panel) {
+  OnKeys(
+      edit, QEvent::KeyPress, {Qt::Key_Escape},
+      [edit, panel] {
+        edit->undo();
+        panel->hide();
+      },
+      true);
+}
+
 void OnMousePress(QWidget* widget, std::function<void()> action) {
   new PressAction(widget, std::move(action));
 }

@@ -29,6 +29,9 @@ QPushButton* MakePanelButton(QWidget* parent, const char* name, const QString& t
 void OnKeys(QWidget* widget, QEvent::Type type, std::initializer_list<int> keys,
             std::function<void()> action, bool consume);
 
+/// Esc pressed in `edit` undoes its last change and hides `panel`.
+void UndoAndHideOnEscape(QLineEdit* edit, QWidget* panel);
+
 /// Runs `action` on the press of any mouse button on an enabled `widget`,
 /// also on the second press of a double-click; the event travels on.
 void OnMousePress(QWidget* widget, std::function<void()> action);

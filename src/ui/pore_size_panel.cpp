@@ -34,13 +34,7 @@ PoreSizePanel::PoreSizePanel(Session& session, ViewHost& host, QDockWidget& dock
 
   // Esc undoes the last change of the edit and hides the panel.
   for (QLineEdit* edit : {levelEdit, pointsEdit}) {
-    OnKeys(
-        edit, QEvent::KeyPress, {Qt::Key_Escape},
-        [this, edit] {
-          edit->undo();
-          dock_.hide();
-        },
-        true);
+    UndoAndHideOnEscape(edit, &dock_);
   }
   connect(calculateButton, &QPushButton::clicked, this,
           [this] { RunHandler([this] { calculate(); }); });
