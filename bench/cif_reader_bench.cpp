@@ -18,6 +18,8 @@
 
 #include "files/cif_reader.h"
 
+using namespace zelka;
+
 namespace {
 
 constexpr int Reflections = 100000;
