@@ -1,5 +1,5 @@
-// Zelka: program start. Creates the main window, then the hidden options
-// dialog, and runs the message loop until the main window closes.
+// Zelka: program start. Creates the main window (with its hidden options
+// dialog) and runs the message loop until the main window closes.
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +9,6 @@
 #include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
-#include "ui/options_dialog.h"
 
 using namespace zelka;
 
@@ -38,13 +37,8 @@ int main(int argc, char** argv) {
   }
   ZelkaApplication app(argc, argv);
   try {
-    TForm1 form1(app.arguments().mid(1));
-    // Form2 stays on top of the main window; it must not keep the
-    // application alive once the main window has closed.
-    auto* form2 = new TForm2(MakeWindowLink(form1), &form1);
-    form2->setAttribute(Qt::WA_QuitOnClose, false);
-    form1.Form2 = form2;
-    form1.show();
+    MainWindow window(app.arguments().mid(1));
+    window.show();
     return app.exec();
   } catch (const std::exception& error) {
     ShowErrorBox(QString::fromLocal8Bit(error.what()));

@@ -2,16 +2,15 @@
 
 #include <QCheckBox>
 #include <QDockWidget>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "calc/minimum_function.h"
-#include "ui/grid_map_panel.h"
-#include "ui/main_window.h"
 #include "ui/panel_widgets.h"
+#include "ui/session.h"
 #include "ui/text_conversion.h"
+#include "ui/view_host.h"
 
 namespace zelka {
 
@@ -34,118 +33,131 @@ std::string TypeSymbolOf(const std::string& label) {
   return type;
 }
 
-AtomPanel::AtomPanel(TForm1& form, GridMapPanel& gridMapPanel)
-    : QObject(form.Panel3), form_(form), gridMapPanel_(gridMapPanel), panel_(form.Panel3) {
-  setObjectName(QStringLiteral("AtomPanel"));
-  QWidget* content = panel_->widget();
-  LabelX = MakePanelLabel(content, "LabelX", QStringLiteral("X"), 42, 2, 58);
-  LabelY = MakePanelLabel(content, "LabelY", QStringLiteral("Y"), 101, 2, 58);
-  LabelZ = MakePanelLabel(content, "LabelZ", QStringLiteral("Z"), 160, 2, 58);
-  for (QLabel* label : {LabelX, LabelY, LabelZ}) label->setAlignment(Qt::AlignCenter);
-  AtomNameEdit = MakePanelEdit(content, "AtomNameEdit", QString(), 2, 20, 38, 5);
-  AtomXEdit = MakePanelEdit(content, "AtomXEdit", QString(), 42, 20, 58, 8);
-  AtomYEdit = MakePanelEdit(content, "AtomYEdit", QString(), 101, 20, 58, 8);
-  AtomZEdit = MakePanelEdit(content, "AtomZEdit", QString(), 160, 20, 58, 8);
-  AtomOk = MakePanelButton(content, "AtomOk", QStringLiteral("Insert"), 4, 50, 68);
-  DeleteAtomBtn = MakePanelButton(content, "DeleteAtomBtn", QStringLiteral("Delete"), 76, 50, 68);
-  AtomCancel = MakePanelButton(content, "AtomCancel", QStringLiteral("Cancel"), 148, 50, 68);
-  CalcIMF = MakePanelButton(content, "CalcIMF", QStringLiteral("Calculate Image Minimum Function"),
-                            4, 84, 212);
-  DeleteAtomBtn->setEnabled(false);
+AtomPanel::AtomPanel(Session& session, ViewHost& host, QDockWidget& dock)
+    : QObject(&dock), session_(session), host_(host), dock_(dock) {
+  setObjectName(QStringLiteral("atomPanel"));
+  QWidget* content = dock_.widget();
+  xHeading = MakePanelLabel(content, "xHeading", QStringLiteral("X"), 42, 2, 58);
+  yHeading = MakePanelLabel(content, "yHeading", QStringLiteral("Y"), 101, 2, 58);
+  zHeading = MakePanelLabel(content, "zHeading", QStringLiteral("Z"), 160, 2, 58);
+  for (QLabel* label : {xHeading, yHeading, zHeading}) label->setAlignment(Qt::AlignCenter);
+  nameEdit = MakePanelEdit(content, "nameEdit", QString(), 2, 20, 38, 5);
+  xEdit = MakePanelEdit(content, "xEdit", QString(), 42, 20, 58, 8);
+  yEdit = MakePanelEdit(content, "yEdit", QString(), 101, 20, 58, 8);
+  zEdit = MakePanelEdit(content, "zEdit", QString(), 160, 20, 58, 8);
+  insertButton = MakePanelButton(content, "insertButton", QStringLiteral("Insert"), 4, 50, 68);
+  deleteButton = MakePanelButton(content, "deleteButton", QStringLiteral("Delete"), 76, 50, 68);
+  cancelButton = MakePanelButton(content, "cancelButton", QStringLiteral("Cancel"), 148, 50, 68);
+  imageMinimumButton =
+      MakePanelButton(content, "imageMinimumButton",
+                      QStringLiteral("Calculate Image Minimum Function"), 4, 84, 212);
+  deleteButton->setEnabled(false);
 
-  for (QLineEdit* edit : {AtomNameEdit, AtomXEdit, AtomYEdit, AtomZEdit}) {
+  for (QLineEdit* edit : {nameEdit, xEdit, yEdit, zEdit}) {
     // textEdited: only the user's changes count, not the filling of the panel.
-    connect(edit, &QLineEdit::textEdited, this, [this] { AtomNameChanged(); });
-    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textEdited, this, [this] { markEdited(); });
+    // Esc undoes the typing and hides the panel; Enter inserts. Esc released
+    // in a field hides the panel too, also after its press was used elsewhere.
+    UndoAndHideOnEscape(edit, &dock_);
+    OnKeys(
+        edit, QEvent::KeyPress, {Qt::Key_Return, Qt::Key_Enter},
+        [this] { RunHandler([this] { insertAtom(); }); }, true);
+    OnKeys(
+        edit, QEvent::KeyRelease, {Qt::Key_Escape}, [this] { dock_.hide(); }, false);
   }
-  connect(AtomOk, &QPushButton::clicked, this, [this] { RunHandler([this] { AtomOkClick(); }); });
-  connect(DeleteAtomBtn, &QPushButton::clicked, this, [this] { DeleteAtomBtnClick(); });
-  connect(AtomCancel, &QPushButton::clicked, &form, [&form] { form.AtomCancelClick(); });
-  connect(CalcIMF, &QPushButton::clicked, this, [this] { RunHandler([this] { CalcIMFClick(); }); });
-
-  form.AtomNameEdit = AtomNameEdit;
-  form.AtomXEdit = AtomXEdit;
-  form.AtomYEdit = AtomYEdit;
-  form.AtomZEdit = AtomZEdit;
-  form.DeleteAtomBtn = DeleteAtomBtn;
-  form.CalcIMF = CalcIMF;
+  connect(insertButton, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { insertAtom(); }); });
+  connect(deleteButton, &QPushButton::clicked, this, [this] { deleteAtom(); });
+  connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
+  connect(imageMinimumButton, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { calculateImageMinimum(); }); });
 }
 
-void AtomPanel::AtomNameChanged() { form_.AtomNameEditTag = 1; }
+void AtomPanel::showAtom(int index) {
+  const AtomSite& site = session_.atoms.sites[static_cast<std::size_t>(index)];
+  nameEdit->setText(QString::fromStdString(site.label));
+  xEdit->setText(FixedText(site.x, 7, 5));
+  yEdit->setText(FixedText(site.y, 7, 5));
+  zEdit->setText(FixedText(site.z, 7, 5));
+  edited_ = false;
+  deleteButton->setEnabled(true);
+  selectedAtom_ = index;
+}
 
-void AtomPanel::AtomOkClick() {
+void AtomPanel::showPoint(const Vec3f& point) {
+  nameEdit->clear();
+  xEdit->setText(FixedText(point[0], 7, 5));
+  yEdit->setText(FixedText(point[1], 7, 5));
+  zEdit->setText(FixedText(point[2], 7, 5));
+  deleteButton->setEnabled(false);
+  selectedAtom_ = -1;
+}
+
+void AtomPanel::open() {
+  if (!dock_.isVisible()) {
+    imageMinimumButton->setEnabled(session_.model.reflections.HasUsableReflections());
+    host_.floatPanel(&dock_);
+  }
+  dock_.activateWindow();
+  nameEdit->setFocus();
+}
+
+void AtomPanel::markEdited() { edited_ = true; }
+
+void AtomPanel::insertAtom() {
   AtomSite site;
-  site.label = CleanAtomLabel(AtomNameEdit->text());
-  site.x = static_cast<float>(TextToFloat(AtomXEdit->text()));
-  site.y = static_cast<float>(TextToFloat(AtomYEdit->text()));
-  site.z = static_cast<float>(TextToFloat(AtomZEdit->text()));
+  site.label = CleanAtomLabel(nameEdit->text());
+  site.x = static_cast<float>(TextToFloat(xEdit->text()));
+  site.y = static_cast<float>(TextToFloat(yEdit->text()));
+  site.z = static_cast<float>(TextToFloat(zEdit->text()));
   site.typeSymbol = TypeSymbolOf(site.label);
-  site.multiplicity = SiteMultiplicity(form_.Model().crystal.symOps, Vec3f{site.x, site.y, site.z});
+  site.multiplicity =
+      SiteMultiplicity(session_.model.crystal.symOps, Vec3f{site.x, site.y, site.z});
   site.occupancy = 1;
   site.uIso = 0.02f;
   site.anisotropic = 0;
   site.uAniso = {};
 
-  AtomList& atoms = form_.Atoms();
-  const int target = form_.Panel3Tag;
-  if (target < 0 || target >= atoms.count()) {
+  AtomList& atoms = session_.atoms;
+  if (selectedAtom_ < 0 || selectedAtom_ >= atoms.count()) {
     AppendSite(atoms, site);
-    form_.Panel3Tag = atoms.count() - 1;
+    selectedAtom_ = atoms.count() - 1;
     atoms.unsaved = 1;
-    form_.AtomsOnOff->setChecked(true);
-    form_.FormPaint(AtomOk);
+    host_.showOverlay(Overlay::Atoms);
+    host_.requestRepaint();
     return;
   }
   // Insert on an unchanged panel leaves the atom alone, with its
   // displacement parameters and occupancy.
-  if (form_.AtomNameEditTag != 1) return;
-  atoms.sites[static_cast<std::size_t>(target)] = site;
+  if (!edited_) return;
+  atoms.sites[static_cast<std::size_t>(selectedAtom_)] = site;
   atoms.unsaved = 1;
-  form_.FormPaint(AtomOk);
+  host_.requestRepaint();
 }
 
-void AtomPanel::DeleteAtomBtnClick() {
-  RemoveSite(form_.Atoms(), form_.Panel3Tag);
-  form_.FormPaint(DeleteAtomBtn);
-  DeleteAtomBtn->setEnabled(false);
-  form_.Panel3Tag = -1;
+void AtomPanel::deleteAtom() {
+  RemoveSite(session_.atoms, selectedAtom_);
+  host_.requestRepaint();
+  deleteButton->setEnabled(false);
+  selectedAtom_ = -1;
 }
 
-bool AtomPanel::AtomEditKeyPress(QLineEdit* sender, int key) {
-  if (key == Qt::Key_Escape) {
-    sender->undo();
-    panel_->hide();
-    return true;
-  }
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    RunHandler([this] { AtomOkClick(); });
-    return true;
-  }
-  return false;
-}
+void AtomPanel::cancel() { dock_.hide(); }
 
-void AtomPanel::CalcIMFClick() {
-  const auto x0 = static_cast<float>(TextToFloat(AtomXEdit->text()));
-  const auto y0 = static_cast<float>(TextToFloat(AtomYEdit->text()));
-  const auto z0 = static_cast<float>(TextToFloat(AtomZEdit->text()));
-  if (!form_.Model().grid.IsPatterson()) {
-    gridMapPanel_.Patterson->setChecked(true);
-    gridMapPanel_.SMF->setChecked(false);
-    // Without a Patterson map there is nothing to work on.
-    if (!gridMapPanel_.CalcOkClick(CalcIMF)) return;
-  }
-  form_.SetStatusText(QStringLiteral(" MINIMUM FUNCTION CALCULATION... "));
-  CalcMinimumFunction(form_.Model().grid, form_.Model().crystal.symOps, MinimumFunction::Image,
+void AtomPanel::calculateImageMinimum() {
+  const auto x0 = static_cast<float>(TextToFloat(xEdit->text()));
+  const auto y0 = static_cast<float>(TextToFloat(yEdit->text()));
+  const auto z0 = static_cast<float>(TextToFloat(zEdit->text()));
+  // Without a Patterson map there is nothing to work on.
+  if (!session_.model.grid.IsPatterson() && !host_.requestPattersonMap()) return;
+  host_.setStatusText(QStringLiteral(" MINIMUM FUNCTION CALCULATION... "));
+  CalcMinimumFunction(session_.model.grid, session_.model.crystal.symOps, MinimumFunction::Image,
                       {x0, y0, z0});
-  form_.FormPaint(CalcIMF);
-}
-
-bool AtomPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    if (AtomEditKeyPress(static_cast<QLineEdit*>(watched), static_cast<QKeyEvent*>(event)->key()))
-      return true;
+  if (session_.map) {
+    session_.map->minimum = MinimumFunction::Image;
+    session_.map->imageCentre = {x0, y0, z0};
   }
-  return QObject::eventFilter(watched, event);
+  host_.requestRepaint();
 }
 
 }  // namespace zelka

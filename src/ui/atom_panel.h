@@ -1,11 +1,12 @@
 /// @file
-/// @brief Panel3 "Atom": insert, replace and delete atoms, and the image minimum function.
+/// @brief The "Atom" panel: insert, replace and delete atoms, and the image minimum function.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <string>
 
-#include "model/atom_list.h"
+#include "model/vec.h"
 
 class QDockWidget;
 class QLabel;
@@ -13,9 +14,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace zelka {
-
-class GridMapPanel;
-class TForm1;
+class ViewHost;
+struct Session;
 
 /// The label kept from a typed name: at most its first four characters, only
 /// those from "0" (code 48) to "~" (code 126); "C" when none is left.
@@ -23,51 +23,58 @@ std::string CleanAtomLabel(const QString& name);
 /// The leading characters of a label from "A" (code 65) on, at most five.
 std::string TypeSymbolOf(const std::string& label);
 
-/// Fills the main window's dock Panel3 and carries its handlers. Created as a
-/// child of that dock; sets TForm1's AtomNameEdit, AtomXEdit, AtomYEdit,
-/// AtomZEdit, DeleteAtomBtn and CalcIMF. The panel's state lives in TForm1:
-/// Panel3Tag (the atom the panel refers to, or -1) and AtomNameEditTag (the
-/// change mark).
+/// Fills its dock's content widget and carries its handlers; a child of the
+/// dock. It refers to one atom of the session's list (or none) and marks
+/// whether the user changed its fields since they were filled.
 class AtomPanel : public QObject {
   Q_OBJECT
 
  public:
-  AtomPanel(TForm1& form, GridMapPanel& gridMapPanel);
+  AtomPanel(Session& session, ViewHost& host, QDockWidget& dock);
+
+  /// Fills the fields with atom `index` of the list, which the panel then refers to.
+  void showAtom(int index);
+  /// Fills the coordinates with a point where no atom is; the name is cleared
+  /// and the panel refers to no atom.
+  void showPoint(const Vec3f& point);
+  /// Floats the panel (when hidden) and puts the focus into the name.
+  void open();
 
   /// Any change the user makes to one of the four fields sets the change mark.
-  void AtomNameChanged();
+  void markEdited();
   /// "Insert": appends the panel's atom, or replaces the atom it refers to
   /// when the fields were changed. Raises ConversionError for a coordinate
   /// that is not a number, before anything changes.
-  void AtomOkClick();
+  void insertAtom();
   /// "Delete": removes the atom the panel refers to.
-  void DeleteAtomBtnClick();
-  /// Esc undoes the last change of the field and hides the panel; Enter inserts.
-  /// Returns true when the key was used.
-  bool AtomEditKeyPress(QLineEdit* sender, int key);
+  void deleteAtom();
   /// The image minimum function about the typed position, from a fresh
   /// Patterson map when the map held is not one.
-  void CalcIMFClick();
+  void calculateImageMinimum();
+  /// "Cancel" hides the panel.
+  void cancel();
 
-  QLabel* LabelX;
-  QLabel* LabelY;
-  QLabel* LabelZ;
-  QLineEdit* AtomNameEdit;
-  QLineEdit* AtomXEdit;
-  QLineEdit* AtomYEdit;
-  QLineEdit* AtomZEdit;
-  QPushButton* AtomOk;
-  QPushButton* DeleteAtomBtn;
-  QPushButton* CalcIMF;
-  QPushButton* AtomCancel;
+  int selectedAtom() const { return selectedAtom_; }
+  bool edited() const { return edited_; }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  QLabel* xHeading;
+  QLabel* yHeading;
+  QLabel* zHeading;
+  QLineEdit* nameEdit;
+  QLineEdit* xEdit;
+  QLineEdit* yEdit;
+  QLineEdit* zEdit;
+  QPushButton* insertButton;
+  QPushButton* deleteButton;
+  QPushButton* imageMinimumButton;
+  QPushButton* cancelButton;
 
  private:
-  TForm1& form_;
-  GridMapPanel& gridMapPanel_;
-  QDockWidget* panel_;
+  Session& session_;
+  ViewHost& host_;
+  QDockWidget& dock_;
+  int selectedAtom_ = -1;  ///< index into the atom list, or -1
+  bool edited_ = false;
 };
 
 }  // namespace zelka

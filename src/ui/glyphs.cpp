@@ -64,39 +64,39 @@ void DrawGlyph(QPainter& p, Glyph glyph) {
       p.drawRect(QRectF(10, 15, 4, 6));
       break;
     }
-    case Glyph::YlRot:
-    case Glyph::YrRot:
+    case Glyph::TurnLeft:
+    case Glyph::TurnRight:
       Axis(p, {12, 2}, {12, 22});
       // The lower half of the ellipse is its front: its motion gives the sense.
-      if (glyph == Glyph::YlRot)
+      if (glyph == Glyph::TurnLeft)
         ArcArrow(p, QRectF(2, 8, 20, 8), 20, -220);
       else
         ArcArrow(p, QRectF(2, 8, 20, 8), 160, 220);
       break;
-    case Glyph::XlRot:
-    case Glyph::XrRot:
+    case Glyph::TiltDown:
+    case Glyph::TiltUp:
       Axis(p, {2, 12}, {22, 12});
       // The right half of the ellipse is its front.
-      if (glyph == Glyph::XrRot)
+      if (glyph == Glyph::TiltUp)
         ArcArrow(p, QRectF(8, 2, 8, 20), 250, 220);
       else
         ArcArrow(p, QRectF(8, 2, 8, 20), 110, -220);
       break;
-    case Glyph::ZlRot:
-    case Glyph::ZrRot:
+    case Glyph::TurnClockwise:
+    case Glyph::TurnCounterClockwise:
       p.setPen(Qt::NoPen);
       p.setBrush(Ink);
       p.drawEllipse(QPointF(12, 12), 2.2, 2.2);
-      if (glyph == Glyph::ZlRot)
+      if (glyph == Glyph::TurnClockwise)
         ArcArrow(p, QRectF(4, 4, 16, 16), 150, -280);  // clockwise on the screen
       else
         ArcArrow(p, QRectF(4, 4, 16, 16), 30, 280);
       break;
-    case Glyph::Up:
-    case Glyph::Down: {
+    case Glyph::PlaneNearer:
+    case Glyph::PlaneFarther: {
       p.setPen(QPen(Ink, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
       p.setBrush(QColor(0x30, 0x70, 0xC0));
-      const bool up = glyph == Glyph::Up;
+      const bool up = glyph == Glyph::PlaneNearer;
       p.drawPolygon(up ? QPolygonF({{12, 5}, {21, 19}, {3, 19}})
                        : QPolygonF({{3, 5}, {21, 5}, {12, 19}}));
       break;

@@ -7,16 +7,16 @@
 namespace zelka {
 
 enum class Glyph {
-  Home,     ///< a house
-  YlRot,    ///< circular arrow about a vertical axis, front moving left
-  YrRot,    ///< the same, front moving right
-  XlRot,    ///< circular arrow about a horizontal axis, front moving down
-  XrRot,    ///< the same, front moving up
-  ZlRot,    ///< circular arrow about a dot, clockwise
-  ZrRot,    ///< the same, counter-clockwise
-  Up,       ///< a triangle pointing up
-  Down,     ///< a triangle pointing down
-  Fourier,  ///< the letter F
+  Home,                  ///< a house
+  TurnLeft,              ///< circular arrow about a vertical axis, front moving left
+  TurnRight,             ///< the same, front moving right
+  TiltDown,              ///< circular arrow about a horizontal axis, front moving down
+  TiltUp,                ///< the same, front moving up
+  TurnClockwise,         ///< circular arrow about a dot, clockwise
+  TurnCounterClockwise,  ///< the same, counter-clockwise
+  PlaneNearer,           ///< a triangle pointing up
+  PlaneFarther,          ///< a triangle pointing down
+  Fourier,               ///< the letter F
 };
 
 /// The glyph of a navigation button, with a greyed form for the disabled state.

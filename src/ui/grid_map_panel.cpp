@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDockWidget>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,11 +12,11 @@
 
 #include "calc/grid_map.h"
 #include "calc/map_request.h"
-#include "ui/main_window.h"
 #include "ui/message_boxes.h"
-#include "ui/options_dialog.h"
 #include "ui/panel_widgets.h"
+#include "ui/session.h"
 #include "ui/text_conversion.h"
+#include "ui/view_host.h"
 
 namespace zelka {
 
@@ -40,145 +39,143 @@ QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& text, int
 
 }  // namespace
 
-GridMapPanel::GridMapPanel(TForm1& form) : QObject(form.Panel6), form_(form), panel_(form.Panel6) {
-  setObjectName(QStringLiteral("GridMapPanel"));
-  panel_->setWindowTitle(QStringLiteral("Grid Map"));
-  QWidget* content = panel_->widget();
-  Label9 =
-      MakePanelLabel(content, "Label9", QStringLiteral("GRID-MAP CALCULATION"), 0, 8, 185, true);
-  Fobs = MakeRadio(content, "Fobs", QStringLiteral("Fobs "), 16, 36, 150);
-  Fcalc = MakeRadio(content, "Fcalc", QStringLiteral("Fcalc"), 16, 60, 150);
-  Difference = MakeRadio(content, "Difference", QString(), 16, 86, 20);
-  FoScaleEdit = MakePanelEdit(content, "FoScaleEdit", QStringLiteral("1.0"), 36, 84, 36, 0);
-  Label10 = MakePanelLabel(content, "Label10", QStringLiteral("* Fobs - Fcalc"), 76, 86, 100);
-  Patterson = MakeCheck(content, "Patterson", QStringLiteral("Patterson"), 116);
-  SMF = MakeCheck(content, "SMF", QStringLiteral("Symmetry Minimum"), 140);
-  Label12 = MakePanelLabel(content, "Label12", QStringLiteral("Grid [A] : "), 16, 176, 60);
-  MapGridEdit = MakePanelEdit(content, "MapGridEdit", QStringLiteral("0.15"), 80, 174, 50, 6);
-  CalcOk = MakePanelButton(content, "CalcOk", QStringLiteral("Calculate"), 12, 214);
-  CalcCancel = MakePanelButton(content, "CalcCancel", QStringLiteral("Cancel"), 98, 214);
-  Fobs->setChecked(true);
+GridMapPanel::GridMapPanel(Session& session, ViewHost& host, QDockWidget& dock)
+    : QObject(&dock), session_(session), host_(host), dock_(dock) {
+  setObjectName(QStringLiteral("gridMapPanel"));
+  dock_.setWindowTitle(QStringLiteral("Grid Map"));
+  QWidget* content = dock_.widget();
+  heading =
+      MakePanelLabel(content, "heading", QStringLiteral("GRID-MAP CALCULATION"), 0, 8, 185, true);
+  observedChoice = MakeRadio(content, "observedChoice", QStringLiteral("Fobs "), 16, 36, 150);
+  calculatedChoice = MakeRadio(content, "calculatedChoice", QStringLiteral("Fcalc"), 16, 60, 150);
+  differenceChoice = MakeRadio(content, "differenceChoice", QString(), 16, 86, 20);
+  differenceFactorEdit =
+      MakePanelEdit(content, "differenceFactorEdit", QStringLiteral("1.0"), 36, 84, 36, 0);
+  differenceLabel =
+      MakePanelLabel(content, "differenceLabel", QStringLiteral("* Fobs - Fcalc"), 76, 86, 100);
+  pattersonBox = MakeCheck(content, "pattersonBox", QStringLiteral("Patterson"), 116);
+  minimumFunctionBox =
+      MakeCheck(content, "minimumFunctionBox", QStringLiteral("Symmetry Minimum"), 140);
+  spacingLabel =
+      MakePanelLabel(content, "spacingLabel", QStringLiteral("Grid [A] : "), 16, 176, 60);
+  spacingEdit = MakePanelEdit(content, "spacingEdit", QStringLiteral("0.15"), 80, 174, 50, 6);
+  calculateButton =
+      MakePanelButton(content, "calculateButton", QStringLiteral("Calculate"), 12, 214);
+  cancelButton = MakePanelButton(content, "cancelButton", QStringLiteral("Cancel"), 98, 214);
+  observedChoice->setChecked(true);
 
-  for (QObject* watched :
-       std::initializer_list<QObject*>{Label10, Label12, FoScaleEdit, MapGridEdit}) {
-    watched->installEventFilter(this);
+  for (QWidget* target :
+       std::initializer_list<QWidget*>{differenceLabel, spacingLabel, differenceFactorEdit})
+    OnMousePress(target, [this] { selectDifferenceMap(); });
+  // Esc undoes the typing and moves to "Cancel"; Enter moves to "Calculate".
+  for (QLineEdit* edit : {differenceFactorEdit, spacingEdit}) {
+    OnKeys(
+        edit, QEvent::KeyPress, {Qt::Key_Escape},
+        [this, edit] {
+          edit->undo();
+          cancelButton->setFocus();
+        },
+        true);
+    OnKeys(
+        edit, QEvent::KeyPress, {Qt::Key_Return, Qt::Key_Enter},
+        [this] { calculateButton->setFocus(); }, true);
   }
-  connect(Patterson, &QCheckBox::clicked, this, [this] { PattersonClick(Patterson); });
-  connect(SMF, &QCheckBox::clicked, this, [this] { PattersonClick(SMF); });
-  connect(CalcOk, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { CalcOkClick(CalcOk); }); });
-  connect(CalcCancel, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { CalcOkClick(CalcCancel); }); });
-
-  form.FoScaleEdit = FoScaleEdit;
-  form.ShowMapGridPanel = [this] { ShowMapGridPanel(); };
+  connect(pattersonBox, &QCheckBox::clicked, this, [this] { pattersonToggled(); });
+  connect(minimumFunctionBox, &QCheckBox::clicked, this, [this] { minimumFunctionToggled(); });
+  connect(calculateButton, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { calculateMap(); }); });
+  connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
 }
 
-void GridMapPanel::ShowMapGridPanel() {
-  const MapModel& model = form_.Model();
-  for (QRadioButton* radio : {Fobs, Fcalc, Difference}) radio->setEnabled(false);
-  if (model.reflections.HasFcalc()) Fcalc->setEnabled(true);
+void GridMapPanel::showPanel() {
+  const MapModel& model = session_.model;
+  for (QRadioButton* radio : {observedChoice, calculatedChoice, differenceChoice})
+    radio->setEnabled(false);
+  if (model.reflections.HasFcalc()) calculatedChoice->setEnabled(true);
   if (model.reflections.HasFobs()) {
-    Fobs->setEnabled(true);
-    Fobs->setChecked(true);
-  } else if (Fcalc->isEnabled()) {
-    Fcalc->setChecked(true);
+    observedChoice->setEnabled(true);
+    observedChoice->setChecked(true);
+  } else if (calculatedChoice->isEnabled()) {
+    calculatedChoice->setChecked(true);
   }
-  if (Fobs->isEnabled() && Fcalc->isEnabled()) Difference->setEnabled(true);
-  if (!model.reflections.HasPhases()) Patterson->setChecked(true);
-  form_.FloatPanel(panel_);
-  panel_->activateWindow();
-  CalcOk->setFocus();
+  if (observedChoice->isEnabled() && calculatedChoice->isEnabled())
+    differenceChoice->setEnabled(true);
+  if (!model.reflections.HasPhases()) pattersonBox->setChecked(true);
+  host_.floatPanel(&dock_);
+  dock_.activateWindow();
+  calculateButton->setFocus();
 }
 
-void GridMapPanel::PattersonClick(QObject* sender) {
-  if (!form_.Model().reflections.HasPhases() || sender == SMF) Patterson->setChecked(true);
+void GridMapPanel::pattersonToggled() {
+  if (!session_.model.reflections.HasPhases()) pattersonBox->setChecked(true);
 }
 
-void GridMapPanel::Label10Click() { Difference->setChecked(true); }
+void GridMapPanel::minimumFunctionToggled() { pattersonBox->setChecked(true); }
 
-void GridMapPanel::SetCalculating(bool calculating) {
-  if (TForm2* options = form_.Form2) options->setEnabled(!calculating);
-  form_.Panel1->setEnabled(!calculating);
-  for (QWidget* widget : std::initializer_list<QWidget*>{panel_, CalcOk, CalcCancel}) {
+void GridMapPanel::selectDifferenceMap() { differenceChoice->setChecked(true); }
+
+void GridMapPanel::setCalculating(bool calculating) {
+  host_.setOptionsEnabled(!calculating);
+  host_.setNavigationEnabled(!calculating);
+  for (QWidget* widget : std::initializer_list<QWidget*>{&dock_, calculateButton, cancelButton}) {
     widget->setEnabled(!calculating);
   }
 }
 
-bool GridMapPanel::CalcOkClick(QObject* sender) {
-  if (sender == CalcCancel) {
-    FoScaleEdit->undo();
-    panel_->hide();
-    return false;
-  }
-  MapModel& model = form_.Model();
-  model.grid.fobsScale = static_cast<float>(TextToFloat(FoScaleEdit->text()));
-  const auto step = static_cast<float>(TextToFloat(MapGridEdit->text()));
+void GridMapPanel::cancel() {
+  differenceFactorEdit->undo();
+  dock_.hide();
+}
+
+bool GridMapPanel::calculatePattersonMap() {
+  pattersonBox->setChecked(true);
+  minimumFunctionBox->setChecked(false);
+  return calculateMap();
+}
+
+bool GridMapPanel::calculateMap() {
+  MapModel& model = session_.model;
+  model.grid.fobsScale = static_cast<float>(TextToFloat(differenceFactorEdit->text()));
+  const auto step = static_cast<float>(TextToFloat(spacingEdit->text()));
   // A spacing that is too fine or too coarse for the cell is refused
   // silently: the typing is undone and the spacing in force is used.
   if (IsGridStepAcceptable(model.crystal.cell(), step)) {
     model.grid.step = step;
   } else {
-    MapGridEdit->undo();
+    spacingEdit->undo();
   }
 
-  const QString statusBefore = form_.StatusText();
-  SetCalculating(true);
-  form_.SetStatusText(QStringLiteral(" FFT CALCULATION... "));
   MapChoice choice;
-  choice.coefficient = Fobs->isChecked()    ? MapCoefficient::Fobs
-                       : Fcalc->isChecked() ? MapCoefficient::Fcalc
-                                            : MapCoefficient::Difference;
-  choice.kind = Patterson->isChecked() ? MapKind::Patterson : MapKind::Fourier;
-  if (SMF->isChecked()) choice.minimum = MinimumFunction::Symmetry;
+  choice.coefficient = differenceChoice->isChecked()   ? MapCoefficient::Difference
+                       : calculatedChoice->isChecked() ? MapCoefficient::Fcalc
+                                                       : MapCoefficient::Fobs;
+  choice.kind = pattersonBox->isChecked() ? MapKind::Patterson : MapKind::Fourier;
+  if (minimumFunctionBox->isChecked()) choice.minimum = MinimumFunction::Symmetry;
+
+  const QString statusBefore = host_.statusText();
+  setCalculating(true);
+  host_.setStatusText(QStringLiteral(" FFT CALCULATION... "));
   Status made;
   try {
     made = RequestMap(model, choice);
   } catch (const std::bad_alloc&) {
     made = Failure{"not enough memory for the grid map"};
   }
-  SetCalculating(false);
+  setCalculating(false);
   if (!made) {
     // The previous map, if any, stays in place and on screen.
-    form_.SetStatusText(statusBefore);
+    host_.setStatusText(statusBefore);
     ShowMessage(QStringLiteral("Zelka: %1 ").arg(QString::fromStdString(made.reason())));
     return false;
   }
+  session_.map = choice;
 
-  form_.GridOnOff->setEnabled(true);
-  form_.GridOnOff->setChecked(true);
-  form_.NegativOnOff->setEnabled(true);
-  form_.NegativOnOff->setChecked(true);
+  host_.mapCalculated();
   model.display.densityMode = DensityMode::Grid;
-  form_.FurButton->setEnabled(true);
-  if (TForm2* options = form_.Form2) {
-    model.display.densityScale =
-        static_cast<float>(TextToFloat(options->ScaleEdit->text()) * model.grid.scale);
-  }
-  form_.FormPaint(sender);
-  panel_->hide();
+  SetDensityScale(model, session_.options.view.scale);
+  host_.requestRepaint();
+  dock_.hide();
   return true;
-}
-
-bool GridMapPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress &&
-      (watched == Label10 || watched == Label12 || watched == FoScaleEdit)) {
-    Label10Click();
-  }
-  if (event->type() == QEvent::KeyPress && (watched == FoScaleEdit || watched == MapGridEdit)) {
-    auto* edit = static_cast<QLineEdit*>(watched);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Escape) {
-      edit->undo();
-      CalcCancel->setFocus();
-      return true;
-    }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      CalcOk->setFocus();
-      return true;
-    }
-  }
-  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace zelka

@@ -1,5 +1,5 @@
 /// @file
-/// @brief Panel6 "GRID-MAP CALCULATION": choice of map and spacing, and the calculation.
+/// @brief The "GRID-MAP CALCULATION" panel: choice of map and spacing, and the calculation.
 #pragma once
 
 #include <QObject>
@@ -10,53 +10,56 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
 namespace zelka {
+class ViewHost;
+struct Session;
 
-class TForm1;
-
-/// Fills the main window's dock Panel6 and carries its handlers. Created as a
-/// child of that dock; sets TForm1::FoScaleEdit and TForm1::ShowMapGridPanel.
+/// Fills its dock's content widget and carries its handlers; a child of the dock.
 class GridMapPanel : public QObject {
   Q_OBJECT
 
  public:
-  explicit GridMapPanel(TForm1& form);
+  GridMapPanel(Session& session, ViewHost& host, QDockWidget& dock);
 
   /// Enables the coefficient choices the loaded data allow, floats and shows
   /// the panel with the focus on "Calculate".
-  void ShowMapGridPanel();
-  /// Ticks "Patterson" when there are no phases or the click was on SMF.
-  void PattersonClick(QObject* sender);
+  void showPanel();
+  /// "Patterson" stays ticked while there are no phases.
+  void pattersonToggled();
+  /// The symmetry minimum function works on a Patterson map: ticking it ticks "Patterson".
+  void minimumFunctionToggled();
   /// A click on "* Fobs - Fcalc", "Grid [A] : " or the box of k selects the difference map.
-  void Label10Click();
-  /// "Cancel" undoes the last change of k and hides the panel; "Calculate"
-  /// (or the image minimum function's button) calculates the map, shows it
-  /// and hides the panel. Returns true when a new map was made. Raises
-  /// ConversionError on a text that is not a number.
-  bool CalcOkClick(QObject* sender);
+  void selectDifferenceMap();
+  /// "Calculate": calculates the chosen map, shows it and hides the panel.
+  /// Returns true when a new map was made. Raises ConversionError on a text
+  /// that is not a number.
+  bool calculateMap();
+  /// A Patterson map without the symmetry minimum function, as calculateMap makes it.
+  bool calculatePattersonMap();
+  /// "Cancel" undoes the last change of k and hides the panel.
+  void cancel();
 
-  QLabel* Label9;
-  QRadioButton* Fobs;
-  QRadioButton* Fcalc;
-  QRadioButton* Difference;
-  QLineEdit* FoScaleEdit;
-  QLabel* Label10;
-  QCheckBox* Patterson;
-  QCheckBox* SMF;
-  QLabel* Label12;
-  QLineEdit* MapGridEdit;
-  QPushButton* CalcOk;
-  QPushButton* CalcCancel;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  QLabel* heading;
+  QRadioButton* observedChoice;
+  QRadioButton* calculatedChoice;
+  QRadioButton* differenceChoice;
+  QLineEdit* differenceFactorEdit;
+  QLabel* differenceLabel;
+  QCheckBox* pattersonBox;
+  QCheckBox* minimumFunctionBox;
+  QLabel* spacingLabel;
+  QLineEdit* spacingEdit;
+  QPushButton* calculateButton;
+  QPushButton* cancelButton;
 
  private:
   /// Disables or enables what a calculation must keep still.
-  void SetCalculating(bool calculating);
+  void setCalculating(bool calculating);
 
-  TForm1& form_;
-  QDockWidget* panel_;
+  Session& session_;
+  ViewHost& host_;
+  QDockWidget& dock_;
 };
 
 }  // namespace zelka

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
@@ -20,19 +19,26 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
-#include <QVBoxLayout>
+#include <functional>
+#include <tuple>
+#include <utility>
 
 #include "canvas/section_painter.h"
 #include "files/cif_loading.h"
 #include "model/crystal.h"
+#include "ui/atom_panel.h"
+#include "ui/block_chooser_panel.h"
+#include "ui/data_choice_panel.h"
 #include "ui/file_dialogs.h"
 #include "ui/glyphs.h"
+#include "ui/grid_map_panel.h"
 #include "ui/message_boxes.h"
-#include "ui/options_dialog.h"
-#include "ui/panel_contents.h"
 #include "ui/panel_widgets.h"
-#include "ui/section_image.h"
+#include "ui/pore_size_panel.h"
+#include "ui/save_commands.h"
+#include "ui/section_view.h"
 #include "ui/text_conversion.h"
+#include "ui/view_options_dialog.h"
 #include "view/atom_overlay.h"
 #include "view/readout.h"
 #include "view/section_frame.h"
@@ -53,7 +59,7 @@ const QString ReadErrorText = QStringLiteral("Zelka: Error Reading CIF! ");
 class ClientArea : public QWidget {
  public:
   explicit ClientArea(QWidget* parent) : QWidget(parent) {}
-  QFrame* bevel = nullptr;
+  QFrame* separator = nullptr;
   QLabel* readout = nullptr;
   QWidget* navigation = nullptr;
   QWidget* image = nullptr;
@@ -66,19 +72,11 @@ class ClientArea : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent*) override {
-    bevel->setGeometry(0, 0, width(), 3);
+    separator->setGeometry(0, 0, width(), 3);
     readout->setGeometry(NavigationWidth, 2, std::max(width() - NavigationWidth - 1, 0), 18);
     navigation->setGeometry(0, 3, NavigationWidth, std::max(height() - 3, 0));
   }
 };
-
-QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, int top) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setGeometry(40, top, 120, 20);
-  box->setEnabled(false);
-  return box;
-}
 
 // The decimal separator of the user's locale, for numbers shown in the window.
 char LocaleSeparator() {
@@ -98,8 +96,8 @@ bool IsStrictAncestor(const QObject* ancestor, const QObject* child) {
 
 }  // namespace
 
-TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
-  setObjectName(QStringLiteral("Form1"));
+MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Zelka - Orvanel"));
   setWindowIcon(WindowIcon());
   move(213, 110);
@@ -107,89 +105,104 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
 
   auto* client = new ClientArea(this);
   setCentralWidget(client);
-  Bevel1 = new QFrame(client);
-  Bevel1->setObjectName(QStringLiteral("Bevel1"));
-  Bevel1->setFrameShape(QFrame::HLine);
-  Bevel1->setFrameShadow(QFrame::Sunken);
-  XYZD = new QLabel(client);
-  XYZD->setObjectName(QStringLiteral("XYZD"));
-  XYZD->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  XYZD->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  Image1 = new SectionImage(client);
-  Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->move(NavigationWidth, 22);
-  Image1->setContextMenuPolicy(Qt::CustomContextMenu);
-  client->bevel = Bevel1;
-  client->readout = XYZD;
-  client->image = Image1;
-  BuildNavigationPanel();
-  Panel1->setParent(client);
-  client->navigation = Panel1;
+  auto* separator = new QFrame(client);
+  separator->setObjectName(QStringLiteral("separator"));
+  separator->setFrameShape(QFrame::HLine);
+  separator->setFrameShadow(QFrame::Sunken);
+  readout = new QLabel(client);
+  readout->setObjectName(QStringLiteral("readout"));
+  readout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  sectionView = new SectionView(client);
+  sectionView->setObjectName(QStringLiteral("sectionView"));
+  sectionView->move(NavigationWidth, 22);
+  sectionView->setContextMenuPolicy(Qt::CustomContextMenu);
+  client->separator = separator;
+  client->readout = readout;
+  client->image = sectionView;
+  buildNavigationPanel();
+  navigationPanel->setParent(client);
+  client->navigation = navigationPanel;
 
-  StatusBar = new QStatusBar(this);
-  StatusBar->setObjectName(QStringLiteral("StatusBar"));
-  statusText_ = new QLabel(StatusBar);
-  statusText_->setObjectName(QStringLiteral("StatusText"));
-  StatusBar->addWidget(statusText_, 1);
-  StatusBar->setFixedHeight(20);
-  setStatusBar(StatusBar);
+  statusBar_ = new QStatusBar(this);
+  statusBar_->setObjectName(QStringLiteral("statusBar"));
+  statusText_ = new QLabel(statusBar_);
+  statusText_->setObjectName(QStringLiteral("statusText"));
+  statusBar_->addWidget(statusText_, 1);
+  statusBar_->setFixedHeight(20);
+  setStatusBar(statusBar_);
 
-  BuildMenus();
-  BuildPanels();
-  InstallPanelContents(*this);
+  buildMenus();
+  buildPanels();
 
-  connect(Image1, &SectionImage::MousePressed, this, [this](Qt::MouseButton button, int x, int y) {
-    RunHandler([&] { FormMouseDown(button, x, y); });
-  });
-  connect(Image1, &SectionImage::MouseReleased, this, [this](Qt::MouseButton button, int x, int y) {
-    RunHandler([&] { FormMouseUp(Image1, button, x, y); });
-  });
-  connect(Image1, &SectionImage::DoubleClicked, this, [this] { Image1DblClick(); });
-  connect(Image1, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { PopupMenu1->popup(Image1->mapToGlobal(at)); });
+  connect(sectionView, &SectionView::MousePressed, this,
+          [this](Qt::MouseButton button, int x, int y) {
+            RunHandler([&] { pressOnSection(button, x, y); });
+          });
+  connect(sectionView, &SectionView::MouseReleased, this,
+          [this](Qt::MouseButton button, int x, int y) {
+            RunHandler([&] { releaseOnSection(button, x, y); });
+          });
+  connect(sectionView, &SectionView::DoubleClicked, this, [this] { doubleClickOnSection(); });
+  connect(sectionView, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { viewMenu->popup(sectionView->mapToGlobal(at)); });
 
   // The window sees every key first, also those typed into its panels.
   qApp->installEventFilter(this);
 
-  CursorX = Image1->width() / 2;
-  CursorY = Image1->height() / 2;
-  Image1->hide();
-  FurButton->setEnabled(false);
-  MouseMode = 0;
-  atomList = std::make_unique<AtomList>();
-  mapModel = std::make_unique<MapModel>();
+  cursorX = sectionView->width() / 2;
+  cursorY = sectionView->height() / 2;
+  sectionView->hide();
+  fourierButton->setEnabled(false);
+  mouseState = MouseState::Normal;
 
-  if (!arguments.isEmpty()) OpenCif(arguments.front());
+  // The options dialog stays on top of the main window; it must not keep
+  // the application alive once the main window has closed.
+  optionsDialog = new ViewOptionsDialog(session_, *this, this);
+  optionsDialog->setAttribute(Qt::WA_QuitOnClose, false);
+
+  if (!arguments.isEmpty()) openCif(arguments.front());
 }
 
-TForm1::~TForm1() { qApp->removeEventFilter(this); }
+MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
 // ---------------------------------------------------------------- building
 
-void TForm1::BuildNavigationPanel() {
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
+void MainWindow::buildNavigationPanel() {
+  navigationPanel = new QWidget(this);
+  navigationPanel->setObjectName(QStringLiteral("navigationPanel"));
   struct ButtonLayout {
     QToolButton** button;
     const char* name;
     Glyph glyph;
     int top;
     const char* tip;
+    std::function<void()> action;
   };
   const ButtonLayout buttons[] = {
-      {&Home, "Home", Glyph::Home, 0, "Home: reset the view"},
-      {&YlRot, "YlRot", Glyph::YlRot, 32, "Turn about the vertical axis (Left arrow)"},
-      {&YrRot, "YrRot", Glyph::YrRot, 64, "Turn about the vertical axis (Right arrow)"},
-      {&XlRot, "XlRot", Glyph::XlRot, 96, "Turn about the horizontal axis (Down arrow)"},
-      {&XrRot, "XrRot", Glyph::XrRot, 128, "Turn about the horizontal axis (Up arrow)"},
-      {&ZlRot, "ZlRot", Glyph::ZlRot, 160, "Turn clockwise (End)"},
-      {&ZrRot, "ZrRot", Glyph::ZrRot, 192, "Turn counter-clockwise (Home key)"},
-      {&UpButton, "UpButton", Glyph::Up, 224, "Move the plane towards the viewer (Page Up)"},
-      {&DnButton, "DnButton", Glyph::Down, 246, "Move the plane away from the viewer (Page Down)"},
-      {&FurButton, "FurButton", Glyph::Fourier, 278, "Fourier section (Space)"},
+      {&homeButton, "homeButton", Glyph::Home, 0, "Home: reset the view", [this] { resetView(); }},
+      {&turnLeftButton, "turnLeftButton", Glyph::TurnLeft, 32,
+       "Turn about the vertical axis (Left arrow)", [this] { rotateView(Rotation::TurnLeft); }},
+      {&turnRightButton, "turnRightButton", Glyph::TurnRight, 64,
+       "Turn about the vertical axis (Right arrow)", [this] { rotateView(Rotation::TurnRight); }},
+      {&tiltDownButton, "tiltDownButton", Glyph::TiltDown, 96,
+       "Turn about the horizontal axis (Down arrow)", [this] { rotateView(Rotation::TiltDown); }},
+      {&tiltUpButton, "tiltUpButton", Glyph::TiltUp, 128,
+       "Turn about the horizontal axis (Up arrow)", [this] { rotateView(Rotation::TiltUp); }},
+      {&turnClockwiseButton, "turnClockwiseButton", Glyph::TurnClockwise, 160,
+       "Turn clockwise (End)", [this] { rotateView(Rotation::TurnClockwise); }},
+      {&turnCounterClockwiseButton, "turnCounterClockwiseButton", Glyph::TurnCounterClockwise, 192,
+       "Turn counter-clockwise (Home key)", [this] { rotateView(Rotation::TurnCounterClockwise); }},
+      {&planeNearerButton, "planeNearerButton", Glyph::PlaneNearer, 224,
+       "Move the plane towards the viewer (Page Up)", [this] { shiftPlane(PlaneShift::Nearer); }},
+      {&planeFartherButton, "planeFartherButton", Glyph::PlaneFarther, 246,
+       "Move the plane away from the viewer (Page Down)",
+       [this] { shiftPlane(PlaneShift::Farther); }},
+      {&fourierButton, "fourierButton", Glyph::Fourier, 278, "Fourier section (Space)",
+       [this] { showFourierSection(); }},
   };
   for (const ButtonLayout& layout : buttons) {
-    auto* button = new QToolButton(Panel1);
+    auto* button = new QToolButton(navigationPanel);
     button->setObjectName(QString::fromLatin1(layout.name));
     button->setIcon(NavigationGlyph(layout.glyph));
     button->setIconSize(QSize(24, 24));
@@ -197,96 +210,101 @@ void TForm1::BuildNavigationPanel() {
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(QString::fromLatin1(layout.tip));
-    const bool tall = layout.button == &FurButton;
+    const bool tall = layout.button == &fourierButton;
     button->setGeometry(1, layout.top, 34, tall ? 34 : 32);
-    // The buttons act on the press of any mouse button (see eventFilter).
+    // The buttons act on the press of any mouse button, also on the second
+    // press of a double-click.
+    OnMousePress(button, [action = layout.action] { RunHandler(action); });
     *layout.button = button;
   }
-  Panel1->hide();
-  Panel1->setEnabled(false);
+  navigationPanel->hide();
+  navigationPanel->setEnabled(false);
 }
 
-void TForm1::BuildMenus() {
+void MainWindow::buildMenus() {
   QMenuBar* bar = menuBar();
-  File1 = bar->addMenu(QStringLiteral("&File"));
-  File1->setObjectName(QStringLiteral("File1"));
-  OpenCIF1 = File1->addAction(QStringLiteral("Open CIF"));
-  File1->addSeparator();
-  Clipboard1 = File1->addAction(QStringLiteral("Map to Clipboard"));
-  Clipboard1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-  SaveGRD1 = File1->addAction(QStringLiteral("Save GRD Map"));
-  SaveGRD1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  SaveAtoms1 = File1->addAction(QStringLiteral("Save Atoms"));
-  SaveAtoms1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-  SaveCIF1 = File1->addAction(QStringLiteral("Save CIF"));
-  File1->addSeparator();
-  Exit1 = File1->addAction(QStringLiteral("E&xit"));
-  for (QAction* item : {Clipboard1, SaveGRD1, SaveAtoms1, SaveCIF1}) item->setEnabled(false);
+  fileMenu = bar->addMenu(QStringLiteral("&File"));
+  fileMenu->setObjectName(QStringLiteral("fileMenu"));
+  openCifAction = fileMenu->addAction(QStringLiteral("Open CIF"));
+  fileMenu->addSeparator();
+  copyMapAction = fileMenu->addAction(QStringLiteral("Map to Clipboard"));
+  copyMapAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  saveGridMapAction = fileMenu->addAction(QStringLiteral("Save GRD Map"));
+  saveGridMapAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  saveAtomsAction = fileMenu->addAction(QStringLiteral("Save Atoms"));
+  saveAtomsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+  saveCifAction = fileMenu->addAction(QStringLiteral("Save CIF"));
+  fileMenu->addSeparator();
+  exitAction = fileMenu->addAction(QStringLiteral("E&xit"));
+  for (QAction* item : {copyMapAction, saveGridMapAction, saveAtomsAction, saveCifAction})
+    item->setEnabled(false);
 
-  Tools1 = bar->addMenu(QStringLiteral("Calculate"));
-  Tools1->setObjectName(QStringLiteral("Tools1"));
-  Map1 = Tools1->addAction(QStringLiteral("Grid Map"));
-  Map1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-  Tools1->addSeparator();
-  PSD1 = Tools1->addAction(QStringLiteral("PSD"));
-  Map1->setEnabled(false);
-  PSD1->setEnabled(false);
+  calculateMenu = bar->addMenu(QStringLiteral("Calculate"));
+  calculateMenu->setObjectName(QStringLiteral("calculateMenu"));
+  gridMapAction = calculateMenu->addAction(QStringLiteral("Grid Map"));
+  gridMapAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+  calculateMenu->addSeparator();
+  poreSizeAction = calculateMenu->addAction(QStringLiteral("PSD"));
+  gridMapAction->setEnabled(false);
+  poreSizeAction->setEnabled(false);
 
-  Help1 = bar->addAction(QStringLiteral("Help"));
-  Help1->setShortcut(QKeySequence(Qt::Key_F1));
-  addAction(Help1);
+  helpAction = bar->addAction(QStringLiteral("Help"));
+  helpAction->setShortcut(QKeySequence(Qt::Key_F1));
+  addAction(helpAction);
 
-  const std::pair<QAction*, const char*> names[] = {
-      {OpenCIF1, "OpenCIF1"}, {Clipboard1, "Clipboard1"},
-      {SaveGRD1, "SaveGRD1"}, {SaveAtoms1, "SaveAtoms1"},
-      {SaveCIF1, "SaveCIF1"}, {Exit1, "Exit1"},
-      {Map1, "Map1"},         {PSD1, "PSD1"},
-      {Help1, "Help1"}};
+  const std::pair<QAction*, const char*> names[] = {{openCifAction, "openCifAction"},
+                                                    {copyMapAction, "copyMapAction"},
+                                                    {saveGridMapAction, "saveGridMapAction"},
+                                                    {saveAtomsAction, "saveAtomsAction"},
+                                                    {saveCifAction, "saveCifAction"},
+                                                    {exitAction, "exitAction"},
+                                                    {gridMapAction, "gridMapAction"},
+                                                    {poreSizeAction, "poreSizeAction"},
+                                                    {helpAction, "helpAction"}};
   for (auto [action, name] : names) action->setObjectName(QString::fromLatin1(name));
 
-  connect(File1, &QMenu::aboutToShow, this, [this] { File1Click(); });
-  connect(Tools1, &QMenu::aboutToShow, this, [this] { Tools1Click(); });
-  connect(OpenCIF1, &QAction::triggered, this, [this] { RunHandler([this] { OpenCIFClick(); }); });
-  connect(Clipboard1, &QAction::triggered, this, [this] { MapToClipboard(); });
-  connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
-  connect(Map1, &QAction::triggered, this, [this] {
-    RunHandler([this] {
-      if (ShowMapGridPanel) ShowMapGridPanel();
-    });
-  });
-  connect(Help1, &QAction::triggered, this, [this] { HelpClick(); });
+  connect(fileMenu, &QMenu::aboutToShow, this, [this] { updateFileMenu(); });
+  connect(calculateMenu, &QMenu::aboutToShow, this, [this] { updateCalculateMenu(); });
+  connect(openCifAction, &QAction::triggered, this,
+          [this] { RunHandler([this] { chooseCifFile(); }); });
+  connect(copyMapAction, &QAction::triggered, this, [this] { copyMapToClipboard(); });
+  connect(exitAction, &QAction::triggered, this, [this] { close(); });
+  connect(gridMapAction, &QAction::triggered, this,
+          [this] { RunHandler([this] { showGridMapPanel(); }); });
+  connect(helpAction, &QAction::triggered, this, [this] { showHelp(); });
 
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  MapOptions = PopupMenu1->addAction(QStringLiteral("Map Options"));
-  PopupMenu1->addSeparator();
-  AtomsOnOff = PopupMenu1->addAction(QStringLiteral("Atoms             On/Off"));
-  CellOnOff = PopupMenu1->addAction(QStringLiteral("Unit Cell          On/Off"));
-  NegativOnOff = PopupMenu1->addAction(QStringLiteral("Negative Part On/Off"));
-  GridOnOff = PopupMenu1->addAction(QStringLiteral("Grid-Map        On/Off"));
-  const std::pair<QAction*, const char*> toggles[] = {{AtomsOnOff, "AtomsOnOff"},
-                                                      {CellOnOff, "CellOnOff"},
-                                                      {NegativOnOff, "NegativOnOff"},
-                                                      {GridOnOff, "GridOnOff"}};
-  for (auto [toggle, name] : toggles) {
+  viewMenu = new QMenu(this);
+  viewMenu->setObjectName(QStringLiteral("viewMenu"));
+  viewOptionsAction = viewMenu->addAction(QStringLiteral("Map Options"));
+  viewMenu->addSeparator();
+  atomsOverlayAction = viewMenu->addAction(QStringLiteral("Atoms             On/Off"));
+  cellOverlayAction = viewMenu->addAction(QStringLiteral("Unit Cell          On/Off"));
+  negativeOverlayAction = viewMenu->addAction(QStringLiteral("Negative Part On/Off"));
+  gridMapOverlayAction = viewMenu->addAction(QStringLiteral("Grid-Map        On/Off"));
+  const std::tuple<QAction*, const char*, Overlay> toggles[] = {
+      {atomsOverlayAction, "atomsOverlayAction", Overlay::Atoms},
+      {cellOverlayAction, "cellOverlayAction", Overlay::UnitCell},
+      {negativeOverlayAction, "negativeOverlayAction", Overlay::NegativePart},
+      {gridMapOverlayAction, "gridMapOverlayAction", Overlay::GridMap}};
+  for (auto [toggle, name, overlay] : toggles) {
     toggle->setObjectName(QString::fromLatin1(name));
     toggle->setCheckable(true);
-    // The menu has already inverted the mark; CellChBoxClick inverts it itself.
-    connect(toggle, &QAction::triggered, this, [this, toggle = toggle] {
+    // The menu has already inverted the mark; toggleOverlay inverts it itself.
+    connect(toggle, &QAction::triggered, this, [this, toggle = toggle, overlay = overlay] {
       toggle->setChecked(!toggle->isChecked());
-      RunHandler([&] { CellChBoxClick(toggle); });
+      RunHandler([&] { toggleOverlay(overlay); });
     });
   }
-  MapOptions->setObjectName(QStringLiteral("MapOptions"));
-  AtomsOnOff->setChecked(true);
-  CellOnOff->setChecked(true);
-  NegativOnOff->setEnabled(false);
-  GridOnOff->setEnabled(false);
-  connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
-  connect(MapOptions, &QAction::triggered, this, [this] { MapOptionsClick(); });
+  viewOptionsAction->setObjectName(QStringLiteral("viewOptionsAction"));
+  atomsOverlayAction->setChecked(true);
+  cellOverlayAction->setChecked(true);
+  negativeOverlayAction->setEnabled(false);
+  gridMapOverlayAction->setEnabled(false);
+  connect(viewMenu, &QMenu::aboutToShow, this, [this] { updateViewMenu(); });
+  connect(viewOptionsAction, &QAction::triggered, this, [this] { showViewOptions(); });
 }
 
-QDockWidget* TForm1::MakePanel(const QString& name, int width, int height) {
+QDockWidget* MainWindow::makeDock(const QString& name, int width, int height) {
   auto* dock = new QDockWidget(this);
   dock->setObjectName(name);
   dock->setWindowTitle(name);
@@ -302,56 +320,45 @@ QDockWidget* TForm1::MakePanel(const QString& name, int width, int height) {
   return dock;
 }
 
-void TForm1::BuildPanels() {
-  Panel3 = MakePanel(QStringLiteral("Panel3"), 220, 128);
-  Panel3->setWindowTitle(QStringLiteral("Atom"));
-  Panel4 = MakePanel(QStringLiteral("Panel4"), 185, 250);
-  Panel5 = MakePanel(QStringLiteral("Panel5"), 185, 250);
-  Panel6 = MakePanel(QStringLiteral("Panel6"), 185, 250);
-  PSDdialog = MakePanel(QStringLiteral("PSDdialog"), 169, 169);
-  PSDdialog->setWindowTitle(QStringLiteral("Pore Size Distribution"));
+void MainWindow::buildPanels() {
+  atomDock = makeDock(QStringLiteral("atomDock"), 220, 128);
+  atomDock->setWindowTitle(QStringLiteral("Atom"));
+  blockChooserDock = makeDock(QStringLiteral("blockChooserDock"), 185, 250);
+  dataChoiceDock = makeDock(QStringLiteral("dataChoiceDock"), 185, 250);
+  gridMapDock = makeDock(QStringLiteral("gridMapDock"), 185, 250);
+  poreSizeDock = makeDock(QStringLiteral("poreSizeDock"), 169, 169);
+  poreSizeDock->setWindowTitle(QStringLiteral("Pore Size Distribution"));
 
-  QWidget* chooser = Panel4->widget();
-  Panel4->setWindowTitle(QStringLiteral("Data Block"));
-  MakePanelLabel(chooser, "Label1", QStringLiteral("CHOOSE DATA_BLOCK"), 0, 8, 185, true);
-  ListBox1 = new QListWidget(chooser);
-  ListBox1->setObjectName(QStringLiteral("ListBox1"));
-  ListBox1->setGeometry(12, 32, 161, 170);
-  CifBlockOk = MakePanelButton(chooser, "CifBlockOk", QStringLiteral("Ok"), 12, 214);
-  CifBlockCancel = MakePanelButton(chooser, "CifBlockCancel", QStringLiteral("Cancel"), 98, 214);
-  connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ListBox1Exit(ListBox1); });
-  connect(CifBlockOk, &QPushButton::clicked, this, [this] { ListBox1Exit(CifBlockOk); });
-  connect(CifBlockCancel, &QPushButton::clicked, this, [this] { ListBox1Exit(CifBlockCancel); });
+  blockChooser = new BlockChooserPanel(*blockChooserDock);
+  connect(blockChooser, &BlockChooserPanel::accepted, this, [this] { acceptBlockChoice(); });
+  connect(blockChooser, &BlockChooserPanel::cancelled, this, [this] { cancelBlockChoice(); });
 
-  QWidget* choice = Panel5->widget();
-  Panel5->setWindowTitle(QStringLiteral("Load Data"));
-  MakePanelLabel(choice, "Label2", QStringLiteral("AVAILABLE DATA"), 0, 8, 185, true);
-  MakePanelLabel(choice, "Label3", QStringLiteral("(uncheck to skip)"), 0, 26, 185)
-      ->setAlignment(Qt::AlignCenter);
-  LattChBox = MakeCheckBox(choice, "LattChBox", QStringLiteral("Lattice"), 62);
-  SymChBox = MakeCheckBox(choice, "SymChBox", QStringLiteral("Symmetry"), 94);
-  AtomsChBox = MakeCheckBox(choice, "AtomsChBox", QStringLiteral("Atoms"), 126);
-  DataChBox = MakeCheckBox(choice, "DataChBox", QStringLiteral("Reflections"), 158);
-  LoadOk = MakePanelButton(choice, "LoadOk", QStringLiteral("Ok"), 12, 214);
-  LoadCancel = MakePanelButton(choice, "LoadCancel", QStringLiteral("Cancel"), 98, 214);
-  LoadOk->setDefault(true);
-  connect(LoadOk, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { LoadOkClick(LoadOk); }); });
-  connect(LoadCancel, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { LoadOkClick(LoadCancel); }); });
+  dataChoice = new DataChoicePanel(*dataChoiceDock);
+  connect(dataChoice->loadButton, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { acceptDataChoice(); }); });
+  connect(dataChoice->cancelButton, &QPushButton::clicked, this, [this] { cancelDataChoice(); });
+
+  gridMapPanel = new GridMapPanel(session_, *this, *gridMapDock);
+  atomPanel = new AtomPanel(session_, *this, *atomDock);
+  poreSizePanel = new PoreSizePanel(session_, *this, *poreSizeDock);
+  saveCommands_ = std::make_unique<SaveCommands>(session_, this);
+  connect(saveAtomsAction, &QAction::triggered, this, [this] { saveCommands_->saveAtoms(); });
+  connect(saveCifAction, &QAction::triggered, this, [this] { saveCommands_->saveCif(); });
+  connect(saveGridMapAction, &QAction::triggered, this, [this] { saveCommands_->saveGridMap(); });
+  connect(poreSizeAction, &QAction::triggered, this, [this] { showPoreSizePanel(); });
 }
 
-// ---------------------------------------------------------------- status line and panels
+// ---------------------------------------------------------------- what the panels ask for
 
-void TForm1::SetStatusText(const QString& text) {
+void MainWindow::setStatusText(const QString& text) {
   statusText_->setText(text);
   // Shown at once: a calculation may block the event loop right after this.
   if (statusText_->isVisible()) statusText_->repaint();
 }
 
-QString TForm1::StatusText() const { return statusText_->text(); }
+QString MainWindow::statusText() const { return statusText_->text(); }
 
-void TForm1::FloatPanel(QWidget* panel) {
+void MainWindow::floatPanel(QWidget* panel) {
   if (!panel) return;
   if (auto* dock = qobject_cast<QDockWidget*>(panel)) {
     dock->setFloating(true);
@@ -370,90 +377,127 @@ void TForm1::FloatPanel(QWidget* panel) {
   if (wasShown) panel->raise();
 }
 
+bool MainWindow::requestPattersonMap() { return gridMapPanel->calculatePattersonMap(); }
+
+void MainWindow::resizeSectionView() {
+  sectionView->SetImageWidth(model().display.imageWidth);
+  sectionView->SetImageHeight(model().display.imageHeight);
+}
+
+QAction* MainWindow::overlayAction(Overlay overlay) const {
+  switch (overlay) {
+    case Overlay::Atoms:
+      return atomsOverlayAction;
+    case Overlay::UnitCell:
+      return cellOverlayAction;
+    case Overlay::NegativePart:
+      return negativeOverlayAction;
+    case Overlay::GridMap:
+      return gridMapOverlayAction;
+  }
+  return nullptr;
+}
+
+void MainWindow::showOverlay(Overlay overlay) {
+  QAction* item = overlayAction(overlay);
+  item->setEnabled(true);
+  item->setChecked(true);
+}
+
+void MainWindow::mapCalculated() {
+  showOverlay(Overlay::GridMap);
+  showOverlay(Overlay::NegativePart);
+  fourierButton->setEnabled(true);
+}
+
+void MainWindow::setNavigationEnabled(bool enabled) { navigationPanel->setEnabled(enabled); }
+
+void MainWindow::setOptionsEnabled(bool enabled) { optionsDialog->setEnabled(enabled); }
+
 // ---------------------------------------------------------------- repaint
 
-void TForm1::FormPaint(QObject* sender) {
-  MapModel& model = Model();
-  int flags = DrawSection;
-  if (model.reflections.count() < 1) FurButton->setEnabled(false);
-  if (sender != FurButton && GridOnOff->isChecked()) model.display.densityMode = DensityMode::Grid;
-  if (sender != XrRot) XYZD->setText(ReadoutAt(model, CursorX, CursorY));
-  if (AtomsOnOff->isChecked()) flags |= DrawAtoms;
-  if (CellOnOff->isChecked()) flags |= DrawCell;
-  if (GridOnOff->isChecked() || model.display.densityMode == DensityMode::Fourier)
-    flags |= DrawDensity;
-  if (NegativOnOff->isChecked()) flags |= DrawNegative;
-  if (model.display.densityMode == DensityMode::Fourier)
-    SetStatusText(QStringLiteral(" FOURIER CALCULATION..."));
-  QImage& picture = Image1->Picture();
-  DrawSectionView(model, Atoms(), flags, picture, QRect(0, 0, Image1->width(), Image1->height()));
-  ToggleCursorCross(Image1->Picture(), CursorX, CursorY);
-  Image1->ShowPicture();
-  if (!model.grid.calculated && sender != FurButton) model.display.densityMode = DensityMode::None;
-  SetStatusText(QString::fromStdString(StatusLine(model.crystal, model.grid, LocaleSeparator())));
+void MainWindow::repaintSection(RepaintKind kind) {
+  MapModel& map = model();
+  const bool fourier = kind == RepaintKind::FourierSection;
+  if (map.reflections.count() < 1) fourierButton->setEnabled(false);
+  if (!fourier && gridMapOverlayAction->isChecked()) map.display.densityMode = DensityMode::Grid;
+  if (kind != RepaintKind::Rotation) readout->setText(ReadoutAt(map, cursorX, cursorY));
+  Overlays overlays;
+  overlays.atoms = atomsOverlayAction->isChecked();
+  overlays.cell = cellOverlayAction->isChecked();
+  overlays.density =
+      gridMapOverlayAction->isChecked() || map.display.densityMode == DensityMode::Fourier;
+  overlays.negative = negativeOverlayAction->isChecked();
+  if (map.display.densityMode == DensityMode::Fourier)
+    setStatusText(QStringLiteral(" FOURIER CALCULATION..."));
+  QImage& picture = sectionView->Picture();
+  DrawSectionView(map, atoms(), DrawFlagsFor(overlays), picture,
+                  QRect(0, 0, sectionView->width(), sectionView->height()));
+  ToggleCursorCross(sectionView->Picture(), cursorX, cursorY);
+  sectionView->ShowPicture();
+  if (!map.grid.calculated && !fourier) map.display.densityMode = DensityMode::None;
+  setStatusText(QString::fromStdString(StatusLine(map.crystal, map.grid, LocaleSeparator())));
 }
 
-void TForm1::MapToClipboard() {
-  ToggleCursorCross(Image1->Picture(), CursorX, CursorY);
-  QGuiApplication::clipboard()->setImage(Image1->Picture().copy());
-  ToggleCursorCross(Image1->Picture(), CursorX, CursorY);
+void MainWindow::copyMapToClipboard() {
+  ToggleCursorCross(sectionView->Picture(), cursorX, cursorY);
+  QGuiApplication::clipboard()->setImage(sectionView->Picture().copy());
+  ToggleCursorCross(sectionView->Picture(), cursorX, cursorY);
 }
 
-void TForm1::PrepareSectionView(QObject* sender) {
-  MapModel& model = Model();
-  int width = model.display.imageWidth;
-  int height = model.display.imageHeight;
-  if (Form2) {
-    width = TruncatedInt(TextToFloat(Form2->MapWEdit->text()));
-    height = TruncatedInt(TextToFloat(Form2->MapHEdit->text()));
-  }
-  // An empty, negative or oversized bitmap can only fail: such a size keeps the last one.
-  SizeView(model, width, height);
-  Image1->SetImageWidth(model.display.imageWidth);
-  Image1->SetImageHeight(model.display.imageHeight);
-  Image1->show();
-  HomeClick(sender);
-  if (Form2) Form2->ApplyOptions(sender);
-  HomeClick(sender);
-  Panel1->setEnabled(true);
-  SaveAtoms1->setEnabled(true);
-  Clipboard1->setEnabled(true);
+void MainWindow::prepareSectionView() {
+  MapModel& map = model();
+  optionsDialog->applyImageSize();
+  // A side out of range keeps the one in force.
+  SizeView(map, session_.options.imageWidth, session_.options.imageHeight);
+  resizeSectionView();
+  sectionView->show();
+  resetView();
+  optionsDialog->applyAll(ViewOptionsDialog::Repaint::No);
+  resetView();
+  navigationPanel->setEnabled(true);
+  saveAtomsAction->setEnabled(true);
+  copyMapAction->setEnabled(true);
+}
+
+void MainWindow::toggleOverlay(Overlay overlay) {
+  QAction* item = overlayAction(overlay);
+  item->setChecked(!item->isChecked());
+  repaintSection(RepaintKind::Plain);
 }
 
 // ---------------------------------------------------------------- menus, help, closing
 
-void TForm1::File1Click() {
-  SaveGRD1->setEnabled(Model().grid.calculated != 0);
-  const bool haveAtoms = Atoms().count() > 0;
-  SaveAtoms1->setEnabled(haveAtoms);
-  SaveCIF1->setEnabled(haveAtoms);
+void MainWindow::updateFileMenu() {
+  saveGridMapAction->setEnabled(model().grid.calculated);
+  const bool haveAtoms = atoms().count() > 0;
+  saveAtomsAction->setEnabled(haveAtoms);
+  saveCifAction->setEnabled(haveAtoms);
 }
 
-void TForm1::Tools1Click() {
-  Map1->setEnabled(false);
-  PSD1->setEnabled(false);
-  if (mapModel && Model().reflections.HasUsableReflections()) Map1->setEnabled(true);
+void MainWindow::updateCalculateMenu() {
+  gridMapAction->setEnabled(model().reflections.HasUsableReflections());
   // The pore-size calculation samples a grid map: offered once one exists.
-  if (mapModel && Model().grid.calculated) PSD1->setEnabled(true);
+  poreSizeAction->setEnabled(model().grid.calculated);
 }
 
-void TForm1::PopupMenu1Popup() {
-  if (Atoms().count() > 0) {
-    AtomsOnOff->setEnabled(true);
+void MainWindow::updateViewMenu() {
+  if (atoms().count() > 0) {
+    atomsOverlayAction->setEnabled(true);
   } else {
-    AtomsOnOff->setChecked(false);
-    AtomsOnOff->setEnabled(false);
+    atomsOverlayAction->setChecked(false);
+    atomsOverlayAction->setEnabled(false);
   }
-  const bool haveGrid = Model().grid.calculated != 0;
-  for (QAction* toggle : {NegativOnOff, GridOnOff}) {
+  const bool haveGrid = model().grid.calculated;
+  for (QAction* toggle : {negativeOverlayAction, gridMapOverlayAction}) {
     if (!haveGrid) toggle->setChecked(false);
     toggle->setEnabled(haveGrid);
   }
-  CellOnOff->setEnabled(true);
-  MapOptions->setEnabled(true);
+  cellOverlayAction->setEnabled(true);
+  viewOptionsAction->setEnabled(true);
 }
 
-QString TForm1::HelpText() {
+QString MainWindow::helpText() {
   const QString rule(57, QLatin1Char('='));
   const QStringList lines = {
       rule,
@@ -480,18 +524,22 @@ QString TForm1::HelpText() {
   return lines.join(QLatin1Char('\n'));
 }
 
-void TForm1::HelpClick() { ShowMessage(HelpText()); }
+void MainWindow::showHelp() { ShowMessage(helpText()); }
 
-void TForm1::Exit1Click() { close(); }
+void MainWindow::showViewOptions() { optionsDialog->showDialog(); }
 
-bool TForm1::FormClose() {
-  const AtomList& atoms = Atoms();
-  if (!atoms.unsaved || atoms.count() <= 0) return true;
+void MainWindow::showGridMapPanel() { gridMapPanel->showPanel(); }
+
+void MainWindow::showPoreSizePanel() { poreSizePanel->showPanel(); }
+
+bool MainWindow::confirmClose() {
+  const AtomList& list = atoms();
+  if (!list.unsaved || list.count() <= 0) return true;
   return AskYesNo(QStringLiteral("Aoms are not Saved... Exit anyway ?"));
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
-  if (FormClose())
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (confirmClose())
     event->accept();
   else
     event->ignore();
@@ -499,351 +547,270 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 // ---------------------------------------------------------------- mouse
 
-void TForm1::FormMouseDown(Qt::MouseButton button, int x, int y) {
+void MainWindow::pressOnSection(Qt::MouseButton button, int x, int y) {
   activateWindow();
   setFocus();
-  if (MouseMode != 2) MouseMode = 0;
+  if (mouseState != MouseState::DoubleClickPending) mouseState = MouseState::Normal;
   if (button != Qt::LeftButton) return;
-  MapModel& model = Model();
-  ToggleCursorCross(Image1->Picture(), CursorX, CursorY);
-  Image1->ShowPicture();
-  CursorX = x;
-  CursorY = y;
-  XYZD->setText(ReadoutAt(model, x, y));
-  model.frame.anchorX = static_cast<float>(x);
-  model.frame.anchorY = static_cast<float>(y);
-  const int hit = PickAtom(model, Atoms());
-  const auto coordinate = [](float v) { return FixedText(v, 7, 5); };
-  if (hit >= 0 && hit < Atoms().count()) {
-    const AtomSite& site = Atoms().sites[static_cast<std::size_t>(hit)];
-    if (AtomNameEdit) AtomNameEdit->setText(QString::fromStdString(site.label));
-    if (AtomXEdit) AtomXEdit->setText(coordinate(site.x));
-    if (AtomYEdit) AtomYEdit->setText(coordinate(site.y));
-    if (AtomZEdit) AtomZEdit->setText(coordinate(site.z));
-    AtomNameEditTag = 0;
-    if (DeleteAtomBtn) DeleteAtomBtn->setEnabled(true);
-  } else {
-    if (AtomNameEdit) AtomNameEdit->clear();
-    if (AtomXEdit) AtomXEdit->setText(coordinate(model.frame.cursorPoint[0]));
-    if (AtomYEdit) AtomYEdit->setText(coordinate(model.frame.cursorPoint[1]));
-    if (AtomZEdit) AtomZEdit->setText(coordinate(model.frame.cursorPoint[2]));
-    if (DeleteAtomBtn) DeleteAtomBtn->setEnabled(false);
-  }
-  Panel3Tag = hit >= 0 && hit < Atoms().count() ? hit : -1;
+  MapModel& map = model();
+  ToggleCursorCross(sectionView->Picture(), cursorX, cursorY);
+  sectionView->ShowPicture();
+  cursorX = x;
+  cursorY = y;
+  readout->setText(ReadoutAt(map, x, y));
+  map.frame.anchorX = static_cast<float>(x);
+  map.frame.anchorY = static_cast<float>(y);
+  const int hit = PickAtom(map, atoms());
+  if (hit >= 0 && hit < atoms().count())
+    atomPanel->showAtom(hit);
+  else
+    atomPanel->showPoint(map.frame.cursorPoint);
 }
 
-void TForm1::FormMouseUp(QObject* sender, Qt::MouseButton button, int x, int y) {
-  if (MouseMode == -1) {
-    MouseMode = 0;
+void MainWindow::releaseOnSection(Qt::MouseButton button, int x, int y) {
+  if (mouseState == MouseState::IgnoreNextRelease) {
+    mouseState = MouseState::Normal;
     return;
   }
   if (button == Qt::RightButton) return;
-  MapModel& model = Model();
-  ToggleCursorCross(Image1->Picture(), x, y);
-  Image1->ShowPicture();
-  if (MouseMode == 2) {
-    MouseMode = 0;
-    if (!Panel3->isVisible()) {
-      if (CalcIMF) CalcIMF->setEnabled(mapModel && model.reflections.HasUsableReflections());
-      FloatPanel(Panel3);
-    }
-    if (AtomNameEdit) {
-      Panel3->activateWindow();
-      AtomNameEdit->setFocus();
-    }
-  } else if (static_cast<float>(x) != model.frame.anchorX ||
-             static_cast<float>(y) != model.frame.anchorY) {
-    model.frame.anchorX = static_cast<float>(x);
-    model.frame.anchorY = static_cast<float>(y);
-    FormPaint(sender);
-    ToggleCursorCross(Image1->Picture(), CursorX, CursorY);
-    CursorX = x;
-    CursorY = y;
-    ToggleCursorCross(Image1->Picture(), x, y);
-    Image1->ShowPicture();
+  MapModel& map = model();
+  ToggleCursorCross(sectionView->Picture(), x, y);
+  sectionView->ShowPicture();
+  if (mouseState == MouseState::DoubleClickPending) {
+    mouseState = MouseState::Normal;
+    atomPanel->open();
+  } else if (static_cast<float>(x) != map.frame.anchorX ||
+             static_cast<float>(y) != map.frame.anchorY) {
+    map.frame.anchorX = static_cast<float>(x);
+    map.frame.anchorY = static_cast<float>(y);
+    repaintSection(RepaintKind::Plain);
+    ToggleCursorCross(sectionView->Picture(), cursorX, cursorY);
+    cursorX = x;
+    cursorY = y;
+    ToggleCursorCross(sectionView->Picture(), x, y);
+    sectionView->ShowPicture();
   }
 }
 
-void TForm1::Image1DblClick() { MouseMode = 2; }
+void MainWindow::doubleClickOnSection() { mouseState = MouseState::DoubleClickPending; }
 
 // ---------------------------------------------------------------- navigation
 
-void TForm1::RotClick(QObject* sender) {
-  MapModel& model = Model();
-  const float angle = model.display.rotationAngle;
-  if (sender == XrRot)
-    RotateFrame(model, 1, 2, angle);
-  else if (sender == XlRot)
-    RotateFrame(model, 1, 2, -angle);
-  else if (sender == YlRot)
-    RotateFrame(model, 0, 2, angle);
-  else if (sender == YrRot)
-    RotateFrame(model, 0, 2, -angle);
-  else if (sender == ZrRot)
-    RotateFrame(model, 0, 1, angle);
-  else if (sender == ZlRot)
-    RotateFrame(model, 0, 1, -angle);
-  else
-    return;
-  // Every rotation repaints as XrRot: the repaint then keeps the rotation centre.
-  FormPaint(XrRot);
+void MainWindow::rotateView(Rotation rotation) {
+  MapModel& map = model();
+  const float angle = map.display.rotationAngle;
+  switch (rotation) {
+    case Rotation::TiltUp:
+      RotateFrame(map, 1, 2, angle);
+      break;
+    case Rotation::TiltDown:
+      RotateFrame(map, 1, 2, -angle);
+      break;
+    case Rotation::TurnLeft:
+      RotateFrame(map, 0, 2, angle);
+      break;
+    case Rotation::TurnRight:
+      RotateFrame(map, 0, 2, -angle);
+      break;
+    case Rotation::TurnCounterClockwise:
+      RotateFrame(map, 0, 1, angle);
+      break;
+    case Rotation::TurnClockwise:
+      RotateFrame(map, 0, 1, -angle);
+      break;
+  }
+  // A rotation keeps the read-out of its centre.
+  repaintSection(RepaintKind::Rotation);
 }
 
-void TForm1::UpDnClick(QObject* sender) {
-  MapModel& model = Model();
-  if (sender == UpButton)
-    model.frame.sectionOffset += model.display.sectionStep / model.frame.angstromPerPixel;
-  else if (sender == DnButton)
-    model.frame.sectionOffset -= model.display.sectionStep / model.frame.angstromPerPixel;
-  else
-    return;
-  FormPaint(sender);
+void MainWindow::shiftPlane(PlaneShift shift) {
+  MapModel& map = model();
+  const float step = map.display.sectionStep / map.frame.angstromPerPixel;
+  map.frame.sectionOffset += shift == PlaneShift::Nearer ? step : -step;
+  repaintSection(RepaintKind::Plain);
 }
 
-void TForm1::HomeClick(QObject* sender) {
-  ResetFrame(Model());
-  CursorX = Image1->width() / 2;
-  CursorY = Image1->height() / 2;
-  FormPaint(sender);
+void MainWindow::resetView() {
+  ResetFrame(model());
+  cursorX = sectionView->width() / 2;
+  cursorY = sectionView->height() / 2;
+  repaintSection(RepaintKind::Plain);
 }
 
-void TForm1::FurButtonClick(QObject*) {
-  if (!FurButton->isEnabled()) return;
-  Model().display.densityMode = DensityMode::Fourier;
-  FormPaint(FurButton);
+void MainWindow::showFourierSection() {
+  if (!fourierButton->isEnabled()) return;
+  model().display.densityMode = DensityMode::Fourier;
+  repaintSection(RepaintKind::FourierSection);
 }
 
-void TForm1::FormKeyDown(int key, bool keypad) {
-  if (!Panel1->isEnabled()) return;
-  if (FoScaleEdit && FoScaleEdit->hasFocus()) return;
+void MainWindow::sectionKey(int key, bool keypad) {
+  if (!navigationPanel->isEnabled()) return;
+  if (gridMapPanel->differenceFactorEdit->hasFocus()) return;
   if (!keypad && key >= Qt::Key_1 && key <= Qt::Key_9) {
-    const int digit = key - Qt::Key_0;
-    Model().display.rotationAngle = static_cast<float>(digit);
-    if (Form2) Form2->RotAngEdit->setText(GeneralText(digit));
+    optionsDialog->setRotationAngle(key - Qt::Key_0);
     return;
   }
   switch (key) {
     case Qt::Key_Space:
-      FurButtonClick(FurButton);
+      showFourierSection();
       break;
     case Qt::Key_PageUp:
-      UpDnClick(UpButton);
+      shiftPlane(PlaneShift::Nearer);
       break;
     case Qt::Key_PageDown:
-      UpDnClick(DnButton);
+      shiftPlane(PlaneShift::Farther);
       break;
     case Qt::Key_End:
-      RotClick(ZlRot);
+      rotateView(Rotation::TurnClockwise);
       break;
     case Qt::Key_Home:
-      RotClick(ZrRot);
+      rotateView(Rotation::TurnCounterClockwise);
       break;
     case Qt::Key_Left:
-      RotClick(YlRot);
+      rotateView(Rotation::TurnLeft);
       break;
     case Qt::Key_Up:
-      RotClick(XrRot);
+      rotateView(Rotation::TiltUp);
       break;
     case Qt::Key_Right:
-      RotClick(YrRot);
+      rotateView(Rotation::TurnRight);
       break;
     case Qt::Key_Down:
-      RotClick(XlRot);
+      rotateView(Rotation::TiltDown);
       break;
     default:
       break;
   }
 }
 
-void TForm1::AtomNameEditKeyUp(int key) {
-  if (key == Qt::Key_Escape) Panel3->hide();
-}
-
-void TForm1::AtomCancelClick() { Panel3->hide(); }
-
-void TForm1::CellChBoxClick(QObject* sender) {
-  auto* toggle = qobject_cast<QAction*>(sender);
-  if (!toggle) return;
-  toggle->setChecked(!toggle->isChecked());
-  FormPaint(toggle);
-}
-
-void TForm1::MapOptionsClick() {
-  if (Form2) Form2->ShowOptions();
-}
-
 // ---------------------------------------------------------------- CIF opening and data choice
 
-void TForm1::OpenCIFClick() {
+void MainWindow::chooseCifFile() {
   FileDialogRequest request;
   request.defaultExtension = QStringLiteral("CIF");
   request.fileName = QStringLiteral("*.cif");
   request.filter = QStringLiteral("CIF files (*.cif *.CIF);;All files (*)");
   const QString name = RunFileDialog(this, request);
   if (name.isEmpty()) {
-    MouseMode = -1;
+    mouseState = MouseState::IgnoreNextRelease;
     return;
   }
-  if (OpenCif(name) != 1) return;
-  MouseMode = -1;
+  if (!openCif(name)) return;
+  mouseState = MouseState::IgnoreNextRelease;
 }
 
-void TForm1::EndDataChoice() {
-  DiscardReader(cifReader);
-  Panel4->hide();
-  Panel5->hide();
+void MainWindow::endDataChoice() {
+  DiscardReader(reader_);
+  blockChooserDock->hide();
+  dataChoiceDock->hide();
 }
 
-int TForm1::OpenCif(const QString& fileName) {
+bool MainWindow::openCif(const QString& fileName) {
   // A choice still open belongs to the reader that this one replaces.
-  EndDataChoice();
+  endDataChoice();
   auto loaded = ReadCifFile(QFile::encodeName(fileName).toStdString());
   if (!loaded) {
     ShowMessage(ReadErrorText + QFile::decodeName(QByteArray::fromStdString(loaded.reason())));
-    return 0;
+    return false;
   }
-  cifReader = std::make_unique<CifReader>(std::move(*loaded));
-  if (cifReader->blockCount == 1) {
-    cifReader->currentBlock = 0;
-    ListBox1Exit(OpenCIF1);
-    return 1;
+  reader_ = std::make_unique<CifReader>(std::move(*loaded));
+  if (reader_->blockCount == 1) {
+    reader_->currentBlock = 0;
+    readChosenBlock();
+    return true;
   }
-  ListBox1->clear();
-  for (int i = 0; i < cifReader->blockCount; ++i)
-    ListBox1->addItem(QString::fromStdString(cifReader->BlockListEntry(i)));
-  FloatPanel(Panel4);
-  ListBox1->setFocus();
-  return 1;
+  QStringList blocks;
+  for (int i = 0; i < reader_->blockCount; ++i)
+    blocks << QString::fromStdString(reader_->BlockListEntry(i));
+  blockChooser->offer(blocks);
+  floatPanel(blockChooserDock);
+  blockChooser->blockList->setFocus();
+  return true;
 }
 
-void TForm1::ListBox1Exit(QObject* sender) {
-  if (sender == CifBlockCancel) {
-    DiscardReader(cifReader);
-    Panel4->hide();
-    MouseMode = -1;
-    return;
-  }
-  if (!cifReader) return;  // the panel outlived its reader
-  if (sender != OpenCIF1) {
-    // With no line selected the first block is taken.
-    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
-    cifReader->currentBlock = selected.isEmpty() ? 0 : ListBox1->row(selected.front());
-  }
-  Panel4->hide();
-  cifReader->ReadBlock();
-  const CifReader& reader = *cifReader;
-  if (reader.hasCell || reader.hasSymmetry || reader.hasAtoms || reader.hasReflections) {
-    const std::pair<QCheckBox*, bool> boxes[] = {{LattChBox, reader.hasCell != 0},
-                                                 {SymChBox, reader.hasSymmetry != 0},
-                                                 {AtomsChBox, reader.hasAtoms != 0},
-                                                 {DataChBox, reader.hasReflections != 0}};
-    for (auto [box, available] : boxes) {
-      box->setEnabled(available);
-      box->setChecked(available);
-    }
-    FloatPanel(Panel5);
-    LoadOk->setFocus();
+void MainWindow::cancelBlockChoice() {
+  DiscardReader(reader_);
+  blockChooserDock->hide();
+  mouseState = MouseState::IgnoreNextRelease;
+}
+
+void MainWindow::acceptBlockChoice() {
+  if (!reader_) return;  // the panel outlived its reader
+  reader_->currentBlock = blockChooser->chosenBlock();
+  readChosenBlock();
+}
+
+void MainWindow::readChosenBlock() {
+  blockChooserDock->hide();
+  reader_->ReadBlock();
+  const DataGroups available = GroupsIn(*reader_);
+  if (available.any()) {
+    dataChoice->offer(available);
+    floatPanel(dataChoiceDock);
+    dataChoice->loadButton->setFocus();
     return;
   }
   ShowMessage(QStringLiteral("Insufficient Data! "));
-  DiscardReader(cifReader);
-  Panel4->hide();
-  MouseMode = -1;
+  DiscardReader(reader_);
+  blockChooserDock->hide();
+  mouseState = MouseState::IgnoreNextRelease;
 }
 
-void TForm1::ListBox1KeyUp(QObject* sender, int key) {
-  if (key == Qt::Key_Escape) {
-    DiscardReader(cifReader);
-    Panel4->hide();
-  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    ListBox1Exit(sender);
-  }
+void MainWindow::acceptDataChoice() {
+  if (!reader_) return cancelDataChoice();
+  const DataGroups chosen = dataChoice->chosen();
+  LoadChosenData(*reader_, model(), atoms(), chosen);
+  if (chosen.lattice) session_.map.reset();
+  atomsOverlayAction->setChecked(chosen.atoms);
+  navigationPanel->show();
+  // The reader goes and the panel closes before the view is prepared, so
+  // that an error there leaves no choice half open.
+  DiscardReader(reader_);
+  dataChoiceDock->hide();
+  mouseState = MouseState::IgnoreNextRelease;
+  if (chosen.lattice) prepareSectionView();
+  if (chosen.reflections) showGridMapPanel();
 }
 
-void TForm1::LoadOkClick(QObject* sender) {
-  if (sender != LoadCancel && cifReader) {
-    const bool lattice = LattChBox->isChecked();
-    const bool reflections = DataChBox->isChecked();
-    LoadChosenData(*cifReader, Model(), Atoms(),
-                   {lattice, SymChBox->isChecked(), AtomsChBox->isChecked(), reflections});
-    AtomsOnOff->setChecked(AtomsChBox->isChecked());
-    Panel1->show();
-    // The reader goes and the panel closes before the view is prepared, so
-    // that an error there leaves no choice half open.
-    DiscardReader(cifReader);
-    Panel5->hide();
-    MouseMode = -1;
-    if (lattice) PrepareSectionView(sender);
-    if (reflections && ShowMapGridPanel) ShowMapGridPanel();
-    return;
-  }
-  DiscardReader(cifReader);
-  Panel5->hide();
-  MouseMode = -1;
+void MainWindow::cancelDataChoice() {
+  DiscardReader(reader_);
+  dataChoiceDock->hide();
+  mouseState = MouseState::IgnoreNextRelease;
 }
 
 // ---------------------------------------------------------------- events
 
-bool TForm1::IsOwnKeyTarget(QObject* watched) const {
+bool MainWindow::isOwnKeyTarget(QObject* watched) const {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget) return false;
   QWidget* window = widget->window();
   if (window == this) return true;
   // The floating panels are windows of their own but belong to this one.
   auto* dock = qobject_cast<QDockWidget*>(window);
-  return dock && dock->parentWidget() == this && window != static_cast<QWidget*>(Form2);
+  return dock && dock->parentWidget() == this && window != static_cast<QWidget*>(optionsDialog);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
-      watched->parent() == Panel1 && static_cast<QWidget*>(watched)->isEnabled()) {
-    // The speed buttons act on the press of any mouse button, also on the
-    // second press of a double-click.
-    QObject* button = watched;
-    RunHandler([&] {
-      if (button == Home)
-        HomeClick(button);
-      else if (button == UpButton || button == DnButton)
-        UpDnClick(button);
-      else if (button == FurButton)
-        FurButtonClick(button);
-      else
-        RotClick(button);
-    });
-    return false;
-  }
   if (type == QEvent::KeyRelease) {
     lastKeyEvent_ = nullptr;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == ListBox1 || watched == CifBlockOk || watched == CifBlockCancel) {
-      if (!key->isAutoRepeat()) ListBox1KeyUp(watched, key->key());
-      return false;
-    }
-    if (watched && (watched == AtomNameEdit || watched == AtomXEdit || watched == AtomYEdit ||
-                    watched == AtomZEdit)) {
-      AtomNameEditKeyUp(key->key());
-      return false;
-    }
     return false;
   }
   if (type == QEvent::FocusIn) lastKeyEvent_ = nullptr;
-  if (type == QEvent::ShortcutOverride && IsOwnKeyTarget(watched)) {
+  if (type == QEvent::ShortcutOverride && isOwnKeyTarget(watched)) {
     // A menu shortcut finds its item enabled as if its menu had been opened.
     const auto* key = static_cast<QKeyEvent*>(event);
     const QKeySequence pressed(key->keyCombination());
-    for (QMenu* menu : {File1, Tools1}) {
+    const std::pair<QMenu*, void (MainWindow::*)()> menus[] = {
+        {fileMenu, &MainWindow::updateFileMenu}, {calculateMenu, &MainWindow::updateCalculateMenu}};
+    for (const auto& [menu, update] : menus) {
       for (const QAction* item : menu->actions()) {
-        if (item->shortcut().isEmpty() || item->shortcut() != pressed) continue;
-        if (menu == File1)
-          File1Click();
-        else
-          Tools1Click();
+        if (!item->shortcut().isEmpty() && item->shortcut() == pressed) (this->*update)();
       }
     }
     return false;
   }
-  if (type == QEvent::KeyPress && IsOwnKeyTarget(watched)) {
+  if (type == QEvent::KeyPress && isOwnKeyTarget(watched)) {
     // A key left unused by a control travels on to its parents: act on it
     // once, where it arrived first.
     if (event == lastKeyEvent_ && IsStrictAncestor(watched, lastKeyTarget_)) return false;
@@ -851,15 +818,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     lastKeyTarget_ = watched;
     auto* key = static_cast<QKeyEvent*>(event);
     // Esc cancels the choice panels, as their Cancel buttons do.
-    if (key->key() == Qt::Key_Escape && Panel4->isAncestorOf(static_cast<QWidget*>(watched))) {
-      CifBlockCancel->click();
+    const auto* target = static_cast<QWidget*>(watched);
+    if (key->key() == Qt::Key_Escape && blockChooserDock->isAncestorOf(target)) {
+      blockChooser->cancelButton->click();
       return false;
     }
-    if (key->key() == Qt::Key_Escape && Panel5->isAncestorOf(static_cast<QWidget*>(watched))) {
-      LoadCancel->click();
+    if (key->key() == Qt::Key_Escape && dataChoiceDock->isAncestorOf(target)) {
+      dataChoice->cancelButton->click();
       return false;
     }
-    RunHandler([&] { FormKeyDown(key->key(), key->modifiers().testFlag(Qt::KeypadModifier)); });
+    RunHandler([&] { sectionKey(key->key(), key->modifiers().testFlag(Qt::KeypadModifier)); });
     return false;
   }
   return QMainWindow::eventFilter(watched, event);

@@ -1,204 +1,210 @@
 /// @file
-/// @brief TForm1, the main window: section image, read-out line, navigation
-/// panel, menus, floating panels, status line, and the program-wide state
-/// (the one MapModel, AtomList and CifReader).
+/// @brief MainWindow: the section view, its read-out line, navigation panel,
+/// menus, floating panels and status line, over the one Session.
 #pragma once
 
 #include <QMainWindow>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
-#include "model/atom_list.h"
-#include "model/map_model.h"
+#include "ui/session.h"
+#include "ui/view_host.h"
 
 class QAction;
-class QCheckBox;
 class QDockWidget;
-class QFrame;
 class QLabel;
-class QLineEdit;
-class QListWidget;
 class QMenu;
-class QPushButton;
 class QStatusBar;
 class QToolButton;
 class QWidget;
+
 namespace zelka {
 
-class SectionImage;
-class TForm2;
+class AtomPanel;
+class BlockChooserPanel;
+class DataChoicePanel;
+class GridMapPanel;
+class PoreSizePanel;
+class SaveCommands;
+class SectionView;
+class ViewOptionsDialog;
 struct CifReader;
 
-class TForm1 : public QMainWindow {
+/// The turns of the navigation panel and their keys.
+enum class Rotation {
+  TurnLeft,              ///< about the vertical axis (Left arrow)
+  TurnRight,             ///< about the vertical axis (Right arrow)
+  TiltDown,              ///< about the horizontal axis (Down arrow)
+  TiltUp,                ///< about the horizontal axis (Up arrow)
+  TurnClockwise,         ///< about the view axis (End)
+  TurnCounterClockwise,  ///< about the view axis (Home key)
+};
+
+/// The moves of the section plane along the view axis.
+enum class PlaneShift { Nearer, Farther };
+
+/// What a repaint of the section keeps.
+enum class RepaintKind {
+  Plain,           ///< the grid map shown while its overlay is on; read-out renewed
+  FourierSection,  ///< the summed Fourier section that was asked for
+  Rotation,        ///< as Plain, but the read-out of the rotation centre stays
+};
+
+/// What the next mouse release on the section means.
+enum class MouseState {
+  Normal,
+  DoubleClickPending,  ///< the release opens the atom panel
+  IgnoreNextRelease,   ///< the release ends a dialog or panel, not a click on the section
+};
+
+class MainWindow : public QMainWindow, public ViewHost {
   Q_OBJECT
  public:
-  /// Builds the window; when `arguments` (the command line without the
-  /// program name) is not empty, its first entry is opened as a CIF.
-  explicit TForm1(const QStringList& arguments = {}, QWidget* parent = nullptr);
-  ~TForm1() override;
+  /// Builds the window and its options dialog; when `arguments` (the command
+  /// line without the program name) is not empty, its first entry is opened
+  /// as a CIF.
+  explicit MainWindow(const QStringList& arguments = {}, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
-  // ---- Program-wide state. A lattice load replaces the model and an atom
-  // load the atom list: read these anew, never keep their addresses.
-  MapModel& Model() { return *mapModel; }
-  AtomList& Atoms() { return *atomList; }
-  std::unique_ptr<MapModel> mapModel;
-  std::unique_ptr<AtomList> atomList;
-  /// The reader held from the reading of a file until the data choice ends.
-  std::unique_ptr<CifReader> cifReader;
+  Session& session() { return session_; }
+  MapModel& model() { return session_.model; }
+  AtomList& atoms() { return session_.atoms; }
+  /// True from the reading of a file until its data choice ends.
+  bool holdsReader() const { return reader_ != nullptr; }
 
-  /// The options dialog; created after the main window (null until then).
-  TForm2* Form2 = nullptr;
-
-  // ---- Window state.
-  int CursorX = 250;  ///< pixel of the cursor cross in Image1
-  int CursorY = 250;
-  int MouseMode = 0;  ///< 0 normal, 2 double-click pending, -1 ignore the next release
-
-  // ---- Components.
-  QFrame* Bevel1 = nullptr;
-  QLabel* XYZD = nullptr;  ///< read-out line of the cursor
-  SectionImage* Image1 = nullptr;
-  QWidget* Panel1 = nullptr;  ///< navigation panel
-  QToolButton* Home = nullptr;
-  QToolButton* YlRot = nullptr;
-  QToolButton* YrRot = nullptr;
-  QToolButton* XlRot = nullptr;
-  QToolButton* XrRot = nullptr;
-  QToolButton* ZlRot = nullptr;
-  QToolButton* ZrRot = nullptr;
-  QToolButton* UpButton = nullptr;
-  QToolButton* DnButton = nullptr;
-  QToolButton* FurButton = nullptr;
-  QStatusBar* StatusBar = nullptr;
-
-  /// The floating panels. Each is a QDockWidget whose widget() is its content;
-  /// Panel3 (atoms), Panel6 (grid map) and PSDdialog (pore sizes) get an empty
-  /// content widget here that their own code fills.
-  QDockWidget* Panel3 = nullptr;
-  QDockWidget* Panel4 = nullptr;  ///< data-block chooser
-  QDockWidget* Panel5 = nullptr;  ///< choice of the data to load
-  QDockWidget* Panel6 = nullptr;
-  QDockWidget* PSDdialog = nullptr;
-
-  // Panel4.
-  QListWidget* ListBox1 = nullptr;
-  QPushButton* CifBlockOk = nullptr;
-  QPushButton* CifBlockCancel = nullptr;
-  // Panel5.
-  QCheckBox* LattChBox = nullptr;
-  QCheckBox* SymChBox = nullptr;
-  QCheckBox* AtomsChBox = nullptr;
-  QCheckBox* DataChBox = nullptr;
-  QPushButton* LoadOk = nullptr;
-  QPushButton* LoadCancel = nullptr;
-
-  /// Controls of the atom panel and the grid-map panel that the window's own
-  /// handlers use. The code that builds those panels sets these pointers;
-  /// while one is null the window skips what it would do with it.
-  QLineEdit* AtomNameEdit = nullptr;
-  QLineEdit* AtomXEdit = nullptr;
-  QLineEdit* AtomYEdit = nullptr;
-  QLineEdit* AtomZEdit = nullptr;
-  QPushButton* DeleteAtomBtn = nullptr;
-  QPushButton* CalcIMF = nullptr;
-  QLineEdit* FoScaleEdit = nullptr;
-  /// The atom panel's state: index of the atom a press hit, or -1 (Panel3's
-  /// tag), and the change mark of its four edits (AtomNameEdit's tag).
-  int Panel3Tag = -1;
-  int AtomNameEditTag = 0;
-
-  /// Prepares and shows the grid-map panel; set by the grid-map panel's code.
-  /// "Grid Map" and a load with "Reflections" call it.
-  std::function<void()> ShowMapGridPanel;
-
-  // Main menu.
-  QMenu* File1 = nullptr;
-  QMenu* Tools1 = nullptr;  ///< "Calculate"
-  QAction* OpenCIF1 = nullptr;
-  QAction* Clipboard1 = nullptr;  ///< "Map to Clipboard"
-  QAction* SaveGRD1 = nullptr;    ///< "Save GRD Map"; its command is connected by the save code
-  QAction* SaveAtoms1 = nullptr;  ///< "Save Atoms"; likewise
-  QAction* SaveCIF1 = nullptr;    ///< "Save CIF"; likewise
-  QAction* Exit1 = nullptr;
-  QAction* Map1 = nullptr;  ///< "Grid Map"
-  QAction* PSD1 = nullptr;  ///< "PSD"; its command is connected by the pore-size panel
-  QAction* Help1 = nullptr;
-  // Popup menu of Image1.
-  QMenu* PopupMenu1 = nullptr;
-  QAction* MapOptions = nullptr;
-  QAction* AtomsOnOff = nullptr;
-  QAction* CellOnOff = nullptr;
-  QAction* NegativOnOff = nullptr;
-  QAction* GridOnOff = nullptr;
-
-  // ---- Status line.
-  void SetStatusText(const QString& text);  ///< shown at once, also while a calculation blocks
-  QString StatusText() const;
-
-  /// Floats a panel (or the options dialog) in a small window of its own near
-  /// the pointer and shows it.
-  void FloatPanel(QWidget* panel);
+  // ---- ViewHost.
+  void requestRepaint() override { repaintSection(RepaintKind::Plain); }
+  bool requestPattersonMap() override;
+  void resizeSectionView() override;
+  void showOverlay(Overlay overlay) override;
+  void mapCalculated() override;
+  void setNavigationEnabled(bool enabled) override;
+  void setOptionsEnabled(bool enabled) override;
+  void setStatusText(const QString& text) override;
+  QString statusText() const override;
+  void floatPanel(QWidget* panel) override;
+  QWidget* dialogParent() override { return this; }
 
   // ---- Repaint and view preparation.
-  /// The one way to redraw the section view; `sender` is the control that
-  /// caused it (FurButton and XrRot are recognised).
-  void FormPaint(QObject* sender);
-  void PrepareSectionView(QObject* sender);
-  void MapToClipboard();
+  /// The one way to redraw the section view.
+  void repaintSection(RepaintKind kind);
+  /// Fits a freshly loaded lattice into an image of the options' size,
+  /// applies all options and shows the view from Home.
+  void prepareSectionView();
+  void copyMapToClipboard();
+  void toggleOverlay(Overlay overlay);
+  QAction* overlayAction(Overlay overlay) const;
 
   // ---- Menus, help, closing.
-  void File1Click();
-  void Tools1Click();
-  void PopupMenu1Popup();
-  void HelpClick();
-  void Exit1Click();
+  void updateFileMenu();
+  void updateCalculateMenu();
+  void updateViewMenu();
+  void showHelp();
+  void showViewOptions();
+  void showGridMapPanel();
+  void showPoreSizePanel();
   /// Runs on every close: asks while edited atoms are unsaved; false keeps
   /// the window open.
-  bool FormClose();
+  bool confirmClose();
   /// The text of the help box.
-  static QString HelpText();
+  static QString helpText();
 
   // ---- Section view interaction.
-  void FormMouseDown(Qt::MouseButton button, int x, int y);
-  void FormMouseUp(QObject* sender, Qt::MouseButton button, int x, int y);
-  void Image1DblClick();
-  void RotClick(QObject* sender);
-  void UpDnClick(QObject* sender);
-  void HomeClick(QObject* sender);
-  void FurButtonClick(QObject* sender);
+  void pressOnSection(Qt::MouseButton button, int x, int y);
+  void releaseOnSection(Qt::MouseButton button, int x, int y);
+  void doubleClickOnSection();
+  void rotateView(Rotation rotation);
+  void shiftPlane(PlaneShift shift);
+  void resetView();
+  void showFourierSection();
   /// Key map of the section view; `key` is a Qt::Key code, `keypad` set for
   /// the keys of the numeric keypad.
-  void FormKeyDown(int key, bool keypad = false);
-  /// Esc released in one of the atom panel's edits hides the panel.
-  void AtomNameEditKeyUp(int key);
-  void AtomCancelClick();
-  void CellChBoxClick(QObject* sender);
-  void MapOptionsClick();
+  void sectionKey(int key, bool keypad = false);
 
   // ---- CIF opening and data choice.
-  void OpenCIFClick();
-  /// 1 when the file was read and the choice of block has begun; 0 when it was
-  /// refused, after showing the read error followed by the reason.
-  int OpenCif(const QString& fileName);
-  void ListBox1Exit(QObject* sender);
-  void ListBox1KeyUp(QObject* sender, int key);
-  void LoadOkClick(QObject* sender);
+  void chooseCifFile();
+  /// True when the file was read and the choice of block has begun; false
+  /// when it was refused, after showing the read error followed by the reason.
+  bool openCif(const QString& fileName);
+  void acceptBlockChoice();
+  void cancelBlockChoice();
+  void acceptDataChoice();
+  void cancelDataChoice();
+
+  // ---- State of the cursor and the mouse.
+  int cursorX = 250;  ///< pixel of the cursor cross in the section view
+  int cursorY = 250;
+  MouseState mouseState = MouseState::Normal;
+
+  // ---- Components.
+  QLabel* readout = nullptr;  ///< read-out line of the cursor
+  SectionView* sectionView = nullptr;
+  QWidget* navigationPanel = nullptr;
+  QToolButton* homeButton = nullptr;
+  QToolButton* turnLeftButton = nullptr;
+  QToolButton* turnRightButton = nullptr;
+  QToolButton* tiltDownButton = nullptr;
+  QToolButton* tiltUpButton = nullptr;
+  QToolButton* turnClockwiseButton = nullptr;
+  QToolButton* turnCounterClockwiseButton = nullptr;
+  QToolButton* planeNearerButton = nullptr;
+  QToolButton* planeFartherButton = nullptr;
+  QToolButton* fourierButton = nullptr;
+
+  /// The floating panels: each a QDockWidget whose widget() its panel fills.
+  QDockWidget* atomDock = nullptr;
+  QDockWidget* blockChooserDock = nullptr;
+  QDockWidget* dataChoiceDock = nullptr;
+  QDockWidget* gridMapDock = nullptr;
+  QDockWidget* poreSizeDock = nullptr;
+  AtomPanel* atomPanel = nullptr;
+  BlockChooserPanel* blockChooser = nullptr;
+  DataChoicePanel* dataChoice = nullptr;
+  GridMapPanel* gridMapPanel = nullptr;
+  PoreSizePanel* poreSizePanel = nullptr;
+  ViewOptionsDialog* optionsDialog = nullptr;
+
+  // Main menu.
+  QMenu* fileMenu = nullptr;
+  QMenu* calculateMenu = nullptr;  ///< "Calculate"
+  QAction* openCifAction = nullptr;
+  QAction* copyMapAction = nullptr;  ///< "Map to Clipboard"
+  QAction* saveGridMapAction = nullptr;
+  QAction* saveAtomsAction = nullptr;
+  QAction* saveCifAction = nullptr;
+  QAction* exitAction = nullptr;
+  QAction* gridMapAction = nullptr;   ///< "Grid Map"
+  QAction* poreSizeAction = nullptr;  ///< "PSD"
+  QAction* helpAction = nullptr;
+  // Popup menu of the section view.
+  QMenu* viewMenu = nullptr;
+  QAction* viewOptionsAction = nullptr;
+  QAction* atomsOverlayAction = nullptr;
+  QAction* cellOverlayAction = nullptr;
+  QAction* negativeOverlayAction = nullptr;
+  QAction* gridMapOverlayAction = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void BuildMenus();
-  void BuildNavigationPanel();
-  void BuildPanels();
-  QDockWidget* MakePanel(const QString& name, int width, int height);
+  void buildMenus();
+  void buildNavigationPanel();
+  void buildPanels();
+  QDockWidget* makeDock(const QString& name, int width, int height);
   /// True when the key event belongs to this window or one of its panels.
-  bool IsOwnKeyTarget(QObject* watched) const;
+  bool isOwnKeyTarget(QObject* watched) const;
+  /// Reads the chosen block and offers its groups.
+  void readChosenBlock();
   /// Closes the chooser panels and lets the reader go.
-  void EndDataChoice();
+  void endDataChoice();
 
+  Session session_;
+  std::unique_ptr<CifReader>
+      reader_;  ///< held from the reading of a file until the data choice ends
+  std::unique_ptr<SaveCommands> saveCommands_;
+  QStatusBar* statusBar_ = nullptr;
   QLabel* statusText_ = nullptr;
   const QEvent* lastKeyEvent_ = nullptr;  ///< guards against a key seen again while it propagates
   QObject* lastKeyTarget_ = nullptr;

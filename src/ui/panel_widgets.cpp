@@ -1,12 +1,86 @@
 #include "ui/panel_widgets.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "ui/typed_length.h"
 
 namespace zelka {
+
+namespace {
+
+class KeyAction : public QObject {
+ public:
+  KeyAction(QWidget* widget, QEvent::Type type, std::initializer_list<int> keys,
+            std::function<void()> action, bool consume)
+      : QObject(widget), type_(type), keys_(keys), action_(std::move(action)), consume_(consume) {
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != type_) return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (type_ == QEvent::KeyRelease && key->isAutoRepeat()) return false;
+    if (std::find(keys_.begin(), keys_.end(), key->key()) == keys_.end()) return false;
+    action_();
+    return consume_;
+  }
+
+ private:
+  QEvent::Type type_;
+  std::vector<int> keys_;
+  std::function<void()> action_;
+  bool consume_;
+};
+
+class PressAction : public QObject {
+ public:
+  PressAction(QWidget* widget, std::function<void()> action)
+      : QObject(widget), widget_(widget), action_(std::move(action)) {
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+        widget_->isEnabled()) {
+      action_();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget* widget_;
+  std::function<void()> action_;
+};
+
+}  // namespace
+
+void UndoAndHideOnEscape(QLineEdit* edit, QWidget* panel) {
+  OnKeys(
+      edit, QEvent::KeyPress, {Qt::Key_Escape},
+      [edit, panel] {
+        edit->undo();
+        panel->hide();
+      },
+      true);
+}
+
+void OnMousePress(QWidget* widget, std::function<void()> action) {
+  new PressAction(widget, std::move(action));
+}
+
+void OnKeys(QWidget* widget, QEvent::Type type, std::initializer_list<int> keys,
+            std::function<void()> action, bool consume) {
+  new KeyAction(widget, type, keys, std::move(action), consume);
+}
 
 QLabel* MakePanelLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                        int width, bool heading) {

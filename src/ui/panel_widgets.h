@@ -2,7 +2,10 @@
 /// @brief Small builders for the controls of the floating panels.
 #pragma once
 
+#include <QEvent>
 #include <QString>
+#include <functional>
+#include <initializer_list>
 
 class QLabel;
 class QLineEdit;
@@ -19,5 +22,18 @@ QLineEdit* MakePanelEdit(QWidget* parent, const char* name, const QString& text,
                          int width, int maxLength);
 QPushButton* MakePanelButton(QWidget* parent, const char* name, const QString& text, int left,
                              int top, int width = 75);
+
+/// Runs `action` when one of `keys` arrives at `widget` in an event of `type`
+/// (QEvent::KeyPress or QEvent::KeyRelease; auto-repeated releases are left
+/// out). With `consume` the event stops there; otherwise it travels on.
+void OnKeys(QWidget* widget, QEvent::Type type, std::initializer_list<int> keys,
+            std::function<void()> action, bool consume);
+
+/// Esc pressed in `edit` undoes its last change and hides `panel`.
+void UndoAndHideOnEscape(QLineEdit* edit, QWidget* panel);
+
+/// Runs `action` on the press of any mouse button on an enabled `widget`,
+/// also on the second press of a double-click; the event travels on.
+void OnMousePress(QWidget* widget, std::function<void()> action);
 
 }  // namespace zelka

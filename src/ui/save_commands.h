@@ -2,28 +2,27 @@
 /// @brief The "Save Atoms", "Save CIF" and "Save GRD Map" commands of the File menu.
 #pragma once
 
-#include <QObject>
+class QWidget;
 
 namespace zelka {
+struct Session;
 
-class TForm1;
-
-/// Connects the three menu items of the main window to their commands. Each
-/// asks for a file name (default extension and "*.ext"), calls its writer and
-/// reports a failure in a message box.
-class SaveCommands : public QObject {
-  Q_OBJECT
-
+/// Each command asks for a file name (default extension and "*.ext"), calls
+/// its writer and reports a failure in a message box.
+class SaveCommands {
  public:
-  explicit SaveCommands(TForm1& form);
+  /// `dialogParent` parents the file dialogs.
+  SaveCommands(Session& session, QWidget* dialogParent)
+      : session_(session), dialogParent_(dialogParent) {}
 
   /// "Save Atoms": clears the atom list's unsaved mark only when the file was written.
-  void SaveAs1Click();
-  void SaveCIFClick();
-  void SaveMapClick();
+  void saveAtoms();
+  void saveCif();
+  void saveGridMap();
 
  private:
-  TForm1& form_;
+  Session& session_;
+  QWidget* dialogParent_;
 };
 
 }  // namespace zelka

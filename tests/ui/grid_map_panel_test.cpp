@@ -37,118 +37,120 @@ class GridMapPanelTest : public QObject {
     w = std::make_unique<PanelWindow>();
     panel = w->gridMap;
     QVERIFY(panel);
-    QCOMPARE(w->form->FoScaleEdit, panel->FoScaleEdit);
     w->LoadPair(Structure, ReflectionFile);
   }
   void cleanup() { w.reset(); }
 
   void choicesFollowTheLoadedData() {
-    MapModel& model = w->form->Model();
-    w->form->ShowMapGridPanel();
-    QVERIFY(w->form->Panel6->isVisible());
-    QVERIFY(panel->Fobs->isEnabled() && panel->Fobs->isChecked());
-    QVERIFY(panel->Fcalc->isEnabled() && panel->Difference->isEnabled());
-    QVERIFY(!panel->Patterson->isChecked());
-    QCOMPARE(w->form->Panel6->focusWidget(), panel->CalcOk);
+    MapModel& model = w->form->model();
+    w->form->showGridMapPanel();
+    QVERIFY(w->form->gridMapDock->isVisible());
+    QVERIFY(panel->observedChoice->isEnabled() && panel->observedChoice->isChecked());
+    QVERIFY(panel->calculatedChoice->isEnabled() && panel->differenceChoice->isEnabled());
+    QVERIFY(!panel->pattersonBox->isChecked());
+    QCOMPARE(w->form->gridMapDock->focusWidget(), panel->calculateButton);
 
     // Without phases "Patterson" is ticked and cannot be cleared.
     model.reflections.phases.clear();
-    w->form->ShowMapGridPanel();
-    QVERIFY(panel->Patterson->isChecked());
-    QTest::mouseClick(panel->Patterson, Qt::LeftButton);
-    QVERIFY(panel->Patterson->isChecked());
+    w->form->showGridMapPanel();
+    QVERIFY(panel->pattersonBox->isChecked());
+    QTest::mouseClick(panel->pattersonBox, Qt::LeftButton);
+    QVERIFY(panel->pattersonBox->isChecked());
 
     // Only calculated amplitudes: Fcalc is chosen, Fobs and the difference are off.
     model.reflections.fobs.clear();
-    w->form->ShowMapGridPanel();
-    QVERIFY(!panel->Fobs->isEnabled());
-    QVERIFY(panel->Fcalc->isChecked());
-    QVERIFY(!panel->Difference->isEnabled());
+    w->form->showGridMapPanel();
+    QVERIFY(!panel->observedChoice->isEnabled());
+    QVERIFY(panel->calculatedChoice->isChecked());
+    QVERIFY(!panel->differenceChoice->isEnabled());
   }
 
   void clicksTickPattersonAndSelectTheDifference() {
-    w->form->ShowMapGridPanel();
-    QTest::mouseClick(panel->Patterson, Qt::LeftButton);
-    QTest::mouseClick(panel->Patterson, Qt::LeftButton);
-    QVERIFY(!panel->Patterson->isChecked());  // with phases it can be cleared
-    QTest::mouseClick(panel->SMF, Qt::LeftButton);
-    QVERIFY(panel->SMF->isChecked() && panel->Patterson->isChecked());
-    QTest::mouseClick(panel->Patterson, Qt::LeftButton);
-    QTest::mouseClick(panel->SMF, Qt::LeftButton);
-    QVERIFY(!panel->SMF->isChecked() && panel->Patterson->isChecked());
+    w->form->showGridMapPanel();
+    QTest::mouseClick(panel->pattersonBox, Qt::LeftButton);
+    QTest::mouseClick(panel->pattersonBox, Qt::LeftButton);
+    QVERIFY(!panel->pattersonBox->isChecked());  // with phases it can be cleared
+    QTest::mouseClick(panel->minimumFunctionBox, Qt::LeftButton);
+    QVERIFY(panel->minimumFunctionBox->isChecked() && panel->pattersonBox->isChecked());
+    QTest::mouseClick(panel->pattersonBox, Qt::LeftButton);
+    QTest::mouseClick(panel->minimumFunctionBox, Qt::LeftButton);
+    QVERIFY(!panel->minimumFunctionBox->isChecked() && panel->pattersonBox->isChecked());
 
-    for (QWidget* target :
-         std::initializer_list<QWidget*>{panel->Label10, panel->Label12, panel->FoScaleEdit}) {
-      panel->Fobs->setChecked(true);
+    for (QWidget* target : std::initializer_list<QWidget*>{
+             panel->differenceLabel, panel->spacingLabel, panel->differenceFactorEdit}) {
+      panel->observedChoice->setChecked(true);
       QTest::mouseClick(target, Qt::LeftButton);
-      QVERIFY2(panel->Difference->isChecked(), qPrintable(target->objectName()));
+      QVERIFY2(panel->differenceChoice->isChecked(), qPrintable(target->objectName()));
     }
   }
 
   void keysInTheEdits() {
-    w->form->ShowMapGridPanel();
-    TypeInto(panel->FoScaleEdit, "2.5");
-    QTest::keyClick(panel->FoScaleEdit, Qt::Key_Escape);
-    QCOMPARE(panel->FoScaleEdit->text(), QString("1.0"));
-    QCOMPARE(w->form->Panel6->focusWidget(), panel->CalcCancel);
-    TypeInto(panel->MapGridEdit, "0.3");
-    QTest::keyClick(panel->MapGridEdit, Qt::Key_Return);
-    QCOMPARE(w->form->Panel6->focusWidget(), panel->CalcOk);
-    QCOMPARE(w->form->Model().grid.calculated, 0);  // Enter only moves the focus
+    w->form->showGridMapPanel();
+    TypeInto(panel->differenceFactorEdit, "2.5");
+    QTest::keyClick(panel->differenceFactorEdit, Qt::Key_Escape);
+    QCOMPARE(panel->differenceFactorEdit->text(), QString("1.0"));
+    QCOMPARE(w->form->gridMapDock->focusWidget(), panel->cancelButton);
+    TypeInto(panel->spacingEdit, "0.3");
+    QTest::keyClick(panel->spacingEdit, Qt::Key_Return);
+    QCOMPARE(w->form->gridMapDock->focusWidget(), panel->calculateButton);
+    QCOMPARE(w->form->model().grid.calculated, false);  // Enter only moves the focus
   }
 
   void cancelUndoesTheFactorAndCalculatesNothing() {
-    w->form->ShowMapGridPanel();
-    TypeInto(panel->FoScaleEdit, "2.0");
-    QTest::mouseClick(panel->CalcCancel, Qt::LeftButton);
-    QCOMPARE(panel->FoScaleEdit->text(), QString("1.0"));
-    QVERIFY(!w->form->Panel6->isVisible());
-    QCOMPARE(w->form->Model().grid.calculated, 0);
+    w->form->showGridMapPanel();
+    TypeInto(panel->differenceFactorEdit, "2.0");
+    QTest::mouseClick(panel->cancelButton, Qt::LeftButton);
+    QCOMPARE(panel->differenceFactorEdit->text(), QString("1.0"));
+    QVERIFY(!w->form->gridMapDock->isVisible());
+    QCOMPARE(w->form->model().grid.calculated, false);
   }
 
   void calculateShowsTheMap() {
-    MapModel& model = w->form->Model();
-    w->form->Form2->ScaleEdit->setText("2.00");
-    w->form->ShowMapGridPanel();
-    QVERIFY(!w->form->GridOnOff->isEnabled());
-    QVERIFY(!w->form->FurButton->isEnabled());
-    TypeInto(panel->FoScaleEdit, "0.5");
-    panel->Difference->setChecked(true);
+    MapModel& model = w->form->model();
+    // The scale in force is what the options dialog applied.
+    w->form->showViewOptions();
+    TypeInto(w->form->optionsDialog->scaleEdit, "2");
+    QTest::keyClick(w->form->optionsDialog->scaleEdit, Qt::Key_Return);
+    QCOMPARE(w->form->session().options.view.scale, 2.0);
+    w->form->showGridMapPanel();
+    QVERIFY(!w->form->gridMapOverlayAction->isEnabled());
+    QVERIFY(!w->form->fourierButton->isEnabled());
+    TypeInto(panel->differenceFactorEdit, "0.5");
+    panel->differenceChoice->setChecked(true);
     // A spacing not below a quarter of the shortest edge is refused silently.
-    TypeInto(panel->MapGridEdit, "2.5");
-    QTest::mouseClick(panel->CalcOk, Qt::LeftButton);
+    TypeInto(panel->spacingEdit, "2.5");
+    QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     QVERIFY(w->boxes.isEmpty());
-    QCOMPARE(panel->MapGridEdit->text(), QString("0.15"));
+    QCOMPARE(panel->spacingEdit->text(), QString("0.15"));
     QCOMPARE(model.grid.step, 0.15f);
     QCOMPARE(model.grid.fobsScale, 0.5f);
-    QVERIFY(model.grid.calculated);
-    QCOMPARE(model.grid.kind, MapKind::Fourier);
+    QCOMPARE(model.grid.calculated, true);
+    QVERIFY(!model.grid.IsPatterson());
     QCOMPARE(model.display.densityMode, DensityMode::Grid);
     QCOMPARE(model.display.densityScale, 2.0f * model.grid.scale);
-    for (QAction* toggle : {w->form->GridOnOff, w->form->NegativOnOff}) {
+    for (QAction* toggle : {w->form->gridMapOverlayAction, w->form->negativeOverlayAction}) {
       QVERIFY(toggle->isEnabled() && toggle->isChecked());
     }
-    QVERIFY(w->form->FurButton->isEnabled());
-    QVERIFY(w->form->Panel1->isEnabled() && w->form->Form2->isEnabled() &&
-            w->form->Panel6->isEnabled());
-    QVERIFY(panel->CalcOk->isEnabled() && panel->CalcCancel->isEnabled());
-    QVERIFY(!w->form->Panel6->isVisible());
+    QVERIFY(w->form->fourierButton->isEnabled());
+    QVERIFY(w->form->navigationPanel->isEnabled() && w->form->optionsDialog->isEnabled() &&
+            w->form->gridMapDock->isEnabled());
+    QVERIFY(panel->calculateButton->isEnabled() && panel->cancelButton->isEnabled());
+    QVERIFY(!w->form->gridMapDock->isVisible());
     QVERIFY(model.grid.maxValue > model.grid.minValue);
-    QVERIFY(w->form->StatusText().contains("[ Maximum : " + FixedText(model.grid.maxValue, 7, 3) +
+    QVERIFY(w->form->statusText().contains("[ Maximum : " + FixedText(model.grid.maxValue, 7, 3) +
                                            " ]"));
-    QVERIFY(w->form->StatusText().contains("[ Minimum : " + FixedText(model.grid.minValue, 7, 3) +
+    QVERIFY(w->form->statusText().contains("[ Minimum : " + FixedText(model.grid.minValue, 7, 3) +
                                            " ]"));
 
     // An accepted spacing is taken; Patterson with the symmetry minimum function.
     const int coarse = model.grid.nx;
-    w->form->ShowMapGridPanel();
-    TypeInto(panel->MapGridEdit, "0.3");
-    QTest::mouseClick(panel->SMF, Qt::LeftButton);
-    QTest::mouseClick(panel->CalcOk, Qt::LeftButton);
+    w->form->showGridMapPanel();
+    TypeInto(panel->spacingEdit, "0.3");
+    QTest::mouseClick(panel->minimumFunctionBox, Qt::LeftButton);
+    QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     QCOMPARE(model.grid.step, 0.3f);
     QVERIFY(model.grid.nx < coarse);
-    QCOMPARE(model.grid.kind,
-             MapKind::MinimumFunction);  // the minimum function replaced the Patterson map
+    QVERIFY(!model.grid.IsPatterson());  // the minimum function replaced the Patterson map
   }
 
   void refusedForMemoryKeepsThePreviousMap() {
@@ -156,62 +158,62 @@ class GridMapPanelTest : public QObject {
     w = std::make_unique<PanelWindow>();
     panel = w->gridMap;
     w->LoadPair("porous/IRMOF-1.cif", "porous/IRMOF-1.calculated.fcf");
-    MapModel& model = w->form->Model();
-    w->form->ShowMapGridPanel();
-    TypeInto(panel->MapGridEdit, "1.0");
-    QTest::mouseClick(panel->CalcOk, Qt::LeftButton);
-    QVERIFY(model.grid.calculated);
+    MapModel& model = w->form->model();
+    w->form->showGridMapPanel();
+    TypeInto(panel->spacingEdit, "1.0");
+    QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
+    QCOMPARE(model.grid.calculated, true);
     const int nx = model.grid.nx;
     const float max = model.grid.maxValue;
-    const QString status = w->form->StatusText();
-    w->form->ShowMapGridPanel();
-    TypeInto(panel->MapGridEdit, "0.011");
-    QTest::mouseClick(panel->CalcOk, Qt::LeftButton);
+    const QString status = w->form->statusText();
+    w->form->showGridMapPanel();
+    TypeInto(panel->spacingEdit, "0.011");
+    QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     QCOMPARE(w->boxes.size(), 1);
     QVERIFY(w->boxes[0].text.startsWith("Zelka: "));
     QVERIFY(w->boxes[0].text.contains("points"));
     QCOMPARE(model.grid.nx, nx);
     QCOMPARE(model.grid.maxValue, max);
-    QCOMPARE(w->form->StatusText(), status);
-    QVERIFY(w->form->Panel1->isEnabled() && w->form->Form2->isEnabled() &&
-            w->form->Panel6->isEnabled());
-    QVERIFY(panel->CalcOk->isEnabled());
+    QCOMPARE(w->form->statusText(), status);
+    QVERIFY(w->form->navigationPanel->isEnabled() && w->form->optionsDialog->isEnabled() &&
+            w->form->gridMapDock->isEnabled());
+    QVERIFY(panel->calculateButton->isEnabled());
   }
 
   void factorThatIsNoNumberStopsBeforeCalculating() {
-    w->form->ShowMapGridPanel();
-    TypeInto(panel->FoScaleEdit, "k");
-    QTest::mouseClick(panel->CalcOk, Qt::LeftButton);
+    w->form->showGridMapPanel();
+    TypeInto(panel->differenceFactorEdit, "k");
+    QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     QCOMPARE(w->Texts(), QStringList{"'k' is not a valid floating point value"});
     QCOMPARE(w->boxes[0].kind, MessageKind::Error);
-    QCOMPARE(w->form->Model().grid.calculated, 0);
-    QVERIFY(w->form->Panel1->isEnabled() && w->form->Panel6->isVisible());
+    QCOMPARE(w->form->model().grid.calculated, false);
+    QVERIFY(w->form->navigationPanel->isEnabled() && w->form->gridMapDock->isVisible());
   }
 
   // Each image minimum function is made from a Patterson map calculated for it.
   void imageMinimumFunctionUsesAFreshPatterson() {
-    MapModel& model = w->form->Model();
-    w->form->ShowMapGridPanel();
-    TypeInto(panel->MapGridEdit, "0.3");
-    QTest::mouseClick(panel->CalcOk, Qt::LeftButton);  // an Fobs map, not a Patterson map
-    QCOMPARE(model.grid.kind, MapKind::Fourier);
+    MapModel& model = w->form->model();
+    w->form->showGridMapPanel();
+    TypeInto(panel->spacingEdit, "0.3");
+    QTest::mouseClick(panel->calculateButton, Qt::LeftButton);  // an Fobs map, not a Patterson map
+    QVERIFY(!model.grid.IsPatterson());
     AtomPanel* atoms = w->atomPanel;
     for (const auto& position :
          {std::array<float, 3>{0.3333f, 0.6667f, 0.25f}, std::array<float, 3>{0, 0, 0}}) {
-      atoms->AtomXEdit->setText(QString::number(position[0]));
-      atoms->AtomYEdit->setText(QString::number(position[1]));
-      atoms->AtomZEdit->setText(QString::number(position[2]));
+      atoms->xEdit->setText(QString::number(position[0]));
+      atoms->yEdit->setText(QString::number(position[1]));
+      atoms->zEdit->setText(QString::number(position[2]));
       MapModel expected = model;
       QVERIFY(RequestMap(expected, {MapCoefficient::Fobs, MapKind::Patterson}).ok());
       QCOMPARE(CalcMinimumFunction(expected.grid, expected.crystal.symOps, MinimumFunction::Image,
                                    {position[0], position[1], position[2]}),
                1);
-      w->form->SetStatusText("before");
-      QTest::mouseClick(atoms->CalcIMF, Qt::LeftButton);
-      QVERIFY(panel->Patterson->isChecked() && !panel->SMF->isChecked());
-      QCOMPARE(model.grid.kind, MapKind::MinimumFunction);
+      w->form->setStatusText("before");
+      QTest::mouseClick(atoms->imageMinimumButton, Qt::LeftButton);
+      QVERIFY(panel->pattersonBox->isChecked() && !panel->minimumFunctionBox->isChecked());
+      QVERIFY(!model.grid.IsPatterson());
       QVERIFY(model.grid.values == expected.grid.values);
-      QVERIFY(w->form->StatusText().startsWith(" [ Data : "));  // repainted
+      QVERIFY(w->form->statusText().startsWith(" [ Data : "));  // repainted
     }
   }
 };

@@ -19,11 +19,12 @@
 #include <QToolButton>
 #include <memory>
 
+#include "ui/block_chooser_panel.h"
+#include "ui/data_choice_panel.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_boxes.h"
-#include "ui/options_dialog.h"
-#include "ui/section_image.h"
-#include "ui/window_link.h"
+#include "ui/section_view.h"
+#include "ui/view_options_dialog.h"
 
 using namespace zelka;
 
@@ -47,26 +48,22 @@ struct Box {
 class MainWindowTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainWindow> form;
   QList<Box> boxes;
   bool answerYes = false;
   QStringList dialogAnswers;  // file names the open dialog returns, in turn
-  int gridPanelRequests = 0;
 
-  // Creates the window as the program does: Form1 (opening `arguments`),
-  // then the hidden Form2.
+  // Creates the window as the program does, opening `arguments`.
   void Start(const QStringList& arguments = {}) {
-    form = std::make_unique<TForm1>(arguments);
-    form->Form2 = new TForm2(MakeWindowLink(*form), form.get());
-    form->ShowMapGridPanel = [this] { ++gridPanelRequests; };
+    form = std::make_unique<MainWindow>(arguments);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
   }
 
   // Loads every group that the data-choice panel offers.
   void LoadOffered() {
-    QVERIFY(form->Panel5->isVisible());
-    QTest::mouseClick(form->LoadOk, Qt::LeftButton);
+    QVERIFY(form->dataChoiceDock->isVisible());
+    QTest::mouseClick(form->dataChoice->loadButton, Qt::LeftButton);
   }
 
   QStringList Texts() const {
@@ -80,7 +77,6 @@ class MainWindowTest : public QObject {
     boxes.clear();
     answerYes = false;
     dialogAnswers.clear();
-    gridPanelRequests = 0;
     SetMessageHandler([this](MessageKind kind, const QString& text) {
       boxes.push_back({kind, text});
       return answerYes;
@@ -92,7 +88,7 @@ class MainWindowTest : public QObject {
 
   void cleanup() {
     if (form) {
-      form->atomList->unsaved = 0;  // no question while tearing down
+      form->atoms().unsaved = 0;  // no question while tearing down
       form.reset();
     }
     SetMessageHandler({});
@@ -102,60 +98,62 @@ class MainWindowTest : public QObject {
   void emptyWindowAtStart() {
     Start();
     QCOMPARE(form->windowTitle(), QString("Zelka - Orvanel"));
-    QVERIFY(!form->Image1->isVisible());
-    QVERIFY(!form->Panel1->isVisible());
-    QVERIFY(!form->Panel1->isEnabled());
-    QVERIFY(!form->FurButton->isEnabled());
-    QCOMPARE(form->CursorX, 250);
-    QCOMPARE(form->CursorY, 250);
-    QCOMPARE(form->MouseMode, 0);
-    QCOMPARE(form->Model().display.densityMode, DensityMode::None);
+    QVERIFY(!form->sectionView->isVisible());
+    QVERIFY(!form->navigationPanel->isVisible());
+    QVERIFY(!form->navigationPanel->isEnabled());
+    QVERIFY(!form->fourierButton->isEnabled());
+    QCOMPARE(form->cursorX, 250);
+    QCOMPARE(form->cursorY, 250);
+    QCOMPARE(form->mouseState, MouseState::Normal);
+    QCOMPARE(form->model().display.densityMode, DensityMode::None);
     QVERIFY(boxes.isEmpty());
-    for (QDockWidget* panel :
-         {form->Panel3, form->Panel4, form->Panel5, form->Panel6, form->PSDdialog})
+    for (QDockWidget* panel : {form->atomDock, form->blockChooserDock, form->dataChoiceDock,
+                               form->gridMapDock, form->poreSizeDock})
       QVERIFY(!panel->isVisible());
-    QVERIFY(!form->Form2->isVisible());
+    QVERIFY(!form->optionsDialog->isVisible());
     // Keys do nothing before a lattice is shown.
-    const Mat3d axes = form->Model().frame.axes;
+    const Mat3d axes = form->model().frame.axes;
     QTest::keyClick(form.get(), Qt::Key_Left);
     QTest::keyClick(form.get(), Qt::Key_7);
-    QCOMPARE(form->Model().frame.axes, axes);
-    QCOMPARE(form->Model().display.rotationAngle, 5.0f);
+    QCOMPARE(form->model().frame.axes, axes);
+    QCOMPARE(form->model().display.rotationAngle, 5.0f);
   }
 
   void menusAndPopupAsDesigned() {
     Start();
-    QCOMPARE(form->File1->title(), QString("&File"));
+    QCOMPARE(form->fileMenu->title(), QString("&File"));
     QStringList file;
-    for (QAction* a : form->File1->actions()) file << (a->isSeparator() ? QString("-") : a->text());
+    for (QAction* a : form->fileMenu->actions())
+      file << (a->isSeparator() ? QString("-") : a->text());
     QCOMPARE(file, QStringList({"Open CIF", "-", "Map to Clipboard", "Save GRD Map", "Save Atoms",
                                 "Save CIF", "-", "E&xit"}));
-    QCOMPARE(form->Clipboard1->shortcut(), QKeySequence("Ctrl+C"));
-    QCOMPARE(form->SaveGRD1->shortcut(), QKeySequence("Ctrl+S"));
-    QCOMPARE(form->SaveAtoms1->shortcut(), QKeySequence("Ctrl+A"));
-    QCOMPARE(form->Map1->shortcut(), QKeySequence("Ctrl+M"));
-    QCOMPARE(form->Help1->shortcut(), QKeySequence("F1"));
-    QCOMPARE(form->Tools1->title(), QString("Calculate"));
+    QCOMPARE(form->copyMapAction->shortcut(), QKeySequence("Ctrl+C"));
+    QCOMPARE(form->saveGridMapAction->shortcut(), QKeySequence("Ctrl+S"));
+    QCOMPARE(form->saveAtomsAction->shortcut(), QKeySequence("Ctrl+A"));
+    QCOMPARE(form->gridMapAction->shortcut(), QKeySequence("Ctrl+M"));
+    QCOMPARE(form->helpAction->shortcut(), QKeySequence("F1"));
+    QCOMPARE(form->calculateMenu->title(), QString("Calculate"));
     QStringList popup;
-    for (QAction* a : form->PopupMenu1->actions())
+    for (QAction* a : form->viewMenu->actions())
       popup << (a->isSeparator() ? QString("-") : a->text());
     QCOMPARE(popup, QStringList({"Map Options", "-", "Atoms             On/Off",
                                  "Unit Cell          On/Off", "Negative Part On/Off",
                                  "Grid-Map        On/Off"}));
-    QVERIFY(form->AtomsOnOff->isChecked() && form->CellOnOff->isChecked());
-    QVERIFY(!form->NegativOnOff->isEnabled() && !form->GridOnOff->isEnabled());
+    QVERIFY(form->atomsOverlayAction->isChecked() && form->cellOverlayAction->isChecked());
+    QVERIFY(!form->negativeOverlayAction->isEnabled() && !form->gridMapOverlayAction->isEnabled());
     // The menus' own enabling, as they open.
-    form->File1Click();
-    form->Tools1Click();
-    for (QAction* a : {form->Clipboard1, form->SaveGRD1, form->SaveAtoms1, form->SaveCIF1,
-                       form->Map1, form->PSD1})
+    form->updateFileMenu();
+    form->updateCalculateMenu();
+    for (QAction* a : {form->copyMapAction, form->saveGridMapAction, form->saveAtomsAction,
+                       form->saveCifAction, form->gridMapAction, form->poreSizeAction})
       QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
-    QVERIFY(form->OpenCIF1->isEnabled() && form->Exit1->isEnabled() && form->Help1->isEnabled());
+    QVERIFY(form->openCifAction->isEnabled() && form->exitAction->isEnabled() &&
+            form->helpAction->isEnabled());
   }
 
   void helpTextIsExact() {
     Start();
-    form->Help1->trigger();
+    form->helpAction->trigger();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].kind, MessageKind::Plain);
     const QStringList lines = boxes[0].text.split('\n');
@@ -174,73 +172,75 @@ class MainWindowTest : public QObject {
   void commandLineFileOffersAllFourGroups() {
     Start({Example});
     QVERIFY(boxes.isEmpty());
-    QVERIFY(!form->Panel4->isVisible());  // one block: no chooser
-    QVERIFY(form->Panel5->isVisible());
-    QVERIFY(form->cifReader);
-    for (QCheckBox* box : {form->LattChBox, form->SymChBox, form->AtomsChBox, form->DataChBox})
+    QVERIFY(!form->blockChooserDock->isVisible());  // one block: no chooser
+    QVERIFY(form->dataChoiceDock->isVisible());
+    QVERIFY(form->holdsReader());
+    for (QCheckBox* box : {form->dataChoice->latticeBox, form->dataChoice->symmetryBox,
+                           form->dataChoice->atomsBox, form->dataChoice->reflectionsBox})
       QVERIFY2(box->isEnabled() && box->isChecked(), qPrintable(box->text()));
-    QCOMPARE(form->Panel5->focusWidget(), static_cast<QWidget*>(form->LoadOk));
+    QCOMPARE(form->dataChoiceDock->focusWidget(),
+             static_cast<QWidget*>(form->dataChoice->loadButton));
 
     LoadOffered();
-    QVERIFY(!form->Panel5->isVisible());
-    QVERIFY(!form->cifReader);
-    QCOMPARE(form->MouseMode, -1);
-    QCOMPARE(gridPanelRequests, 1);
-    QVERIFY(form->Image1->isVisible());
-    QCOMPARE(form->Image1->size(), QSize(500, 500));
-    QCOMPARE(form->Image1->Picture().size(), QSize(500, 500));
-    QCOMPARE(form->CursorX, 250);
-    QCOMPARE(form->CursorY, 250);
-    QVERIFY(form->Panel1->isVisible() && form->Panel1->isEnabled());
-    QVERIFY(form->SaveAtoms1->isEnabled() && form->Clipboard1->isEnabled());
+    QVERIFY(!form->dataChoiceDock->isVisible());
+    QVERIFY(!form->holdsReader());
+    QCOMPARE(form->mouseState, MouseState::IgnoreNextRelease);
+    QVERIFY(form->gridMapDock->isVisible());  // reflections offer the grid map
+    QVERIFY(form->sectionView->isVisible());
+    QCOMPARE(form->sectionView->size(), QSize(500, 500));
+    QCOMPARE(form->sectionView->Picture().size(), QSize(500, 500));
+    QCOMPARE(form->cursorX, 250);
+    QCOMPARE(form->cursorY, 250);
+    QVERIFY(form->navigationPanel->isVisible() && form->navigationPanel->isEnabled());
+    QVERIFY(form->saveAtomsAction->isEnabled() && form->copyMapAction->isEnabled());
     // The block name is the rest of the "data_" line, here with its trailing blank.
-    QCOMPARE(form->StatusText(),
+    QCOMPARE(form->statusText(),
              QString(" [ Data : p-1 ]   [ Maximum : 0.000 ]   [ Minimum : 0.000 ]"));
     // The options in force are the dialog's texts: angle 3, step 0.2, block 3.
-    QCOMPARE(form->Model().display.rotationAngle, 3.0f);
-    QCOMPARE(form->Model().display.pixelBlock, 3);
-    QCOMPARE(form->Atoms().count(), 42);
-    QVERIFY(form->Model().reflections.count() > 3000);
+    QCOMPARE(form->model().display.rotationAngle, 3.0f);
+    QCOMPARE(form->model().display.pixelBlock, 3);
+    QCOMPARE(form->atoms().count(), 42);
+    QVERIFY(form->model().reflections.count() > 3000);
     // After Home the cursor point is the cell centre, shown in the read-out.
-    QVERIFY2(form->XYZD->text().startsWith("  [ X : 0.5"), qPrintable(form->XYZD->text()));
-    QVERIFY(form->XYZD->text().contains("[ Value : 0.000 ]"));
+    QVERIFY2(form->readout->text().startsWith("  [ X : 0.5"), qPrintable(form->readout->text()));
+    QVERIFY(form->readout->text().contains("[ Value : 0.000 ]"));
 
     // Menus after the load.
-    form->File1Click();
-    QVERIFY(form->SaveAtoms1->isEnabled() && form->SaveCIF1->isEnabled());
-    QVERIFY(!form->SaveGRD1->isEnabled());
-    form->Tools1Click();
-    QVERIFY(form->Map1->isEnabled());
-    QVERIFY(!form->PSD1->isEnabled());
+    form->updateFileMenu();
+    QVERIFY(form->saveAtomsAction->isEnabled() && form->saveCifAction->isEnabled());
+    QVERIFY(!form->saveGridMapAction->isEnabled());
+    form->updateCalculateMenu();
+    QVERIFY(form->gridMapAction->isEnabled());
+    QVERIFY(!form->poreSizeAction->isEnabled());
     // The release that follows the closing panel is not a click on the section.
-    const int x = form->CursorX;
-    QTest::mouseRelease(form->Image1, Qt::LeftButton, {}, QPoint(10, 10));
-    QCOMPARE(form->MouseMode, 0);
-    QCOMPARE(form->CursorX, x);
+    const int x = form->cursorX;
+    QTest::mouseRelease(form->sectionView, Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(form->mouseState, MouseState::Normal);
+    QCOMPARE(form->cursorX, x);
   }
 
   void imageTakesTheOptionsSize() {
     Start();
-    form->Form2->MapWEdit->setText("300");
-    form->Form2->MapHEdit->setText("200");
-    QCOMPARE(form->OpenCif(StructureOnly), 1);
+    form->optionsDialog->widthEdit->setText("300");
+    form->optionsDialog->heightEdit->setText("200");
+    QVERIFY(form->openCif(StructureOnly));
     LoadOffered();
-    QCOMPARE(form->Image1->size(), QSize(300, 200));
-    QCOMPARE(form->Image1->Picture().size(), QSize(300, 200));
-    QCOMPARE(form->CursorX, 150);
-    QCOMPARE(form->CursorY, 100);
-    QCOMPARE(form->Model().display.imageWidth, 300);
-    QCOMPARE(gridPanelRequests, 0);  // no reflections in this file
-    form->Tools1Click();
-    QVERIFY(!form->Map1->isEnabled());
+    QCOMPARE(form->sectionView->size(), QSize(300, 200));
+    QCOMPARE(form->sectionView->Picture().size(), QSize(300, 200));
+    QCOMPARE(form->cursorX, 150);
+    QCOMPARE(form->cursorY, 100);
+    QCOMPARE(form->model().display.imageWidth, 300);
+    QVERIFY(!form->gridMapDock->isVisible());  // no reflections in this file
+    form->updateCalculateMenu();
+    QVERIFY(!form->gridMapAction->isEnabled());
   }
 
   void windowGrowsForALargerImage() {
     Start();
     const QSize start = form->size();
-    form->Form2->MapWEdit->setText("800");
-    form->Form2->MapHEdit->setText("700");
-    QCOMPARE(form->OpenCif(StructureOnly), 1);
+    form->optionsDialog->widthEdit->setText("800");
+    form->optionsDialog->heightEdit->setText("700");
+    QVERIFY(form->openCif(StructureOnly));
     LoadOffered();
     QCoreApplication::processEvents();
     QVERIFY(form->centralWidget()->width() >= 36 + 800);
@@ -250,27 +250,27 @@ class MainWindowTest : public QObject {
 
   void anOversizedImageKeepsTheSizeInForce() {
     Start();
-    form->Form2->MapWEdit->setText("1e38");
-    form->Form2->MapHEdit->setText("0");
-    QCOMPARE(form->OpenCif(StructureOnly), 1);
+    form->optionsDialog->widthEdit->setText("1e38");
+    form->optionsDialog->heightEdit->setText("0");
+    QVERIFY(form->openCif(StructureOnly));
     LoadOffered();
-    QCOMPARE(form->Model().display.imageWidth, 500);
-    QCOMPARE(form->Model().display.imageHeight, 500);
-    QCOMPARE(form->Image1->Picture().size(), QSize(500, 500));
+    QCOMPARE(form->model().display.imageWidth, 500);
+    QCOMPARE(form->model().display.imageHeight, 500);
+    QCOMPARE(form->sectionView->Picture().size(), QSize(500, 500));
   }
 
   void nonNumericWidthStopsThePreparation() {
     Start({StructureOnly});
-    form->Form2->MapWEdit->setText("abc");
+    form->optionsDialog->widthEdit->setText("abc");
     LoadOffered();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].kind, MessageKind::Error);
     QVERIFY(boxes[0].text.contains("abc"));
-    QVERIFY(!form->Image1->isVisible());
-    QVERIFY(!form->Panel1->isEnabled());
+    QVERIFY(!form->sectionView->isVisible());
+    QVERIFY(!form->navigationPanel->isEnabled());
     // The choice itself has ended: no reader held, the panel closed.
-    QVERIFY(!form->cifReader);
-    QVERIFY(!form->Panel5->isVisible());
+    QVERIFY(!form->holdsReader());
+    QVERIFY(!form->dataChoiceDock->isVisible());
   }
 
   void menuShortcutsFindTheirItemsUpToDate() {
@@ -286,7 +286,7 @@ class MainWindowTest : public QObject {
     // Save GRD Map stays disabled while there is no map, also by its shortcut.
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(requests.isEmpty());
-    form->Model().grid.calculated = 1;
+    form->model().grid.calculated = true;
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(requests, QStringList({"save grd"}));
   }
@@ -294,32 +294,33 @@ class MainWindowTest : public QObject {
   void gridMapItemNeedsAmplitudes() {
     Start({ReflectionsFile});
     LoadOffered();
-    QCOMPARE(gridPanelRequests, 1);
-    form->Tools1Click();
-    QVERIFY(form->Map1->isEnabled());
+    QVERIFY(form->gridMapDock->isVisible());  // reflections offer the grid map
+    form->updateCalculateMenu();
+    QVERIFY(form->gridMapAction->isEnabled());
     // Only calculated amplitudes: still enough for a map.
-    form->Model().reflections.fobs.clear();
-    form->Tools1Click();
-    QVERIFY(form->Map1->isEnabled());
-    form->Model().reflections.fcalc.clear();
-    form->Tools1Click();
-    QVERIFY(!form->Map1->isEnabled());
-    QVERIFY(!form->PSD1->isEnabled());
+    form->model().reflections.fobs.clear();
+    form->updateCalculateMenu();
+    QVERIFY(form->gridMapAction->isEnabled());
+    form->model().reflections.fcalc.clear();
+    form->updateCalculateMenu();
+    QVERIFY(!form->gridMapAction->isEnabled());
+    QVERIFY(!form->poreSizeAction->isEnabled());
     // With a grid map the pore-size item is offered.
-    form->Model().grid.calculated = 1;
-    form->Tools1Click();
-    QVERIFY(form->PSD1->isEnabled());
+    form->model().grid.calculated = true;
+    form->updateCalculateMenu();
+    QVERIFY(form->poreSizeAction->isEnabled());
   }
 
   void missingFileOnTheCommandLine() {
     Start({Data + "/no such file.cif"});
     // The message names the file and why it could not be read.
-    QCOMPARE(Texts(), QStringList({"Zelka: Error Reading CIF! " + Data +
-                                   "/no such file.cif: cannot be read: No such file or directory"}));
-    QVERIFY(!form->Image1->isVisible());
-    QVERIFY(!form->Panel1->isVisible());
-    QVERIFY(!form->Panel4->isVisible() && !form->Panel5->isVisible());
-    QVERIFY(!form->cifReader);
+    QCOMPARE(Texts(),
+             QStringList({"Zelka: Error Reading CIF! " + Data +
+                          "/no such file.cif: cannot be read: No such file or directory"}));
+    QVERIFY(!form->sectionView->isVisible());
+    QVERIFY(!form->navigationPanel->isVisible());
+    QVERIFY(!form->blockChooserDock->isVisible() && !form->dataChoiceDock->isVisible());
+    QVERIFY(!form->holdsReader());
   }
 
   void emptyFileIsRefused() {
@@ -331,110 +332,111 @@ class MainWindowTest : public QObject {
       QVERIFY(file.open(QIODevice::WriteOnly));
     }
     dialogAnswers << name;
-    form->OpenCIF1->trigger();
+    form->openCifAction->trigger();
     QCOMPARE(Texts(), QStringList({"Zelka: Error Reading CIF! " + name + ": file is empty"}));
-    QCOMPARE(form->MouseMode, 0);
-    QVERIFY(!form->Panel5->isVisible());
+    QCOMPARE(form->mouseState, MouseState::Normal);
+    QVERIFY(!form->dataChoiceDock->isVisible());
     // Cancel in the dialog swallows the next release on the image.
-    form->OpenCIF1->trigger();
-    QCOMPARE(form->MouseMode, -1);
+    form->openCifAction->trigger();
+    QCOMPARE(form->mouseState, MouseState::IgnoreNextRelease);
   }
 
   void blockChooserForSeveralBlocks() {
     Start();
-    const std::array<float, 6> cell = form->Model().crystal.cell();
+    const std::array<float, 6> cell = form->model().crystal.cell();
     dialogAnswers << ThreeBlocks;
-    form->OpenCIF1->trigger();
+    form->openCifAction->trigger();
     QVERIFY(boxes.isEmpty());
-    QVERIFY(form->Panel4->isVisible());
-    QCOMPARE(form->MouseMode, -1);
-    QCOMPARE(form->ListBox1->count(), 3);
-    QCOMPARE(form->ListBox1->item(0)->text(), QString("00 1000006"));
-    QCOMPARE(form->ListBox1->item(2)->text(), QString("02 p21c"));
+    QVERIFY(form->blockChooserDock->isVisible());
+    QCOMPARE(form->mouseState, MouseState::IgnoreNextRelease);
+    QCOMPARE(form->blockChooser->blockList->count(), 3);
+    QCOMPARE(form->blockChooser->blockList->item(0)->text(), QString("00 1000006"));
+    QCOMPARE(form->blockChooser->blockList->item(2)->text(), QString("02 p21c"));
     // Cancel lets the reader go and changes nothing.
-    QTest::mouseClick(form->CifBlockCancel, Qt::LeftButton);
-    QVERIFY(!form->Panel4->isVisible());
-    QVERIFY(!form->cifReader);
-    QCOMPARE(form->Model().crystal.cell(), cell);
+    QTest::mouseClick(form->blockChooser->cancelButton, Qt::LeftButton);
+    QVERIFY(!form->blockChooserDock->isVisible());
+    QVERIFY(!form->holdsReader());
+    QCOMPARE(form->model().crystal.cell(), cell);
 
     // Choose the third block with a double-click.
-    QCOMPARE(form->OpenCif(ThreeBlocks), 1);
-    QListWidgetItem* third = form->ListBox1->item(2);
+    QVERIFY(form->openCif(ThreeBlocks));
+    QListWidgetItem* third = form->blockChooser->blockList->item(2);
     third->setSelected(true);
-    const QRect rect = form->ListBox1->visualItemRect(third);
-    QTest::mouseClick(form->ListBox1->viewport(), Qt::LeftButton, {}, rect.center());
-    QTest::mouseDClick(form->ListBox1->viewport(), Qt::LeftButton, {}, rect.center());
-    QVERIFY(!form->Panel4->isVisible());
-    QVERIFY(form->Panel5->isVisible());
-    QVERIFY(form->AtomsChBox->isChecked());
-    QVERIFY(!form->DataChBox->isEnabled());
+    const QRect rect = form->blockChooser->blockList->visualItemRect(third);
+    QTest::mouseClick(form->blockChooser->blockList->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(form->blockChooser->blockList->viewport(), Qt::LeftButton, {},
+                       rect.center());
+    QVERIFY(!form->blockChooserDock->isVisible());
+    QVERIFY(form->dataChoiceDock->isVisible());
+    QVERIFY(form->dataChoice->atomsBox->isChecked());
+    QVERIFY(!form->dataChoice->reflectionsBox->isEnabled());
     // Cancel in the data choice loads nothing.
-    QTest::mouseClick(form->LoadCancel, Qt::LeftButton);
-    QVERIFY(!form->Panel5->isVisible());
-    QVERIFY(!form->cifReader);
-    QCOMPARE(form->Atoms().count(), 0);
+    QTest::mouseClick(form->dataChoice->cancelButton, Qt::LeftButton);
+    QVERIFY(!form->dataChoiceDock->isVisible());
+    QVERIFY(!form->holdsReader());
+    QCOMPARE(form->atoms().count(), 0);
 
     // Enter with no line selected takes the first block.
-    QCOMPARE(form->OpenCif(ThreeBlocks), 1);
-    form->ListBox1->clearSelection();
-    form->ListBox1->setFocus();
-    QTest::keyClick(form->ListBox1, Qt::Key_Return);
-    QVERIFY(form->Panel5->isVisible());
+    QVERIFY(form->openCif(ThreeBlocks));
+    form->blockChooser->blockList->clearSelection();
+    form->blockChooser->blockList->setFocus();
+    QTest::keyClick(form->blockChooser->blockList, Qt::Key_Return);
+    QVERIFY(form->dataChoiceDock->isVisible());
     LoadOffered();
-    QCOMPARE(form->Model().crystal.dataName, std::string("1000006"));
-    QVERIFY(form->StatusText().startsWith(" [ Data : 1000006 ]"));
+    QCOMPARE(form->model().crystal.dataName, std::string("1000006"));
+    QVERIFY(form->statusText().startsWith(" [ Data : 1000006 ]"));
   }
 
   void escapeClosesTheChooser() {
     Start();
-    QCOMPARE(form->OpenCif(ThreeBlocks), 1);
-    form->ListBox1->setFocus();
-    QTest::keyClick(form->ListBox1, Qt::Key_Escape);
-    QVERIFY(!form->Panel4->isVisible());
-    QVERIFY(!form->cifReader);
+    QVERIFY(form->openCif(ThreeBlocks));
+    form->blockChooser->blockList->setFocus();
+    QTest::keyClick(form->blockChooser->blockList, Qt::Key_Escape);
+    QVERIFY(!form->blockChooserDock->isVisible());
+    QVERIFY(!form->holdsReader());
   }
 
   void insufficientData() {
     Start();
-    QCOMPARE(form->OpenCif(NoCrystalBlocks), 1);
-    form->ListBox1->item(0)->setSelected(true);
-    QTest::mouseClick(form->CifBlockOk, Qt::LeftButton);
+    QVERIFY(form->openCif(NoCrystalBlocks));
+    form->blockChooser->blockList->item(0)->setSelected(true);
+    QTest::mouseClick(form->blockChooser->acceptButton, Qt::LeftButton);
     QCOMPARE(Texts(), QStringList({"Insufficient Data! "}));
-    QVERIFY(!form->Panel4->isVisible() && !form->Panel5->isVisible());
-    QVERIFY(!form->cifReader);
-    QCOMPARE(form->MouseMode, -1);
+    QVERIFY(!form->blockChooserDock->isVisible() && !form->dataChoiceDock->isVisible());
+    QVERIFY(!form->holdsReader());
+    QCOMPARE(form->mouseState, MouseState::IgnoreNextRelease);
   }
 
   void openingAgainClosesTheOpenChoice() {
     Start();
-    QCOMPARE(form->OpenCif(ThreeBlocks), 1);
-    QVERIFY(form->Panel4->isVisible());
-    QCOMPARE(form->OpenCif(StructureOnly), 1);
-    QVERIFY(!form->Panel4->isVisible());
-    QVERIFY(form->Panel5->isVisible());
+    QVERIFY(form->openCif(ThreeBlocks));
+    QVERIFY(form->blockChooserDock->isVisible());
+    QVERIFY(form->openCif(StructureOnly));
+    QVERIFY(!form->blockChooserDock->isVisible());
+    QVERIFY(form->dataChoiceDock->isVisible());
     LoadOffered();
-    QCOMPARE(form->Atoms().count(), 42);
+    QCOMPARE(form->atoms().count(), 42);
   }
 
   void loadWithoutAtomsHidesThem() {
     Start({ReflectionsFile});
-    QVERIFY(!form->AtomsChBox->isEnabled());
+    QVERIFY(!form->dataChoice->atomsBox->isEnabled());
     LoadOffered();
-    QVERIFY(!form->AtomsOnOff->isChecked());
-    form->PopupMenu1Popup();
-    QVERIFY(!form->AtomsOnOff->isEnabled());
+    QVERIFY(!form->atomsOverlayAction->isChecked());
+    form->updateViewMenu();
+    QVERIFY(!form->atomsOverlayAction->isEnabled());
   }
 
   void closingAsksWhileAtomsAreUnsaved() {
     Start({StructureOnly});
     LoadOffered();
-    form->atomList->unsaved = 1;
+    form->atoms().unsaved = 1;
     answerYes = false;
     QVERIFY(!form->close());
     QCOMPARE(Texts(), QStringList({"Aoms are not Saved... Exit anyway ?"}));
     QCOMPARE(boxes[0].kind, MessageKind::Question);
     QVERIFY(form->isVisible());
-    QCOMPARE(form->Atoms().count(), 42);
+    QCOMPARE(form->atoms().count(), 42);
     answerYes = true;
     QVERIFY(form->close());
     QVERIFY(!form->isVisible());
@@ -442,7 +444,7 @@ class MainWindowTest : public QObject {
 
   void closingWithAnEmptyEditedListDoesNotAsk() {
     Start();
-    form->atomList->unsaved = 1;  // edited, but nothing left
+    form->atoms().unsaved = 1;  // edited, but nothing left
     QVERIFY(form->close());
     QVERIFY(boxes.isEmpty());
   }
@@ -450,21 +452,21 @@ class MainWindowTest : public QObject {
   void clipboardHoldsThePictureWithoutTheCross() {
     Start({Example});
     LoadOffered();
-    const QImage shown = form->Image1->Picture().copy();
-    form->Clipboard1->trigger();
+    const QImage shown = form->sectionView->Picture().copy();
+    form->copyMapAction->trigger();
     const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(shown.format());
     QCOMPARE(copied.size(), shown.size());
-    QCOMPARE(form->Image1->Picture(), shown);  // the screen keeps its cross
+    QCOMPARE(form->sectionView->Picture(), shown);  // the screen keeps its cross
     QVERIFY(copied != shown);
     // The cross is drawn by inverting: only its two lines differ.
-    const int x = form->CursorX, y = form->CursorY;
+    const int x = form->cursorX, y = form->cursorY;
     for (int row = 0; row < shown.height(); row += 7)
       for (int col = 0; col < shown.width(); col += 7)
         if (col != x && row != y) QCOMPARE(copied.pixel(col, row), shown.pixel(col, row));
     // A second copy gives the same picture.
-    form->MapToClipboard();
+    form->copyMapToClipboard();
     QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(shown.format()), copied);
-    QCOMPARE(form->Image1->Picture(), shown);
+    QCOMPARE(form->sectionView->Picture(), shown);
   }
 };
 

@@ -15,10 +15,8 @@
 #include "ui/grid_map_panel.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
-#include "ui/options_dialog.h"
-#include "ui/panel_contents.h"
-#include "ui/psd_panel.h"
-#include "ui/window_link.h"
+#include "ui/pore_size_panel.h"
+#include "ui/view_options_dialog.h"
 
 namespace zelka {
 
@@ -38,14 +36,14 @@ struct Box {
   QString text;
 };
 
-/// Form1 and Form2 as the program makes them. Boxes are recorded (questions
+/// The main window and its options dialog as the program makes them. Boxes are recorded (questions
 /// answered with `answerYes`); file dialogs answer `fileName` and record the
 /// request.
 struct PanelWindow {
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainWindow> form;
   GridMapPanel* gridMap = nullptr;
   AtomPanel* atomPanel = nullptr;
-  PsdPanel* psd = nullptr;
+  PoreSizePanel* psd = nullptr;
   QList<Box> boxes;
   bool answerYes = false;
   QString fileName;
@@ -60,13 +58,10 @@ struct PanelWindow {
       requests.append(request);
       return fileName;
     });
-    form = std::make_unique<TForm1>();
-    form->Form2 = new TForm2(MakeWindowLink(*form), form.get());
-    // The window installs them itself once it knows of them.
-    if (!form->Panel6->findChild<GridMapPanel*>()) InstallPanelContents(*form);
-    gridMap = form->Panel6->findChild<GridMapPanel*>();
-    atomPanel = form->Panel3->findChild<AtomPanel*>();
-    psd = form->PSDdialog->findChild<PsdPanel*>();
+    form = std::make_unique<MainWindow>();
+    gridMap = form->gridMapPanel;
+    atomPanel = form->atomPanel;
+    psd = form->poreSizePanel;
     form->show();
   }
   ~PanelWindow() {
@@ -79,11 +74,11 @@ struct PanelWindow {
   /// would; a lattice load prepares the view.
   void Load(const std::string& name, bool lattice, bool symmetry, bool atoms, bool reflections) {
     auto reader = ReadCifFile(TestDataPath(name));
-    QVERIFY2(reader, name.c_str());
+    QVERIFY2(reader, reader.reason().c_str());
     reader->currentBlock = 0;
     reader->ReadBlock();
-    LoadChosenData(*reader, form->Model(), form->Atoms(), {lattice, symmetry, atoms, reflections});
-    if (lattice) form->PrepareSectionView(nullptr);
+    LoadChosenData(*reader, form->model(), form->atoms(), {lattice, symmetry, atoms, reflections});
+    if (lattice) form->prepareSectionView();
   }
   /// A structure with its reflection file.
   void LoadPair(const std::string& structure, const std::string& reflections) {

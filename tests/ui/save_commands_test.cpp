@@ -25,7 +25,8 @@ class SaveCommandsTest : public QObject {
     dir = QDir(tempDir->path());
     w = std::make_unique<PanelWindow>();
     w->LoadPair("cod2013551_P-3m1/structure.cif", "cod2013551_P-3m1/calculated.fcf");
-    for (QAction* item : {w->form->SaveCIF1, w->form->SaveGRD1}) item->setEnabled(true);
+    for (QAction* item : {w->form->saveCifAction, w->form->saveGridMapAction})
+      item->setEnabled(true);
   }
   void cleanup() { w.reset(); }
 
@@ -34,11 +35,11 @@ class SaveCommandsTest : public QObject {
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("firstLine");
-    QTest::newRow("cif") << "SaveCIF1"
+    QTest::newRow("cif") << "saveCifAction"
                          << "CIF"
                          << "Zelka: Error Saving CIF! "
                          << "data_";
-    QTest::newRow("grd") << "SaveGRD1"
+    QTest::newRow("grd") << "saveGridMapAction"
                          << "GRD"
                          << "Zelka: Error Saving Map! "
                          << "Grid MAP \r\n";
@@ -48,7 +49,7 @@ class SaveCommandsTest : public QObject {
     QFETCH(QString, extension);
     QFETCH(QString, message);
     QFETCH(QString, firstLine);
-    MapModel& model = w->form->Model();
+    MapModel& model = w->form->model();
     model.grid.step = 0.5f;
     QVERIFY(RequestMap(model, {MapCoefficient::Fobs}).ok());
     auto* action = w->form->findChild<QAction*>(item);

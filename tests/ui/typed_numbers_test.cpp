@@ -10,10 +10,9 @@
 #include <cmath>
 #include <memory>
 
-#include "calc/grid_map.h"
 #include "calc/map_request.h"
 #include "panel_test_support.h"
-#include "ui/section_image.h"
+#include "ui/section_view.h"
 
 using namespace zelka;
 
@@ -42,8 +41,7 @@ struct Options {
            sectionStep == o.sectionStep && stepPixels == o.stepPixels &&
            rotationAngle == o.rotationAngle && sectionDepth == o.sectionDepth &&
            colorLevels == o.colorLevels && depthLayers == o.depthLayers &&
-           imageWidth == o.imageWidth && imageHeight == o.imageHeight &&
-           pixelBlock == o.pixelBlock;
+           imageWidth == o.imageWidth && imageHeight == o.imageHeight && pixelBlock == o.pixelBlock;
   }
 };
 
@@ -54,8 +52,8 @@ class TypedNumbersTest : public QObject {
 
   std::unique_ptr<PanelWindow> w;
 
-  TForm2* dialog() { return w->form->Form2; }
-  MapModel& model() { return w->form->Model(); }
+  ViewOptionsDialog* dialog() { return w->form->optionsDialog; }
+  MapModel& model() { return w->form->model(); }
   QLineEdit* Edit(const QString& name) { return dialog()->findChild<QLineEdit*>(name); }
 
   void Enter(QLineEdit* edit, const QString& text) {
@@ -71,9 +69,9 @@ class TypedNumbersTest : public QObject {
     w->LoadPair("cod2013551_P-3m1/structure.cif", "cod2013551_P-3m1/calculated.fcf");
     model().grid.step = 0.3f;
     QVERIFY(RequestMap(model(), {MapCoefficient::Fobs}).ok());
-    w->form->GridOnOff->setChecked(true);
-    w->form->FormPaint(nullptr);
-    dialog()->ShowOptions();
+    w->form->gridMapOverlayAction->setChecked(true);
+    w->form->requestRepaint();
+    dialog()->showDialog();
     w->boxes.clear();
   }
   void cleanup() {
@@ -91,9 +89,9 @@ class TypedNumbersTest : public QObject {
       const char* name;
       int length;
     };
-    for (const Edit& edit : {Edit{"ZoomEdit", 4}, Edit{"ScaleEdit", 4}, Edit{"SectStepEdit", 5},
-                             Edit{"RotAngEdit", 5}, Edit{"DepthEdit", 5}, Edit{"MapWEdit", 4},
-                             Edit{"MapHEdit", 4}, Edit{"LevelsEdit", 3}}) {
+    for (const Edit& edit : {Edit{"zoomEdit", 4}, Edit{"scaleEdit", 4}, Edit{"stepEdit", 5},
+                             Edit{"angleEdit", 5}, Edit{"depthEdit", 5}, Edit{"widthEdit", 4},
+                             Edit{"heightEdit", 4}, Edit{"levelsEdit", 3}}) {
       for (const char* text : {"nan", "NaN", "inf", "-inf", "1e400", "1e39", "", "-", "1,5e"}) {
         const QString typed = QString(text).left(edit.length);
         if (typed == "1e4" || typed == "1e3") continue;  // numbers after all
@@ -102,8 +100,8 @@ class TypedNumbersTest : public QObject {
       }
     }
     for (const char* text : {"n", "i", "-", ""}) {
-      QTest::newRow(qPrintable(QString("PictScaleEdit %1").arg(text)))
-          << "PictScaleEdit" << text << text;
+      QTest::newRow(qPrintable(QString("pixelBlockEdit %1").arg(text)))
+          << "pixelBlockEdit" << text << text;
     }
   }
   void noNumberIsRefusedInEveryEdit() {
@@ -120,28 +118,28 @@ class TypedNumbersTest : public QObject {
     QVERIFY(Options(model()) == before);
     QCOMPARE(e->text(), typed);  // what was typed stays
     // The window goes on: a valid number afterwards is taken.
-    Enter(Edit("RotAngEdit"), "7.5");
+    Enter(Edit("angleEdit"), "7.5");
     QCOMPARE(model().display.rotationAngle, 7.5f);
   }
 
   void minusZeroFollowsEachOptionsRule() {
     const Options before(model());
-    for (const char* name : {"ZoomEdit", "ScaleEdit", "LevelsEdit", "SectStepEdit", "RotAngEdit",
-                             "DepthEdit", "MapWEdit", "MapHEdit"}) {
+    for (const char* name : {"zoomEdit", "scaleEdit", "levelsEdit", "stepEdit", "angleEdit",
+                             "depthEdit", "widthEdit", "heightEdit"}) {
       Enter(Edit(name), "-0");
     }
     QVERIFY2(w->boxes.isEmpty(), qPrintable(w->boxes.isEmpty() ? "" : w->boxes[0].text));
     // A zoom not above 0.001 is refused and the zoom in force written back.
-    QCOMPARE(Edit("ZoomEdit")->text(), QString("1.00"));
+    QCOMPARE(Edit("zoomEdit")->text(), QString("1.00"));
     QCOMPARE(model().frame.pixelsPerAngstrom, before.pixelsPerAngstrom);
     // A scale of zero is taken, shown without a sign.
-    QCOMPARE(Edit("ScaleEdit")->text(), QString("0.00"));
+    QCOMPARE(Edit("scaleEdit")->text(), QString("0.00"));
     QCOMPARE(model().display.densityScale, 0.0f);
     // Levels below 1: the text becomes 1 and the count stays.
-    QCOMPARE(Edit("LevelsEdit")->text(), QString("1"));
+    QCOMPARE(Edit("levelsEdit")->text(), QString("1"));
     QCOMPARE(model().display.colorLevels, before.colorLevels);
     // A step not above 0 becomes 0.1.
-    QCOMPARE(Edit("SectStepEdit")->text(), QString("0.100000001490116"));
+    QCOMPARE(Edit("stepEdit")->text(), QString("0.100000001490116"));
     QCOMPARE(model().display.sectionStep, 0.1f);
     // Angle and depth take zero, a positive one.
     QCOMPARE(model().display.rotationAngle, 0.0f);
@@ -152,38 +150,38 @@ class TypedNumbersTest : public QObject {
     // An empty image keeps the size in force.
     QCOMPARE(model().display.imageWidth, before.imageWidth);
     QCOMPARE(model().display.imageHeight, before.imageHeight);
-    QCOMPARE(Edit("MapWEdit")->text(), QString::number(before.imageWidth));
+    QCOMPARE(Edit("widthEdit")->text(), QString::number(before.imageWidth));
   }
 
   void separatorsFollowTheLocale() {
     const float base = model().frame.basePixelsPerAngstrom;
     // C locale: the comma is no separator, and no thousands are grouped.
-    Enter(Edit("ZoomEdit"), "1,5");
-    Enter(Edit("MapWEdit"), "1,00");
+    Enter(Edit("zoomEdit"), "1,5");
+    Enter(Edit("widthEdit"), "1,00");
     QCOMPARE(w->boxes.size(), 2);
     QCOMPARE(model().display.imageWidth, 500);
-    Enter(Edit("ZoomEdit"), "1.5");
-    QCOMPARE(Edit("ZoomEdit")->text(), QString("1.50"));
+    Enter(Edit("zoomEdit"), "1.5");
+    QCOMPARE(Edit("zoomEdit")->text(), QString("1.50"));
     QCOMPARE(model().frame.pixelsPerAngstrom, base * 1.5f);
 
     // German: the comma separates decimals, and a point is refused rather than
     // read as a thousands separator (1.25 is not 125).
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    TypeInto(Edit("DepthEdit"), "0");  // read by the step's rule too
+    TypeInto(Edit("depthEdit"), "0");  // read by the step's rule too
     w->boxes.clear();
-    Enter(Edit("ZoomEdit"), "1,25");
-    QCOMPARE(Edit("ZoomEdit")->text(), QString("1,25"));
+    Enter(Edit("zoomEdit"), "1,25");
+    QCOMPARE(Edit("zoomEdit")->text(), QString("1,25"));
     QCOMPARE(model().frame.pixelsPerAngstrom, base * 1.25f);
-    Enter(Edit("SectStepEdit"), "1.25");
+    Enter(Edit("stepEdit"), "1.25");
     QCOMPARE(w->boxes.size(), 1);
     QCOMPARE(model().display.sectionStep, 0.2f);
-    Enter(Edit("SectStepEdit"), "0,25");
+    Enter(Edit("stepEdit"), "0,25");
     QCOMPARE(model().display.sectionStep, 0.25f);
-    Enter(Edit("SectStepEdit"), "-1");
-    QCOMPARE(Edit("SectStepEdit")->text(), QString("0,100000001490116"));
-    TypeInto(Edit("ScaleEdit"), "1,0");
-    QTest::mouseClick(dialog()->ScaleUp, Qt::LeftButton);
-    QCOMPARE(Edit("ScaleEdit")->text(), QString("1,50"));
+    Enter(Edit("stepEdit"), "-1");
+    QCOMPARE(Edit("stepEdit")->text(), QString("0,100000001490116"));
+    TypeInto(Edit("scaleEdit"), "1,0");
+    QTest::mouseClick(dialog()->scaleUp, Qt::LeftButton);
+    QCOMPARE(Edit("scaleEdit")->text(), QString("1,50"));
     QCOMPARE(model().display.densityScale, 1.5f * model().grid.scale);
     QCOMPARE(w->boxes.size(), 1);
   }
@@ -193,22 +191,27 @@ class TypedNumbersTest : public QObject {
   void extremeNumbersKeepTheWindowWorking_data() {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("text");
-    QTest::newRow("scale 1e38") << "ScaleEdit" << "1e38";
-    QTest::newRow("angle 1e38") << "RotAngEdit" << "1e38";
-    QTest::newRow("step 1e-38") << "SectStepEdit" << "1e-38";
-    QTest::newRow("levels 1e2") << "LevelsEdit" << "1e2";
-    QTest::newRow("zoom 1e38") << "ZoomEdit" << "1e38";
+    QTest::newRow("scale 1e38") << "scaleEdit"
+                                << "1e38";
+    QTest::newRow("angle 1e38") << "angleEdit"
+                                << "1e38";
+    QTest::newRow("step 1e-38") << "stepEdit"
+                                << "1e-38";
+    QTest::newRow("levels 1e2") << "levelsEdit"
+                                << "1e2";
+    QTest::newRow("zoom 1e38") << "zoomEdit"
+                               << "1e38";
   }
   void extremeNumbersKeepTheWindowWorking() {
     QFETCH(QString, edit);
     QFETCH(QString, text);
     Enter(Edit(edit), text);
     // Apply repaints with everything in force; a rotation and a step follow.
-    QTest::mouseClick(dialog()->ApplyBtn, Qt::LeftButton);
-    QTest::mouseClick(w->form->XrRot, Qt::LeftButton);
-    QTest::mouseClick(w->form->UpButton, Qt::LeftButton);
-    QVERIFY(!w->form->Image1->Picture().isNull());
-    QVERIFY(w->form->StatusText().contains("Maximum"));
+    QTest::mouseClick(dialog()->applyButton, Qt::LeftButton);
+    QTest::mouseClick(w->form->tiltUpButton, Qt::LeftButton);
+    QTest::mouseClick(w->form->planeNearerButton, Qt::LeftButton);
+    QVERIFY(!w->form->sectionView->Picture().isNull());
+    QVERIFY(w->form->statusText().contains("Maximum"));
   }
 
   // A slab of more than 100 layers a side, or an image beyond the four-digit
@@ -218,10 +221,18 @@ class TypedNumbersTest : public QObject {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("depth 99999") << "DepthEdit" << "99999" << "0";
-    QTest::newRow("depth 1e38") << "DepthEdit" << "1e38" << "0";
-    QTest::newRow("width 1e38") << "MapWEdit" << "1e38" << "500";
-    QTest::newRow("height 1e38") << "MapHEdit" << "1e38" << "500";
+    QTest::newRow("depth 99999") << "depthEdit"
+                                 << "99999"
+                                 << "0";
+    QTest::newRow("depth 1e38") << "depthEdit"
+                                << "1e38"
+                                << "0";
+    QTest::newRow("width 1e38") << "widthEdit"
+                                << "1e38"
+                                << "500";
+    QTest::newRow("height 1e38") << "heightEdit"
+                                 << "1e38"
+                                 << "500";
   }
   void sizesThatCannotBeDrawnAreRefused() {
     QFETCH(QString, edit);
@@ -232,15 +243,15 @@ class TypedNumbersTest : public QObject {
     QVERIFY(w->boxes.isEmpty());
     QCOMPARE(Edit(edit)->text(), shown);
     QVERIFY(Options(model()) == before);
-    QVERIFY(!w->form->Image1->Picture().isNull());
+    QVERIFY(!w->form->sectionView->Picture().isNull());
   }
 
   void aStepThatMakesTheSlabTooThickIsRefused() {
-    Enter(Edit("DepthEdit"), "2");
+    Enter(Edit("depthEdit"), "2");
     QCOMPARE(model().display.depthLayers, 5);
     const Options before(model());
-    Enter(Edit("SectStepEdit"), "0.001");
-    QCOMPARE(Edit("SectStepEdit")->text(), QString("0.200000002980232"));
+    Enter(Edit("stepEdit"), "0.001");
+    QCOMPARE(Edit("stepEdit")->text(), QString("0.200000002980232"));
     QVERIFY(Options(model()) == before);
   }
 };

@@ -1,4 +1,4 @@
-#include "ui/section_image.h"
+#include "ui/section_view.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,13 +14,13 @@ int Side(int n) { return std::max(n, 1); }
 
 }  // namespace
 
-SectionImage::SectionImage(QWidget* parent) : QWidget(parent) {
+SectionView::SectionView(QWidget* parent) : QWidget(parent) {
   Resize(500, 500);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Qt::CrossCursor);
 }
 
-void SectionImage::Resize(int width, int height) {
+void SectionView::Resize(int width, int height) {
   QImage next(Side(width), Side(height), QImage::Format_RGB32);
   next.fill(Qt::white);
   if (!picture_.isNull()) {
@@ -33,26 +33,26 @@ void SectionImage::Resize(int width, int height) {
   update();
 }
 
-void SectionImage::SetImageWidth(int width) { Resize(width, height()); }
+void SectionView::SetImageWidth(int width) { Resize(width, height()); }
 
-void SectionImage::SetImageHeight(int height) { Resize(width(), height); }
+void SectionView::SetImageHeight(int height) { Resize(width(), height); }
 
-void SectionImage::paintEvent(QPaintEvent*) {
+void SectionView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(0, 0, picture_);
 }
 
-void SectionImage::mousePressEvent(QMouseEvent* event) {
+void SectionView::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   emit MousePressed(event->button(), at.x(), at.y());
 }
 
-void SectionImage::mouseReleaseEvent(QMouseEvent* event) {
+void SectionView::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   emit MouseReleased(event->button(), at.x(), at.y());
 }
 
-void SectionImage::mouseDoubleClickEvent(QMouseEvent* event) {
+void SectionView::mouseDoubleClickEvent(QMouseEvent* event) {
   emit DoubleClicked();
   mousePressEvent(event);
 }

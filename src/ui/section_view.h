@@ -1,5 +1,5 @@
 /// @file
-/// @brief Image1: the widget that shows the section picture and passes mouse
+/// @brief SectionView: the widget that shows the section picture and passes mouse
 /// presses, releases and double-clicks on to the main window.
 #pragma once
 
@@ -8,10 +8,10 @@
 
 namespace zelka {
 
-class SectionImage : public QWidget {
+class SectionView : public QWidget {
   Q_OBJECT
  public:
-  explicit SectionImage(QWidget* parent = nullptr);
+  explicit SectionView(QWidget* parent = nullptr);
 
   /// The picture: a bitmap the size of the widget, kept between repaints and
   /// changed only by explicit drawing.

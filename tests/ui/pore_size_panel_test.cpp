@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "calc/grid_map.h"
 #include "calc/map_request.h"
 #include "panel_test_support.h"
 
@@ -39,25 +38,25 @@ class CaptionRecorder : public QObject {
 
 }  // namespace
 
-class PsdPanelTest : public QObject {
+class PoreSizePanelTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<PanelWindow> w;
-  PsdPanel* panel = nullptr;
+  PoreSizePanel* panel = nullptr;
   std::unique_ptr<QTemporaryDir> tempDir;
   QDir dir;
 
   void Open() {
-    w->form->PSD1->setEnabled(true);
-    w->form->PSD1->trigger();
-    QVERIFY(QTest::qWaitForWindowExposed(w->form->PSDdialog));
+    w->form->poreSizeAction->setEnabled(true);
+    w->form->poreSizeAction->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(w->form->poreSizeDock));
   }
   // The panel and the options dialog are usable again and the panel hidden.
   void CheckRestored() {
-    QVERIFY(w->form->PSDdialog->isEnabled());
-    QVERIFY(panel->PSDrun->isEnabled() && panel->PSDcancel->isEnabled());
-    QVERIFY(w->form->Form2->isEnabled());
-    QVERIFY(!w->form->PSDdialog->isVisible());
+    QVERIFY(w->form->poreSizeDock->isEnabled());
+    QVERIFY(panel->calculateButton->isEnabled() && panel->cancelButton->isEnabled());
+    QVERIFY(w->form->optionsDialog->isEnabled());
+    QVERIFY(!w->form->poreSizeDock->isVisible());
   }
 
  private slots:
@@ -68,19 +67,19 @@ class PsdPanelTest : public QObject {
     panel = w->psd;
     QVERIFY(panel);
     w->LoadPair("porous/CHA_SI.cif", "porous/CHA_SI.calculated.fcf");
-    MapModel& model = w->form->Model();
+    MapModel& model = w->form->model();
     model.grid.step = 0.5f;
     QVERIFY(RequestMap(model, {MapCoefficient::Fcalc}).ok());
-    panel->PSDpoints->setText("300");
+    panel->pointsEdit->setText("300");
   }
   void cleanup() { w.reset(); }
 
   void runWritesTheTable() {
     Open();
-    QCOMPARE(w->form->PSDdialog->focusWidget(), panel->PSDlevel);
+    QCOMPARE(w->form->poreSizeDock->focusWidget(), panel->levelEdit);
     w->fileName = dir.filePath("psd.txt");
-    CaptionRecorder recorder(panel->PSDrun);
-    QTest::mouseClick(panel->PSDrun, Qt::LeftButton);
+    CaptionRecorder recorder(panel->calculateButton);
+    QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     QCOMPARE(w->requests.size(), 1);
     QCOMPARE(w->requests[0].title, QString("Save PSD to file"));
     QVERIFY(w->requests[0].save);
@@ -91,7 +90,7 @@ class PsdPanelTest : public QObject {
     const QByteArray text = file.readAll();
     QVERIFY(text.startsWith("    D [A]   Volume %\r\n"));
     QVERIFY(text.contains("Porosity:"));
-    QCOMPARE(panel->PSDrun->text(), QString("Ok"));
+    QCOMPARE(panel->calculateButton->text(), QString("Ok"));
     QVERIFY(recorder.captions.contains(" Calculation... 0 %"));
     QVERIFY(recorder.captions.contains(" Calculation... 100 %"));
     CheckRestored();
@@ -99,9 +98,9 @@ class PsdPanelTest : public QObject {
 
   void cancelledDialogWritesNothing() {
     Open();
-    QTest::mouseClick(panel->PSDrun, Qt::LeftButton);
+    QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     QCOMPARE(w->requests.size(), 1);
-    QCOMPARE(panel->PSDrun->text(), QString("Calculate"));
+    QCOMPARE(panel->calculateButton->text(), QString("Calculate"));
     QVERIFY(dir.isEmpty());
     CheckRestored();
   }
@@ -109,16 +108,16 @@ class PsdPanelTest : public QObject {
   void failuresAreReportedAndRestored() {
     Open();
     w->fileName = dir.filePath("no/such/folder/psd.txt");
-    QTest::mouseClick(panel->PSDrun, Qt::LeftButton);
+    QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     QCOMPARE(w->Texts(), QStringList{"Zelka: Error Saving PSD file!..."});
     CheckRestored();
 
     // Nothing is occupied above every density: refused before sampling.
     w->boxes.clear();
     Open();
-    panel->PSDlevel->setText("1e30");
+    panel->levelEdit->setText("1e30");
     w->fileName = dir.filePath("refused.txt");
-    QTest::mouseClick(panel->PSDrun, Qt::LeftButton);
+    QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     QCOMPARE(w->boxes.size(), 1);
     QVERIFY(w->boxes[0].text.contains("no occupied grid point"));
     QVERIFY(!QFile::exists(w->fileName));
@@ -126,8 +125,8 @@ class PsdPanelTest : public QObject {
 
     w->boxes.clear();
     Open();
-    panel->PSDpoints->setText("many");
-    QTest::mouseClick(panel->PSDrun, Qt::LeftButton);
+    panel->pointsEdit->setText("many");
+    QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     QCOMPARE(w->Texts(), QStringList{"'many' is not a valid floating point value"});
     QCOMPARE(w->requests.size(), 2);  // no dialog for the refused text
     CheckRestored();
@@ -135,16 +134,16 @@ class PsdPanelTest : public QObject {
 
   void cancelAndEscapeHide() {
     Open();
-    QTest::mouseClick(panel->PSDcancel, Qt::LeftButton);
-    QVERIFY(!w->form->PSDdialog->isVisible());
+    QTest::mouseClick(panel->cancelButton, Qt::LeftButton);
+    QVERIFY(!w->form->poreSizeDock->isVisible());
     Open();
-    TypeInto(panel->PSDlevel, "5");
-    QTest::keyClick(panel->PSDlevel, Qt::Key_Escape);
-    QCOMPARE(panel->PSDlevel->text(), QString("0"));
-    QVERIFY(!w->form->PSDdialog->isVisible());
+    TypeInto(panel->levelEdit, "5");
+    QTest::keyClick(panel->levelEdit, Qt::Key_Escape);
+    QCOMPARE(panel->levelEdit->text(), QString("0"));
+    QVERIFY(!w->form->poreSizeDock->isVisible());
     QVERIFY(w->requests.isEmpty());
   }
 };
 
-QTEST_MAIN(PsdPanelTest)
-#include "psd_panel_test.moc"
+QTEST_MAIN(PoreSizePanelTest)
+#include "pore_size_panel_test.moc"

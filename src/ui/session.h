@@ -1,0 +1,24 @@
+/// @file
+/// @brief The window's working state: the model, the atom list, the view
+/// options and the description of the map shown.
+#pragma once
+
+#include <optional>
+
+#include "calc/map_request.h"
+#include "model/atom_list.h"
+#include "model/map_model.h"
+#include "ui/view_options.h"
+
+namespace zelka {
+
+/// Owned by the main window; its panels and dialogs get it by reference.
+/// A lattice load renews the model in place, so references stay valid.
+struct Session {
+  MapModel model;
+  AtomList atoms;
+  WindowOptions options;
+  std::optional<MapChoice> map;  ///< how the map held was made; empty until one is
+};
+
+}  // namespace zelka
