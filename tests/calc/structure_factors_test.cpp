@@ -208,6 +208,29 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"cod2004924_P21c/structure.cif", "cod2004924_P21c/calculated.fcf"},
                       PairCase{"ntd106c_P-1/P-1.cif", "ntd106c_P-1/P-1.fcf"}));
 
+// An acentric structure: phases take every value, not only 0 and 180.
+TEST(StructureFactors, AcentricPhasesAgreeWithCartesianSum) {
+  const AtomStructure s = LoadStructure("cu3182_P212121/cu3182sup1.cif");
+  auto hkl = zelka::UniqueReflections(s, 1.0);
+  ASSERT_TRUE(hkl) << hkl.reason();
+  auto F = zelka::CalcStructureFactors(s, *hkl);
+  ASSERT_TRUE(F) << F.reason();
+  const std::vector<Cplx> independent = CartesianSum(s, *hkl);
+  double largest = 0;
+  for (const Cplx& c : independent) largest = std::max(largest, std::abs(c));
+  int general = 0;
+  for (std::size_t r = 0; r < hkl->size(); ++r) {
+    EXPECT_LT(std::abs((*F)[r] - independent[r]), 1e-9 * largest) << r;
+    const double phase = std::arg(independent[r]) * 180 / Pi;
+    if (std::abs(independent[r]) > 0.1 * largest &&
+        std::fabs(std::remainder(phase, 90.0)) > 5) {
+      ++general;
+      EXPECT_LT(PhaseDifference(std::arg((*F)[r]) * 180 / Pi, phase), 1e-6);
+    }
+  }
+  EXPECT_GT(general, 50);
+}
+
 TEST(StructureFactors, UnknownElementIsNamed) {
   AtomStructure s = LoadStructure("cod2013551_P-3m1/structure.cif");
   ASSERT_FALSE(s.sites.empty());
