@@ -4,16 +4,20 @@
 #include <string>
 
 #include "commands.h"
+#include "calc/atom_phasing.h"
 #include "files/cif_loading.h"
 #include "view/number_format.h"
 
 namespace {
 
 const char* const InfoUsage =
-    "Usage: zelka-cli info FILE [--block N] [--json]\n"
+    "Usage: zelka-cli info FILE [--block N] [--json] [--reflections HKL]\n"
     "  Lists the data blocks of FILE, reads block N (default 0) and prints what\n"
     "  it offers and what loading all of it would put into the model.\n"
-    "  --json  the same as one JSON object\n";
+    "  --json              the same as one JSON object\n"
+    "  --reflections HKL   then load only the reflections of HKL's first block; when\n"
+    "                      they have Fobs but no phases and there are atoms, print\n"
+    "                      k (Fobs ~ k Fcalc) and R1 (a fraction, all reflections)\n";
 
 /// Shortest text that reads back as the same float.
 std::string JsonNumber(float v) {
@@ -115,7 +119,7 @@ void PrintJson(const CifReader& reader, const MapModel& model, const AtomList& a
 }  // namespace
 
 int RunInfo(const Args& args) {
-  std::string path;
+  std::string path, reflections;
   int block = 0;
   bool json = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -126,6 +130,8 @@ int RunInfo(const Args& args) {
     }
     if (a == "--json") {
       json = true;
+    } else if (a == "--reflections" && i + 1 < args.size()) {
+      reflections = args[++i];
     } else if (a == "--block" && i + 1 < args.size()) {
       const std::string& n = args[++i];
       const auto result = std::from_chars(n.data(), n.data() + n.size(), block);
@@ -165,9 +171,31 @@ int RunInfo(const Args& args) {
   AtomList atoms;
   LoadChosenData(*reader, model, atoms, reader->hasCell, reader->hasSymmetry, reader->hasAtoms,
                  reader->hasReflections);
+  if (!reflections.empty()) {
+    std::unique_ptr<CifReader> hkl = ReadCifFile(reflections);
+    if (!hkl) {
+      std::fprintf(stderr, "Zelka: Error Reading CIF! (%s)\n", reflections.c_str());
+      return 1;
+    }
+    hkl->ReadBlock();
+    if (!hkl->hasReflections) {
+      std::fprintf(stderr, "zelka-cli info: the first block of %s has no reflections\n",
+                   reflections.c_str());
+      return 1;
+    }
+    LoadChosenData(*hkl, model, atoms, false, false, false, true);
+  }
   if (json)
     PrintJson(*reader, model, atoms);
   else
     PrintText(*reader, model, atoms);
+  if (!json && zelka::CanPhaseFromAtoms(model, atoms)) {
+    const zelka::Result<zelka::ScaleFit> fit = zelka::PhaseFromAtoms(model, atoms);
+    if (!fit) {
+      std::fprintf(stderr, "zelka-cli info: phases from the atoms: %s\n", fit.reason().c_str());
+      return 1;
+    }
+    std::printf("k: %.5g\nR1: %.4f\n", fit->k, fit->r1);
+  }
   return 0;
 }

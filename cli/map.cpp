@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "atom_options.h"
 #include "calc/minimum_function.h"
 #include "commands.h"
 #include "files/grd_writer.h"
@@ -28,6 +29,7 @@ const char* const MapOwnUsage =
 
 struct MapCommandOptions {
   MapOptions map;
+  AtomMapOptions atoms;
   std::string grdPath;
   bool symmetryMinimum = false;
   bool imageMinimum = false;
@@ -57,6 +59,7 @@ int Fail(const std::string& message) {
 void PrintUsage(std::FILE* to) {
   std::fputs(MapUsage, to);
   std::fputs(MapOptionsUsage, to);
+  std::fputs(AtomMapOptionsUsage, to);
   std::fputs(MapOwnUsage, to);
 }
 
@@ -71,6 +74,9 @@ int RunMap(const Args& args) {
       return 0;
     }
     std::string error;
+    const OptionParse fromAtoms = ParseAtomMapOption(args, i, options.atoms, error);
+    if (fromAtoms == OptionParse::Bad) return Fail(error);
+    if (fromAtoms == OptionParse::Taken) continue;
     const OptionParse parsed = ParseMapOption(args, i, options.map, error);
     if (parsed == OptionParse::Bad) return Fail(error);
     if (parsed == OptionParse::Taken) continue;
@@ -102,6 +108,9 @@ int RunMap(const Args& args) {
   AtomList atoms;
   std::string error;
   if (!LoadStructure(options.map, model, atoms, error)) return Fail(error);
+  std::string fitted;
+  if (!PrepareAtomReflections(options.atoms, options.map, model, atoms, error, fitted))
+    return Fail(error);
   if (!CalculateMap(options.map, model, error)) return Fail(error);
   // The minimum functions keep the Patterson map's extremes, printed below.
   if (options.symmetryMinimum) CalcMinimumFunction(model, 0, 0, 0, 0);
@@ -111,6 +120,7 @@ int RunMap(const Args& args) {
   std::printf("terms: %d\n", model.termCount);
   std::printf("min: %s\n", FormatGeneral(model.gridMin).c_str());
   std::printf("max: %s\n", FormatGeneral(model.gridMax).c_str());
+  std::fputs(fitted.c_str(), stdout);
   std::fflush(stdout);
   if (!options.grdPath.empty() && WriteGrdFile(model, options.grdPath) != 1) {
     return Fail("cannot write the GRD file '" + options.grdPath + "'");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "atom_options.h"
 #include "canvas/section_painter.h"
 #include "commands.h"
 #include "model/cell_geometry.h"
@@ -53,6 +54,7 @@ struct Rotation {
 
 struct SectionOptions {
   MapOptions map;
+  AtomMapOptions fromAtoms;
   bool fourier = false;
   std::vector<Rotation> rotations;
   int moveSteps = 0;
@@ -83,6 +85,7 @@ void PrintUsage(std::FILE* to) {
   const auto at = shared.find(blockLine);
   if (at != std::string::npos) shared.replace(at, blockLine.size(), "  --data-block N      block of STRUCTURE");
   std::fputs(shared.c_str(), to);
+  std::fputs(AtomMapOptionsUsage, to);
   std::fputs(SectionOwnUsage, to);
 }
 
@@ -146,6 +149,9 @@ SectionOptions ParseArgs(const Args& args, bool& help) {
       if (parsed == OptionParse::Bad) throw Failure{error};
       continue;
     }
+    const OptionParse fromAtoms = ParseAtomMapOption(args, i, o.fromAtoms, error);
+    if (fromAtoms == OptionParse::Bad) throw Failure{error};
+    if (fromAtoms == OptionParse::Taken) continue;
     const OptionParse parsed =
         a == "--block" ? OptionParse::NotMine : ParseMapOption(args, i, o.map, error);
     if (parsed == OptionParse::Bad) throw Failure{error};
@@ -252,6 +258,9 @@ int Run(const Args& args) {
   AtomList atoms;
   std::string error;
   if (!LoadStructure(o.map, model, atoms, error)) throw Failure{error};
+  std::string fitted;  // k and R1 are the map command's to print
+  MapOptions map = o.map;  // takes the fitted k
+  if (!PrepareAtomReflections(o.fromAtoms, map, model, atoms, error, fitted)) throw Failure{error};
 
   // As the window prepares the view after a load: size, fit, Home, options, Home.
   DeriveCellGeometry(model);
@@ -267,7 +276,7 @@ int Run(const Args& args) {
   std::string readout = Repaint(model, centreX, centreY);
 
   if (model.HasUsableReflections()) {
-    if (!CalculateMap(o.map, model, error)) throw Failure{error};
+    if (!CalculateMap(map, model, error)) throw Failure{error};
     model.displayScale = scaleInForce * model.gridScale;
     model.densityMode = o.fourier ? 1 : 0;
   } else if (o.fourier || o.map.mapOptionGiven) {
