@@ -1,6 +1,7 @@
 // zelka-cli info: what a CIF holds and what loading it would put into the model.
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "commands.h"
@@ -89,7 +90,8 @@ void PrintText(const CifReader& reader, const MapModel& model, const AtomList& a
               model.HasPhases() ? "yes" : "no");
 }
 
-void PrintJson(const CifReader& reader, const MapModel& model, const AtomList& atoms) {
+void PrintJson(const CifReader& reader, const MapModel& model, const AtomList& atoms,
+               const std::optional<zelka::ScaleFit>& fit) {
   std::string out = "{\"blocks\":[";
   for (int i = 0; i < reader.blockCount; ++i)
     out += (i ? "," : "") + JsonString(reader.BlockName(i));
@@ -112,7 +114,10 @@ void PrintJson(const CifReader& reader, const MapModel& model, const AtomList& a
   out += "],\"reflections\":" + std::to_string(model.reflectionCount);
   out += std::string(",\"fobs\":") + (model.HasFObs() ? "true" : "false");
   out += std::string(",\"fcalc\":") + (model.HasFCalc() ? "true" : "false");
-  out += std::string(",\"phases\":") + (model.HasPhases() ? "true" : "false") + "}\n";
+  out += std::string(",\"phases\":") + (model.HasPhases() ? "true" : "false");
+  if (fit) out += ",\"k\":" + JsonNumber(static_cast<float>(fit->k)) +
+                  ",\"r1\":" + JsonNumber(static_cast<float>(fit->r1));
+  out += "}\n";
   std::fputs(out.c_str(), stdout);
 }
 
@@ -185,17 +190,23 @@ int RunInfo(const Args& args) {
     }
     LoadChosenData(*hkl, model, atoms, false, false, false, true);
   }
-  if (json)
-    PrintJson(*reader, model, atoms);
-  else
-    PrintText(*reader, model, atoms);
-  if (!json && zelka::CanPhaseFromAtoms(model, atoms)) {
-    const zelka::Result<zelka::ScaleFit> fit = zelka::PhaseFromAtoms(model, atoms);
-    if (!fit) {
-      std::fprintf(stderr, "zelka-cli info: phases from the atoms: %s\n", fit.reason().c_str());
+  // What was read is printed as read; k and R1 come from a copy phased by the atoms.
+  std::optional<zelka::ScaleFit> fit;
+  if (zelka::CanPhaseFromAtoms(model, atoms)) {
+    MapModel phased = model;
+    const zelka::Result<zelka::ScaleFit> fitted = zelka::PhaseFromAtoms(phased, atoms);
+    if (!fitted) {
+      std::fprintf(stderr, "zelka-cli info: phases from the atoms: %s\n",
+                   fitted.reason().c_str());
       return 1;
     }
-    std::printf("k: %.5g\nR1: %.4f\n", fit->k, fit->r1);
+    fit = *fitted;
+  }
+  if (json) {
+    PrintJson(*reader, model, atoms, fit);
+  } else {
+    PrintText(*reader, model, atoms);
+    if (fit) std::printf("k: %.5g\nR1: %.4f\n", fit->k, fit->r1);
   }
   return 0;
 }

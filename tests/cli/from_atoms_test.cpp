@@ -117,6 +117,10 @@ TEST(FromAtomsCommandTest, InfoPrintsKAndR1OfObservedData) {
   EXPECT_NEAR(std::stod(fields["R1"]), diff / sum, 0.005);
   EXPECT_NEAR(std::stod(fields["k"]), kFile, 0.01 * kFile);
 
+  const CliResult json = RunCli({"info", cif, "--reflections", hkl, "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"phases\":false,\"k\":0.98"), std::string::npos) << json.out;
+
   // The difference map of the same pair is flat beside the Fobs map.
   const CliResult diffMap = RunCli({"map", cif, "--reflections", hkl, "--coef", "diff"});
   const CliResult obsMap = RunCli({"map", cif, "--reflections", hkl, "--coef", "fobs"});
