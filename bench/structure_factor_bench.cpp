@@ -18,7 +18,8 @@
 #include "calc/sphere_grid_map.h"
 #include "calc/structure_factors.h"
 #include "files/cif_loading.h"
-#include "model/cell_geometry.h"
+
+namespace zelka {
 
 namespace {
 
@@ -152,8 +153,7 @@ void BM_HardSpherePoreSizes(benchmark::State& state) {
   auto reader = ReadCifFile(std::string(ZELKA_TEST_DATA) + "/porous/IRMOF-1.cif");
   reader->ReadBlock();
   LoadChosenData(*reader, model, atoms, true, true, true, false);
-  auto s = zelka::MakeAtomStructure(model.cell, model.symCount, model.symRotations.data(),
-                                    model.symTranslations.data(), atoms.sites);
+  auto s = zelka::MakeAtomStructure(model.crystal, atoms.sites);
   if (!s) {
     state.SkipWithError(s.reason().c_str());
     return;
@@ -166,7 +166,7 @@ void BM_HardSpherePoreSizes(benchmark::State& state) {
       state.SkipWithError(pores.reason().c_str());
       return;
     }
-    zelka::StoreSphereGridAsMap(pores->grid, model);
+    zelka::StoreSphereGridAsMap(pores->grid, model.grid);
     PoreSizeRun run;
     run.level = zelka::SphereOccupiedLevel;
     run.points = 100000;
@@ -182,3 +182,5 @@ void BM_HardSpherePoreSizes(benchmark::State& state) {
 BENCHMARK(BM_HardSpherePoreSizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace zelka

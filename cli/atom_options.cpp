@@ -4,6 +4,8 @@
 
 #include "calc/atom_phasing.h"
 
+namespace zelka {
+
 const char* const AtomMapOptionsUsage =
     "  --from-atoms        Fcalc and phases from the atoms instead of a reflection file\n"
     "  --resolution D      d spacing (A) of --from-atoms; default that of the loaded\n"
@@ -52,9 +54,11 @@ bool PrepareAtomReflections(const AtomMapOptions& options, MapOptions& map, MapM
     error = "phases from the atoms: " + fit.reason();
     return false;
   }
-  if (!options.kGiven) map.k = model.foScale;
+  if (!options.kGiven) map.k = model.grid.fobsScale;
   char text[96];
   std::snprintf(text, sizeof text, "k: %.5g\nR1: %.4f\n", fit->k, fit->r1);
   report = text;
   return true;
 }
+
+}  // namespace zelka

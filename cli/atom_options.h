@@ -9,6 +9,8 @@
 #include "model/map_model.h"
 #include "structure_loading.h"
 
+namespace zelka {
+
 extern const char* const AtomMapOptionsUsage;
 
 struct AtomMapOptions {
@@ -30,3 +32,5 @@ OptionParse ParseAtomMapOption(const Args& args, std::size_t& i, AtomMapOptions&
 /// when the calculation cannot be made.
 bool PrepareAtomReflections(const AtomMapOptions& options, MapOptions& map, MapModel& model,
                             const AtomList& atoms, std::string& error, std::string& report);
+
+}  // namespace zelka

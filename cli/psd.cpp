@@ -15,6 +15,8 @@
 #include "commands.h"
 #include "structure_loading.h"
 
+namespace zelka {
+
 namespace {
 
 const char* const PsdUsage =
@@ -137,14 +139,12 @@ int RunPsd(const Args& args) {
   if (spheres) {
     if (atoms.count() == 0) return Fail(map.structure + " has no atoms to place spheres on");
     if (gridGiven) sphereOptions.spacing = map.grid;
-    auto structure = zelka::MakeAtomStructure(model.cell, model.symCount,
-                                              model.symRotations.data(),
-                                              model.symTranslations.data(), atoms.sites);
+    auto structure = zelka::MakeAtomStructure(model.crystal, atoms.sites);
     if (!structure) return Fail(structure.reason());
     auto pores = zelka::CalcHardSpherePores(*structure, sphereOptions);
     if (!pores) return Fail(pores.reason());
     largestCavity = 2 * pores->largestRadius;
-    zelka::StoreSphereGridAsMap(pores->grid, model);
+    zelka::StoreSphereGridAsMap(pores->grid, model.grid);
     run.level = zelka::SphereOccupiedLevel;
   } else {
     std::string fitted;
@@ -164,3 +164,5 @@ int RunPsd(const Args& args) {
   if (spheres) std::printf("largest cavity diameter: %.3f A\n", largestCavity);
   return 0;
 }
+
+}  // namespace zelka

@@ -14,17 +14,16 @@ constexpr double DegPerRad = 57.29577951308232;
 
 Result<AtomStructure> StructureOf(const MapModel& model, const AtomList& atoms) {
   if (atoms.count() == 0) return Failure{"the model has no atoms"};
-  return MakeAtomStructure(model.cell, model.symCount, model.symRotations.data(),
-                           model.symTranslations.data(), atoms.sites);
+  return MakeAtomStructure(model.crystal, atoms.sites);
 }
 
 }  // namespace
 
 double ResolutionForAtoms(const MapModel& model) {
-  if (model.reflectionCount > 0 && !model.reflectionHkl.empty()) {
+  if (!model.reflections.empty()) {
     std::array<double, 6> cell;
-    for (int i = 0; i < 6; ++i) cell[i] = model.cell[i];
-    const double d = HighestResolution(cell, model.reflectionHkl);
+    for (int i = 0; i < 6; ++i) cell[i] = model.crystal.cell()[i];
+    const double d = HighestResolution(cell, model.reflections.hkl);
     if (d > 0) return d;
   }
   return DefaultResolution;
@@ -43,31 +42,30 @@ Status CalcReflectionsFromAtoms(MapModel& model, const AtomList& atoms, double d
     fCalc[i] = weights[i] * static_cast<float>(std::abs((*F)[i]));
     phases[i] = static_cast<float>(std::arg((*F)[i]) * DegPerRad);
   }
-  model.reflectionCount = static_cast<int>(hkl->size());
-  model.reflectionHkl = std::move(*hkl);
-  model.fObs.clear();
-  model.fCalc = std::move(fCalc);
-  model.phases = std::move(phases);
+  model.reflections.hkl = std::move(*hkl);
+  model.reflections.fobs.clear();
+  model.reflections.fcalc = std::move(fCalc);
+  model.reflections.phases = std::move(phases);
   return {};
 }
 
 bool CanPhaseFromAtoms(const MapModel& model, const AtomList& atoms) {
-  return model.HasFObs() && !model.HasPhases() && atoms.count() > 0;
+  return model.reflections.HasFobs() && !model.reflections.HasPhases() && atoms.count() > 0;
 }
 
 Result<ScaleFit> PhaseFromAtoms(MapModel& model, const AtomList& atoms) {
-  if (!model.HasFObs()) return Failure{"the reflections have no Fobs"};
+  if (!model.reflections.HasFobs()) return Failure{"the reflections have no Fobs"};
   Result<AtomStructure> structure = StructureOf(model, atoms);
   if (!structure) return Failure{structure.reason()};
-  const std::size_t n = static_cast<std::size_t>(model.reflectionCount);
-  const std::vector<Vec3i> hkl(model.reflectionHkl.begin(), model.reflectionHkl.begin() + n);
+  const std::vector<Vec3i>& hkl = model.reflections.hkl;
+  const std::size_t n = hkl.size();
   Result<std::vector<std::complex<double>>> F = CalcStructureFactors(*structure, hkl);
   if (!F) return Failure{F.reason()};
   // The model's amplitudes carry the Friedel weight; k and R1 take them as read.
   const std::vector<float> weights = FriedelWeights(hkl);
   std::vector<double> fo(n), fc(n);
   for (std::size_t i = 0; i < n; ++i) {
-    fo[i] = model.fObs[i] / weights[i];
+    fo[i] = model.reflections.fobs[i] / weights[i];
     fc[i] = std::abs((*F)[i]);
   }
   Result<ScaleFit> fit = FitScale(fo, fc);
@@ -77,9 +75,9 @@ Result<ScaleFit> PhaseFromAtoms(MapModel& model, const AtomList& atoms) {
     fCalc[i] = weights[i] * static_cast<float>(fc[i]);
     phases[i] = static_cast<float>(std::arg((*F)[i]) * DegPerRad);
   }
-  model.fCalc = std::move(fCalc);
-  model.phases = std::move(phases);
-  model.foScale = static_cast<float>(1 / fit->k);
+  model.reflections.fcalc = std::move(fCalc);
+  model.reflections.phases = std::move(phases);
+  model.grid.fobsScale = static_cast<float>(1 / fit->k);
   return fit;
 }
 

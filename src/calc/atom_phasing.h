@@ -25,7 +25,7 @@ bool CanPhaseFromAtoms(const MapModel& model, const AtomList& atoms);
 
 /// For loaded reflections with Fobs: Fcalc and phases of the loaded indices
 /// from the atoms (replacing any Fcalc read), k and R1 fitted over all of
-/// them, and foScale set to 1 / k so that the difference map foScale Fobs -
+/// them, and fobsScale set to 1 / k so that the difference map fobsScale Fobs -
 /// Fcalc puts Fobs on the scale of Fcalc. The model is unchanged on failure.
 Result<ScaleFit> PhaseFromAtoms(MapModel& model, const AtomList& atoms);
 

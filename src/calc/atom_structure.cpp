@@ -89,18 +89,16 @@ int SiteSymmetryOrder(const AtomStructure& structure, const Vec3d& position) {
   return order > 0 ? order : 1;
 }
 
-Result<AtomStructure> MakeAtomStructure(const std::array<float, 6>& cell, int symCount,
-                                        const Mat3f* rotations, const Vec3f* translations,
-                                        const std::vector<AtomSite>& atoms) {
+Result<AtomStructure> MakeAtomStructure(const Crystal& crystal, const std::vector<AtomSite>& atoms) {
   AtomStructure s;
-  for (int i = 0; i < 6; ++i) s.cell[i] = cell[i];
+  for (int i = 0; i < 6; ++i) s.cell[i] = crystal.cell()[i];
   if (!(CellVolumeOf(s.cell) > 0)) return Failure{"the cell has no volume"};
-  if (symCount < 1) return Failure{"no symmetry operations"};
-  s.operations.resize(static_cast<std::size_t>(symCount));
-  for (int i = 0; i < symCount; ++i) {
+  if (crystal.symOps.empty()) return Failure{"no symmetry operations"};
+  s.operations.resize(crystal.symOps.size());
+  for (std::size_t i = 0; i < crystal.symOps.size(); ++i) {
     for (int r = 0; r < 3; ++r) {
-      for (int k = 0; k < 3; ++k) s.operations[i].rotation[r][k] = rotations[i][r][k];
-      s.operations[i].translation[r] = translations[i][r];
+      for (int k = 0; k < 3; ++k) s.operations[i].rotation[r][k] = crystal.symOps[i].rotation[r][k];
+      s.operations[i].translation[r] = crystal.symOps[i].translation[r];
     }
   }
   s.sites.reserve(atoms.size());

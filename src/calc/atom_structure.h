@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/atom_list.h"
+#include "model/crystal.h"
 #include "model/result.h"
 #include "model/vec.h"
 
@@ -37,12 +38,10 @@ struct AtomStructure {
   std::vector<StructureSite> sites;
 };
 
-/// The structure from the model's cell, its symOps operations and atom sites.
+/// The structure from the crystal's cell and operations and the atom sites.
 /// Fails, naming the site, when a site's element cannot be told from its type
 /// symbol or label, a number is not finite, or the cell has no volume.
-Result<AtomStructure> MakeAtomStructure(const std::array<float, 6>& cell, int symCount,
-                                        const Mat3f* rotations, const Vec3f* translations,
-                                        const std::vector<AtomSite>& atoms);
+Result<AtomStructure> MakeAtomStructure(const Crystal& crystal, const std::vector<AtomSite>& atoms);
 
 /// Metric tensors of the cell: G (direct, A^2) and G* (reciprocal, A^-2).
 Mat3d DirectMetric(const std::array<double, 6>& cell);

@@ -12,6 +12,8 @@
 
 #include "files/cif_loading.h"
 
+namespace zelka {
+
 namespace {
 
 using zelka::AtomStructure;
@@ -26,8 +28,7 @@ AtomStructure LoadStructure(const std::string& path) {
   if (!reader) return {};
   reader->ReadBlock();
   LoadChosenData(*reader, model, atoms, true, true, true, false);
-  auto s = zelka::MakeAtomStructure(model.cell, model.symCount, model.symRotations.data(),
-                                    model.symTranslations.data(), atoms.sites);
+  auto s = zelka::MakeAtomStructure(model.crystal, atoms.sites);
   EXPECT_TRUE(s) << s.reason();
   return s ? *s : AtomStructure{};
 }
@@ -189,3 +190,5 @@ TEST(AtomicRadii, TableValues) {
 }
 
 }  // namespace
+
+}  // namespace zelka

@@ -19,6 +19,8 @@
 #include "files/cif_loading.h"
 #include "model/element_symbol.h"
 
+namespace zelka {
+
 namespace {
 
 using zelka::AtomStructure;
@@ -35,8 +37,7 @@ AtomStructure LoadStructure(const std::string& path) {
   if (!reader) return {};
   reader->ReadBlock();
   LoadChosenData(*reader, model, atoms, true, true, true, false);
-  auto s = zelka::MakeAtomStructure(model.cell, model.symCount, model.symRotations.data(),
-                                    model.symTranslations.data(), atoms.sites);
+  auto s = zelka::MakeAtomStructure(model.crystal, atoms.sites);
   EXPECT_TRUE(s) << s.reason();
   return s ? *s : AtomStructure{};
 }
@@ -367,3 +368,5 @@ TEST(ElementSymbol, FromTypeSymbolOrLabel) {
 }
 
 }  // namespace
+
+}  // namespace zelka

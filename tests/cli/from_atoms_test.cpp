@@ -10,6 +10,8 @@
 
 #include "cli_run.h"
 
+namespace zelka {
+
 namespace {
 
 const std::string Data = ZELKA_TEST_DATA;
@@ -164,3 +166,5 @@ TEST(FromAtomsCommandTest, PsdWithSpheresPrintsTheLargestCavity) {
 }
 
 }  // namespace
+
+}  // namespace zelka
