@@ -5,7 +5,8 @@
 #include <string>
 
 #include "calc/grid_map.h"
-#include "data_pair.h"
+#include "calc/map_request.h"
+#include "files/structure_loading.h"
 
 namespace zelka {
 
@@ -15,21 +16,20 @@ namespace {
 bool LoadCopperComplex(MapModel& model) {
   const std::string dir = std::string(ZELKA_TEST_DATA) + "/cod2004924_P21c/";
   AtomList atoms;
-  return LoadDataPair(dir + "structure.cif", dir + "calculated.fcf", model, atoms) &&
+  return LoadStructure({dir + "structure.cif", 0, dir + "calculated.fcf"}, model, atoms).ok() &&
          model.reflections.count() > 0;
 }
 
-void BM_CalcMapGrid(benchmark::State& state) {
+void BM_RequestMap(benchmark::State& state) {
   MapModel model;
   if (!LoadCopperComplex(model)) {
     state.SkipWithError("test data not found");
     return;
   }
   model.grid.step = static_cast<float>(state.range(0)) / 1000.0f;
-  std::string error;
   for (auto _ : state) {
-    if (CalcMapGrid(model, true, false, false, false, &error) != 1) {
-      state.SkipWithError(error.c_str());
+    if (const Status made = RequestMap(model, {MapCoefficient::Fobs}); !made) {
+      state.SkipWithError(made.reason().c_str());
       return;
     }
     benchmark::DoNotOptimize(model.grid.maxValue);
@@ -43,7 +43,7 @@ void BM_CalcMapGrid(benchmark::State& state) {
 }
 
 // Spacing in thousandths of an Angstrom.
-BENCHMARK(BM_CalcMapGrid)->Arg(150)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RequestMap)->Arg(150)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

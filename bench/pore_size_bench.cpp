@@ -8,9 +8,10 @@
 #include <string>
 
 #include "calc/grid_map.h"
+#include "calc/map_request.h"
 #include "calc/minimum_function.h"
 #include "calc/pore_size.h"
-#include "data_pair.h"
+#include "files/structure_loading.h"
 
 namespace zelka {
 
@@ -30,11 +31,11 @@ const MapModel& Framework(const std::string& name, bool patterson) {
   MapModel& model = cache[key];
   AtomList atoms;
   const std::string base = std::string(ZELKA_TEST_DATA) + "/porous/" + name;
-  if (!LoadDataPair(base + ".cif", base + ".calculated.fcf", model, atoms)) return model;
+  if (!LoadStructure({base + ".cif", 0, base + ".calculated.fcf"}, model, atoms)) return model;
   model.grid.step = 0.2f;
-  std::string error;
-  if (CalcMapGrid(model, false, true, false, patterson, &error) != 1)
-    std::fprintf(stderr, "%s\n", error.c_str());
+  const Status made =
+      RequestMap(model, {MapCoefficient::Fcalc, patterson ? MapKind::Patterson : MapKind::Fourier});
+  if (!made) std::fprintf(stderr, "%s\n", made.reason().c_str());
   return model;
 }
 
@@ -99,25 +100,32 @@ void BM_PoreSizeSpeedUp(benchmark::State& state) {
 }
 BENCHMARK(BM_PoreSizeSpeedUp)->Unit(benchmark::kSecond)->Iterations(1);
 
-void MinimumFunction(benchmark::State& state, const char* name, int mode) {
+void MinimumFunctionOf(benchmark::State& state, const char* name, MinimumFunction mode) {
   const MapModel& patterson = Framework(name, true);
   if (!patterson.grid.calculated) return state.SkipWithError("no map");
   for (auto _ : state) {
     state.PauseTiming();
     MapModel model = patterson;
     state.ResumeTiming();
-    CalcMinimumFunction(model.grid, model.crystal.symOps, mode, 0.3f, 0.1f, 0.2f);
+    CalcMinimumFunction(model.grid, model.crystal.symOps, mode, {0.3f, 0.1f, 0.2f});
     benchmark::DoNotOptimize(model.grid.values.data());
   }
-  const double lookUps = static_cast<double>(patterson.grid.nx) * patterson.grid.ny *
-                         patterson.grid.nz * (patterson.crystal.operationCount() - (mode ? 0 : 1));
+  const double lookUps =
+      static_cast<double>(patterson.grid.nx) * patterson.grid.ny * patterson.grid.nz *
+      (patterson.crystal.operationCount() - (mode == MinimumFunction::Image ? 0 : 1));
   state.counters["lookups_per_s"] =
       benchmark::Counter(lookUps, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["ops"] = patterson.crystal.operationCount();
 }
-void BM_SymmetryMinimumMFI(benchmark::State& state) { MinimumFunction(state, "MFI_SI", 0); }
-void BM_ImageMinimumMFI(benchmark::State& state) { MinimumFunction(state, "MFI_SI", 1); }
-void BM_SymmetryMinimumIRMOF1(benchmark::State& state) { MinimumFunction(state, "IRMOF-1", 0); }
+void BM_SymmetryMinimumMFI(benchmark::State& state) {
+  MinimumFunctionOf(state, "MFI_SI", MinimumFunction::Symmetry);
+}
+void BM_ImageMinimumMFI(benchmark::State& state) {
+  MinimumFunctionOf(state, "MFI_SI", MinimumFunction::Image);
+}
+void BM_SymmetryMinimumIRMOF1(benchmark::State& state) {
+  MinimumFunctionOf(state, "IRMOF-1", MinimumFunction::Symmetry);
+}
 BENCHMARK(BM_SymmetryMinimumMFI)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImageMinimumMFI)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SymmetryMinimumIRMOF1)->Unit(benchmark::kMillisecond)->Iterations(2);

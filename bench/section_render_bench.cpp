@@ -7,7 +7,8 @@
 #include <string>
 
 #include "calc/grid_map.h"
-#include "data_pair.h"
+#include "calc/map_request.h"
+#include "files/structure_loading.h"
 #include "view/density_probe.h"
 #include "view/section_frame.h"
 #include "view/section_image.h"
@@ -21,8 +22,8 @@ namespace {
 bool PrepareNtdSection(MapModel& model, int block) {
   const std::string dir = std::string(ZELKA_TEST_DATA) + "/ntd106c_P-1/";
   AtomList atoms;
-  if (!LoadDataPair(dir + "P-1.cif", dir + "P-1.fcf", model, atoms)) return false;
-  if (CalcMapGrid(model, false, true, false, false) != 1) return false;
+  if (!LoadStructure({dir + "P-1.cif", 0, dir + "P-1.fcf"}, model, atoms)) return false;
+  if (!RequestMap(model, {MapCoefficient::Fcalc})) return false;
   FitFrameToImage(model, 500, 500);
   ResetFrame(model);
   UpdateFrame(model);

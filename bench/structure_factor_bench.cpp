@@ -152,7 +152,7 @@ void BM_HardSpherePoreSizes(benchmark::State& state) {
   AtomList atoms;
   auto reader = ReadCifFile(std::string(ZELKA_TEST_DATA) + "/porous/IRMOF-1.cif");
   reader->ReadBlock();
-  LoadChosenData(*reader, model, atoms, true, true, true, false);
+  LoadChosenData(*reader, model, atoms, DataGroups::Structure());
   auto s = zelka::MakeAtomStructure(model.crystal, atoms.sites);
   if (!s) {
     state.SkipWithError(s.reason().c_str());

@@ -69,9 +69,8 @@ int RunConvert(const Args& args) {
 
   MapModel model;
   AtomList atoms;
-  std::string error;
-  if (!LoadStructure(options.load, model, atoms, error)) {
-    std::fprintf(stderr, "zelka-cli convert: %s\n", error.c_str());
+  if (Status loaded = LoadStructure(FilesOf(options.load), model, atoms); !loaded) {
+    std::fprintf(stderr, "zelka-cli convert: %s\n", loaded.reason().c_str());
     return 1;
   }
   // The save commands are offered only while the list holds an atom.

@@ -172,14 +172,13 @@ int RunInfo(const Args& args) {
   }
   reader->currentBlock = block;
   reader->ReadBlock();
-  if (!reader->hasCell && !reader->hasSymmetry && !reader->hasAtoms && !reader->hasReflections) {
+  if (!GroupsIn(*reader).any()) {
     std::fputs("Insufficient Data! \n", stderr);
     return 1;
   }
   MapModel model;
   AtomList atoms;
-  LoadChosenData(*reader, model, atoms, reader->hasCell, reader->hasSymmetry, reader->hasAtoms,
-                 reader->hasReflections);
+  LoadChosenData(*reader, model, atoms, GroupsIn(*reader));
   if (!reflections.empty()) {
     std::unique_ptr<CifReader> hkl = ReadCifFile(reflections);
     if (!hkl) {
@@ -192,13 +191,13 @@ int RunInfo(const Args& args) {
                    reflections.c_str());
       return 1;
     }
-    LoadChosenData(*hkl, model, atoms, false, false, false, true);
+    LoadChosenData(*hkl, model, atoms, DataGroups::ReflectionsOnly());
   }
   // What was read is printed as read; k and R1 come from a copy phased by the atoms.
-  std::optional<zelka::ScaleFit> fit;
-  if (zelka::CanPhaseFromAtoms(model, atoms)) {
+  std::optional<ScaleFit> fit;
+  if (CanPhaseFromAtoms(model, atoms)) {
     MapModel phased = model;
-    const zelka::Result<zelka::ScaleFit> fitted = zelka::PhaseFromAtoms(phased, atoms);
+    const Result<ScaleFit> fitted = PhaseFromAtoms(phased, atoms);
     if (!fitted) {
       std::fprintf(stderr, "zelka-cli info: phases from the atoms: %s\n",
                    fitted.reason().c_str());

@@ -108,17 +108,18 @@ int RunMap(const Args& args) {
 
   MapModel model;
   AtomList atoms;
-  std::string error;
-  if (!LoadStructure(options.map, model, atoms, error)) return Fail(error);
-  std::string fitted;
+  if (Status loaded = LoadStructure(FilesOf(options.map), model, atoms); !loaded)
+    return Fail(loaded.reason());
+  std::string error, fitted;
   if (!PrepareAtomReflections(options.atoms, options.map, model, atoms, error, fitted))
     return Fail(error);
-  if (!CalculateMap(options.map, model, error)) return Fail(error);
   // The minimum functions keep the Patterson map's extremes, printed below.
-  if (options.symmetryMinimum) CalcMinimumFunction(model.grid, model.crystal.symOps, 0, 0, 0, 0);
-  if (options.imageMinimum)
-    CalcMinimumFunction(model.grid, model.crystal.symOps, 1, options.atom[0], options.atom[1],
-                        options.atom[2]);
+  std::optional<MinimumFunction> minimum;
+  if (options.symmetryMinimum) minimum = MinimumFunction::Symmetry;
+  if (options.imageMinimum) minimum = MinimumFunction::Image;
+  const Vec3f centre{options.atom[0], options.atom[1], options.atom[2]};
+  if (Status made = CalculateMap(options.map, model, minimum, centre); !made)
+    return Fail(made.reason());
   std::printf("grid: %d %d %d\n", model.grid.nx, model.grid.ny, model.grid.nz);
   std::printf("terms: %d\n", model.terms.count());
   std::printf("min: %s\n", FormatGeneral(model.grid.minValue).c_str());

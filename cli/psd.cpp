@@ -13,6 +13,7 @@
 #include "calc/pore_size.h"
 #include "calc/sphere_grid_map.h"
 #include "commands.h"
+#include "files/pore_size_writer.h"
 #include "structure_loading.h"
 
 namespace zelka {
@@ -127,29 +128,29 @@ int RunPsd(const Args& args) {
   }
 
   if (spheres && (levelGiven || fromAtoms.fromAtoms || fromAtoms.kGiven || map.patterson ||
-                  !map.coef.empty()))
+                  map.coefficient))
     return Fail("--spheres takes no density options (--level, --coef, --k, --patterson, --from-atoms)");
   if (!spheres && sphereOptions.probe > 0) return Fail("--probe needs --spheres");
 
   MapModel model;
   AtomList atoms;
-  std::string error;
-  if (!LoadStructure(map, model, atoms, error)) return Fail(error);
+  if (Status loaded = LoadStructure(FilesOf(map), model, atoms); !loaded)
+    return Fail(loaded.reason());
   double largestCavity = 0;
   if (spheres) {
     if (atoms.count() == 0) return Fail(map.structure + " has no atoms to place spheres on");
     if (gridGiven) sphereOptions.spacing = map.grid;
-    auto structure = zelka::MakeAtomStructure(model.crystal, atoms.sites);
+    auto structure = MakeAtomStructure(model.crystal, atoms.sites);
     if (!structure) return Fail(structure.reason());
-    auto pores = zelka::CalcHardSpherePores(*structure, sphereOptions);
+    auto pores = CalcHardSpherePores(*structure, sphereOptions);
     if (!pores) return Fail(pores.reason());
     largestCavity = 2 * pores->largestRadius;
-    zelka::StoreSphereGridAsMap(pores->grid, model.grid);
-    run.level = zelka::SphereOccupiedLevel;
+    StoreSphereGridAsMap(pores->grid, model.grid);
+    run.level = SphereOccupiedLevel;
   } else {
-    std::string fitted;
+    std::string error, fitted;
     if (!PrepareAtomReflections(fromAtoms, map, model, atoms, error, fitted)) return Fail(error);
-    if (!CalculateMap(map, model, error)) return Fail(error);
+    if (Status made = CalculateMap(map, model); !made) return Fail(made.reason());
   }
   const int result = CalcPoreSizes(run, model, nullptr, out);
   if (result == -1) return Fail("refused: " + run.message);
@@ -158,7 +159,7 @@ int RunPsd(const Args& args) {
   if (run.total == 0)
     std::fputs("zelka-cli psd: no empty grid point was reached; every percentage is 0\n", stderr);
   // The table's own last line, without its CR LF.
-  const std::string table = PoreSizeTable(run);
+  const std::string table = PoreSizeTableText(TableOf(run));
   const std::size_t last = table.rfind("Porosity:");
   std::printf("%s\n", table.substr(last, table.size() - last - 2).c_str());
   if (spheres) std::printf("largest cavity diameter: %.3f A\n", largestCavity);

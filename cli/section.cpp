@@ -19,6 +19,7 @@
 #include "view/number_format.h"
 #include "view/readout.h"
 #include "view/section_frame.h"
+#include "view/section_view.h"
 
 namespace zelka {
 
@@ -60,13 +61,8 @@ struct SectionOptions {
   bool fourier = false;
   std::vector<Rotation> rotations;
   int moveSteps = 0;
-  float zoom = 1.0f;
   int width = 500, height = 500;
-  int block = 3;
-  float depth = 0.0f;
-  float step = 0.2f;
-  int levels = 512;
-  float scale = 1.0f;
+  ViewOptions view{1.0f, 1.0, 0.2f, 0.0f, 3, 512};
   bool negative = false;
   bool atoms = true;
   bool cell = true;
@@ -75,7 +71,8 @@ struct SectionOptions {
   std::string png;
 };
 
-struct Failure {
+// A refused argument or a failed step, with the reason printed.
+struct SectionError {
   std::string message;
 };
 
@@ -94,7 +91,7 @@ void PrintUsage(std::FILE* to) {
 float Number(const std::string& option, const std::string& text) {
   float v = 0;
   if (!ReadNumber(text, v)) {
-    throw Failure{option + ": '" + text + "' is not a number"};
+    throw SectionError{option + ": '" + text + "' is not a number"};
   }
   return v;
 }
@@ -103,8 +100,8 @@ float Number(const std::string& option, const std::string& text) {
 int Truncated(const std::string& option, const std::string& text, int low, int high) {
   const float v = Number(option, text);
   if (!(v >= low && v < high + 1.0f)) {
-    throw Failure{option + " " + text + " refused: it must lie from " + std::to_string(low) +
-                  " to " + std::to_string(high)};
+    throw SectionError{option + " " + text + " refused: it must lie from " + std::to_string(low) +
+                       " to " + std::to_string(high)};
   }
   return static_cast<int>(v);
 }
@@ -113,13 +110,14 @@ int Truncated(const std::string& option, const std::string& text, int low, int h
 void Pair(const std::string& option, const std::string& text, char separator, int& a, int& b) {
   const auto at = text.find(separator);
   if (at == std::string::npos)
-    throw Failure{option + ": '" + text + "' is not of the form A" + separator + "B"};
+    throw SectionError{option + ": '" + text + "' is not of the form A" + separator + "B"};
   a = Truncated(option, text.substr(0, at), -1000000, 1000000);
   b = Truncated(option, text.substr(at + 1), -1000000, 1000000);
 }
 
 Rotation ParseRotation(const std::string& text) {
-  if (text.size() < 3 || text[1] != ':') throw Failure{"--rotate: '" + text + "' is not AXIS:DEG"};
+  if (text.size() < 3 || text[1] != ':')
+    throw SectionError{"--rotate: '" + text + "' is not AXIS:DEG"};
   const float degrees = Number("--rotate", text.substr(2));
   switch (text[0]) {
     case 'x':
@@ -129,7 +127,7 @@ Rotation ParseRotation(const std::string& text) {
     case 'z':
       return {0, 1, degrees};  // as ZrRot
     default:
-      throw Failure{"--rotate: the axis must be x, y or z, not '" + text.substr(0, 1) + "'"};
+      throw SectionError{"--rotate: the axis must be x, y or z, not '" + text.substr(0, 1) + "'"};
   }
 }
 
@@ -148,15 +146,15 @@ SectionOptions ParseArgs(const Args& args, bool& help) {
       Args renamed(args);
       renamed[i] = "--block";
       const OptionParse parsed = ParseMapOption(renamed, i, o.map, error);
-      if (parsed == OptionParse::Bad) throw Failure{error};
+      if (parsed == OptionParse::Bad) throw SectionError{error};
       continue;
     }
     const OptionParse fromAtoms = ParseAtomMapOption(args, i, o.fromAtoms, error);
-    if (fromAtoms == OptionParse::Bad) throw Failure{error};
+    if (fromAtoms == OptionParse::Bad) throw SectionError{error};
     if (fromAtoms == OptionParse::Taken) continue;
     const OptionParse parsed =
         a == "--block" ? OptionParse::NotMine : ParseMapOption(args, i, o.map, error);
-    if (parsed == OptionParse::Bad) throw Failure{error};
+    if (parsed == OptionParse::Bad) throw SectionError{error};
     if (parsed == OptionParse::Taken) continue;
     const bool flag =
         a == "--fourier" || a == "--negative" || a == "--no-atoms" || a == "--no-cell";
@@ -167,66 +165,42 @@ SectionOptions ParseArgs(const Args& args, bool& help) {
       if (a == "--no-cell") o.cell = false;
       continue;
     }
-    if (a.rfind("--", 0) != 0) throw Failure{"unknown argument '" + a + "'"};
-    if (i + 1 >= args.size()) throw Failure{a + " needs a value"};
+    if (a.rfind("--", 0) != 0) throw SectionError{"unknown argument '" + a + "'"};
+    if (i + 1 >= args.size()) throw SectionError{a + " needs a value"};
     const std::string& v = args[++i];
     if (a == "--rotate") {
       o.rotations.push_back(ParseRotation(v));
     } else if (a == "--move") {
       o.moveSteps = Truncated(a, v, -100000, 100000);
     } else if (a == "--zoom") {
-      o.zoom = Number(a, v);
-      if (!(o.zoom > 0.001f)) throw Failure{"--zoom " + v + " refused: it must be above 0.001"};
+      o.view.zoom = Number(a, v);
+      if (!(o.view.zoom > 0.001f))
+        throw SectionError{"--zoom " + v + " refused: it must be above 0.001"};
     } else if (a == "--size") {
       Pair(a, v, 'x', o.width, o.height);
       if (o.width < 1 || o.height < 1 || o.width > 9999 || o.height > 9999) {
-        throw Failure{"--size " + v + " refused: each side must lie from 1 to 9999 pixels"};
+        throw SectionError{"--size " + v + " refused: each side must lie from 1 to 9999 pixels"};
       }
     } else if (a == "--block") {
-      o.block = Truncated(a, v, 1, 10);
+      o.view.pixelBlock = Truncated(a, v, 1, 10);
     } else if (a == "--depth") {
-      o.depth = Number(a, v);
+      o.view.depth = Number(a, v);
     } else if (a == "--step") {
-      o.step = Number(a, v);
+      o.view.step = Number(a, v);
     } else if (a == "--levels") {
-      o.levels = Truncated(a, v, 1, 512);
+      o.view.colorLevels = Truncated(a, v, 1, 512);
     } else if (a == "--scale") {
-      o.scale = Number(a, v);
+      o.view.scale = Number(a, v);
     } else if (a == "--cursor") {
       Pair(a, v, ',', o.cursorX, o.cursorY);
       o.cursorGiven = true;
     } else if (a == "--png") {
       o.png = v;
     } else {
-      throw Failure{"unknown argument '" + a + "'"};
+      throw SectionError{"unknown argument '" + a + "'"};
     }
   }
   return o;
-}
-
-// The options dialog's Apply, without its repaint. The dialog turns a step
-// that is not above 0 into 0.1 and a negative depth into 0; the scale in force
-// is the value as its edit shows it, with two decimals.
-void ApplyOptions(const SectionOptions& o, MapModel& model, float& scaleInForce) {
-  scaleInForce = Number("--scale", FormatFixed(o.scale, 4, 2));
-  model.display.densityScale = scaleInForce * model.grid.scale;
-  SetZoom(model, o.zoom);
-  model.display.sectionStep = o.step > 0 ? o.step : 0.1f;
-  model.frame.stepPixels = model.display.sectionStep / model.frame.angstromPerPixel;
-  model.display.pixelBlock = o.block;
-  const float depth = o.depth >= 0 ? o.depth : 0.0f;
-  model.display.depthLayers =
-      RoundHalfAway(static_cast<float>(depth * 0.5f / model.display.sectionStep));
-  model.display.sectionDepth = depth;
-  model.display.colorLevels = o.levels;
-}
-
-// A repaint that is not a rotation: the read-out at the cursor pixel re-derives
-// the cursor point, then the frame follows it.
-std::string Repaint(MapModel& model, int cursorX, int cursorY) {
-  std::string readout = ShowReadout(model, cursorX, cursorY);
-  UpdateFrame(model);
-  return readout;
 }
 
 int Run(const Args& args) {
@@ -240,46 +214,45 @@ int Run(const Args& args) {
     PrintUsage(stderr);
     return 1;
   }
-  if (o.step <= 0) std::fputs("zelka-cli section: step not above 0, 0.1 taken\n", stderr);
-  if (o.depth < 0) std::fputs("zelka-cli section: negative depth, 0 taken\n", stderr);
+  if (o.view.step <= 0) std::fputs("zelka-cli section: step not above 0, 0.1 taken\n", stderr);
+  if (o.view.depth < 0) std::fputs("zelka-cli section: negative depth, 0 taken\n", stderr);
   {
     // As the options dialog: a slab of more than 100 layers on each side is refused.
-    const float step = o.step > 0 ? o.step : 0.1f;
-    const float depth = o.depth >= 0 ? o.depth : 0.0f;
-    if (RoundHalfAway(static_cast<float>(depth * 0.5f / step)) > 100) {
-      throw Failure{"--depth: this slab needs more than 100 layers on each side of the plane "
-                    "at this --step"};
+    const float step = o.view.step > 0 ? o.view.step : 0.1f;
+    const float depth = o.view.depth >= 0 ? o.view.depth : 0.0f;
+    if (DepthLayers(depth, step) > MaxDepthLayers) {
+      throw SectionError{
+          "--depth: this slab needs more than 100 layers on each side of the plane "
+          "at this --step"};
     }
   }
   if (o.cursorGiven &&
       (o.cursorX < 0 || o.cursorY < 0 || o.cursorX >= o.width || o.cursorY >= o.height)) {
-    throw Failure{"--cursor " + std::to_string(o.cursorX) + "," + std::to_string(o.cursorY) +
-                  " lies outside the image"};
+    throw SectionError{"--cursor " + std::to_string(o.cursorX) + "," + std::to_string(o.cursorY) +
+                       " lies outside the image"};
   }
 
   MapModel model;
   AtomList atoms;
-  std::string error;
-  if (!LoadStructure(o.map, model, atoms, error)) throw Failure{error};
-  std::string fitted;  // k and R1 are the map command's to print
-  MapOptions map = o.map;  // takes the fitted k
-  if (!PrepareAtomReflections(o.fromAtoms, map, model, atoms, error, fitted)) throw Failure{error};
+  if (Status loaded = LoadStructure(FilesOf(o.map), model, atoms); !loaded)
+    throw SectionError{loaded.reason()};
+  std::string error, fitted;  // k and R1 are the map command's to print
+  MapOptions map = o.map;     // takes the fitted k
+  if (!PrepareAtomReflections(o.fromAtoms, map, model, atoms, error, fitted))
+    throw SectionError{error};
 
   // As the window prepares the view after a load: size, fit, Home, options, Home.
-  model.display.imageWidth = o.width;
-  model.display.imageHeight = o.height;
-  FitFrameToImage(model, o.width, o.height);
+  SizeView(model, o.width, o.height);
   const int centreX = o.width / 2, centreY = o.height / 2;
-  float scaleInForce = 1;
   ResetFrame(model);
-  Repaint(model, centreX, centreY);
-  ApplyOptions(o, model, scaleInForce);
+  RefreshView(model, centreX, centreY);
+  ApplyViewOptions(model, o.view);
   ResetFrame(model);
-  std::string readout = Repaint(model, centreX, centreY);
+  std::string readout = RefreshView(model, centreX, centreY);
 
   if (model.reflections.HasUsableReflections()) {
-    if (!CalculateMap(map, model, error)) throw Failure{error};
-    model.display.densityScale = scaleInForce * model.grid.scale;
+    if (Status made = CalculateMap(map, model); !made) throw SectionError{made.reason()};
+    SetDensityScale(model, o.view.scale);
     model.display.densityMode = o.fourier ? DensityMode::Fourier : DensityMode::Grid;
   } else if (o.fourier || o.map.mapOptionGiven) {
     std::fputs("zelka-cli section: no reflections loaded, so no density is drawn\n", stderr);
@@ -291,7 +264,7 @@ int Run(const Args& args) {
   }
   for (int k = 0; k < std::abs(o.moveSteps); ++k) {
     MovePlane(model, o.moveSteps > 0);
-    readout = Repaint(model, centreX, centreY);
+    readout = RefreshView(model, centreX, centreY);
   }
   if (o.cursorGiven) {
     // A click: the cursor point moves under the pixel, which becomes the anchor.
@@ -302,13 +275,8 @@ int Run(const Args& args) {
   // Otherwise the read-out is that of the last repaint that was not a
   // rotation, as the window's read-out line keeps it.
 
-  int flags = DrawSection;
-  if (o.atoms) flags |= DrawAtoms;
-  if (o.cell) flags |= DrawCell;
-  if (model.display.densityMode == DensityMode::Grid ||
-      model.display.densityMode == DensityMode::Fourier)
-    flags |= DrawDensity;
-  if (o.negative) flags |= DrawNegative;
+  const bool density = model.display.densityMode != DensityMode::None;
+  const int flags = DrawFlagsFor({o.atoms, o.cell, density, o.negative});
 
   // Label fonts need a GUI application; no display is needed.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -318,16 +286,14 @@ int Run(const Args& args) {
   QGuiApplication app(argc, argv);
   QImage image(o.width, o.height, QImage::Format_RGB32);
   if (image.isNull())
-    throw Failure{"no memory for an image of " + std::to_string(o.width) + "x" +
-                  std::to_string(o.height)};
+    throw SectionError{"no memory for an image of " + std::to_string(o.width) + "x" +
+                       std::to_string(o.height)};
   DrawSectionView(model, atoms, flags, image, image.rect());
   if (!image.save(QString::fromStdString(o.png), "PNG"))
-    throw Failure{"cannot write the PNG file '" + o.png + "'"};
+    throw SectionError{"cannot write the PNG file '" + o.png + "'"};
 
   std::printf("%s\n", readout.c_str());
-  std::printf(" [ Data : %s ]   [ Maximum : %s ]   [ Minimum : %s ]\n",
-              model.crystal.dataName.c_str(), FormatFixed(model.grid.maxValue, 7, 3).c_str(),
-              FormatFixed(model.grid.minValue, 7, 3).c_str());
+  std::printf("%s\n", StatusLine(model.crystal, model.grid).c_str());
   return 0;
 }
 
@@ -336,7 +302,7 @@ int Run(const Args& args) {
 int RunSection(const Args& args) {
   try {
     return Run(args);
-  } catch (const Failure& failure) {
+  } catch (const SectionError& failure) {
     std::fprintf(stderr, "zelka-cli section: %s\n", failure.message.c_str());
     return 1;
   }

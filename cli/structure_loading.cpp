@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "calc/grid_map.h"
-#include "files/cif_loading.h"
+#include "calc/map_request.h"
 
 namespace zelka {
 
@@ -79,11 +79,16 @@ OptionParse ParseMapOption(const Args& args, std::size_t& i, MapOptions& options
     }
   } else if (a == "--coef") {
     const std::string& c = args[++i];
-    if (c != "fobs" && c != "fcalc" && c != "diff") {
+    if (c == "fobs") {
+      options.coefficient = MapCoefficient::Fobs;
+    } else if (c == "fcalc") {
+      options.coefficient = MapCoefficient::Fcalc;
+    } else if (c == "diff") {
+      options.coefficient = MapCoefficient::Difference;
+    } else {
       error = "--coef must be fobs, fcalc or diff, not '" + c + "'";
       return OptionParse::Bad;
     }
-    options.coef = c;
     options.mapOptionGiven = true;
   } else if (a == "--k") {
     if (!ReadNumber(args[++i], options.k)) {
@@ -108,65 +113,29 @@ OptionParse ParseMapOption(const Args& args, std::size_t& i, MapOptions& options
   return OptionParse::Taken;
 }
 
-bool LoadStructure(const MapOptions& options, MapModel& model, AtomList& atoms,
-                   std::string& error) {
-  std::unique_ptr<CifReader> reader = ReadCifFile(options.structure);
-  if (!reader) {
-    error = "Zelka: Error Reading CIF! (" + options.structure + ")";
-    return false;
-  }
-  if (options.block >= reader->blockCount) {
-    error = "no block " + std::to_string(options.block) + " in " + options.structure + " (it has " +
-            std::to_string(reader->blockCount) + ")";
-    return false;
-  }
-  reader->currentBlock = options.block;
-  reader->ReadBlock();
-  if (!reader->hasCell) {
-    error = "block " + std::to_string(options.block) + " of " + options.structure + " has no cell";
-    return false;
-  }
-  LoadChosenData(*reader, model, atoms, true, reader->hasSymmetry, reader->hasAtoms,
-                 reader->hasReflections);
-  if (!model.crystal.cellIsValid()) {
-    error = "the cell of " + options.structure +
-            " is degenerate (a length not positive or angles enclosing no volume)";
-    return false;
-  }
-  if (options.reflections.empty()) return true;
-
-  reader = ReadCifFile(options.reflections);
-  if (!reader) {
-    error = "Zelka: Error Reading CIF! (" + options.reflections + ")";
-    return false;
-  }
-  reader->currentBlock = 0;
-  reader->ReadBlock();
-  if (!reader->hasReflections) {
-    error = "the first block of " + options.reflections + " has no reflections";
-    return false;
-  }
-  LoadChosenData(*reader, model, atoms, false, false, false, true);
-  return true;
+StructureFiles FilesOf(const MapOptions& options) {
+  return {options.structure, options.block, options.reflections};
 }
 
-bool CalculateMap(const MapOptions& options, MapModel& model, std::string& error) {
+Status CalculateMap(const MapOptions& options, MapModel& model,
+                    std::optional<MinimumFunction> minimum, const Vec3f& centre) {
   if (!model.reflections.HasUsableReflections()) {
-    error = "no usable reflections (indices with Fobs or Fcalc) are loaded";
-    return false;
+    return Failure{"no usable reflections (indices with Fobs or Fcalc) are loaded"};
   }
   if (!IsGridStepAcceptable(model.crystal.cell(), options.grid)) {
-    error = "grid spacing " + ShortestText(options.grid) +
-            " A refused: it must be above 0.01 A and below a quarter of the shortest cell edge";
-    return false;
+    return Failure{"grid spacing " + ShortestText(options.grid) +
+                   " A refused: it must be above 0.01 A and below a quarter of the shortest cell "
+                   "edge"};
   }
-  const std::string coef = !options.coef.empty()         ? options.coef
-                           : model.reflections.HasFobs() ? "fobs"
-                                                         : "fcalc";
+  MapChoice choice;
+  choice.coefficient = options.coefficient.value_or(
+      model.reflections.HasFobs() ? MapCoefficient::Fobs : MapCoefficient::Fcalc);
+  choice.kind = options.patterson ? MapKind::Patterson : MapKind::Fourier;
+  choice.minimum = minimum;
+  choice.imageCentre = centre;
   model.grid.step = options.grid;
   model.grid.fobsScale = options.k;
-  return CalcMapGrid(model, coef == "fobs", coef == "fcalc", coef == "diff", options.patterson,
-                     &error) == 1;
+  return RequestMap(model, choice);
 }
 
 }  // namespace zelka

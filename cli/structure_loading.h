@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
+#include "calc/minimum_function.h"
 #include "commands.h"
+#include "files/structure_loading.h"
 #include "model/atom_list.h"
 #include "model/map_model.h"
+#include "model/result.h"
 
 namespace zelka {
 
@@ -21,7 +25,8 @@ struct MapOptions {
   std::string structure;    ///< the STRUCTURE argument
   std::string reflections;  ///< --reflections FILE; empty when not given
   int block = 0;            ///< --block N of STRUCTURE
-  std::string coef;         ///< "fobs", "fcalc" or "diff"; empty: fobs, or fcalc without Fobs
+  /// --coef fobs|fcalc|diff; none given: Fobs, or Fcalc without Fobs
+  std::optional<MapCoefficient> coefficient;
   float k = 1.0f;           ///< factor of k Fobs - Fcalc
   bool patterson = false;
   float grid = 0.15f;           ///< grid spacing in Angstrom
@@ -45,14 +50,15 @@ enum class OptionParse { Taken, NotMine, Bad };
 OptionParse ParseMapOption(const Args& args, std::size_t& i, MapOptions& options,
                            std::string& error);
 
-/// Loads every group that block `block` of STRUCTURE holds (it must hold a
-/// cell), then, with --reflections, only the reflections of FILE's first block.
-/// False with a message when a file cannot be read or lacks what is needed.
-bool LoadStructure(const MapOptions& options, MapModel& model, AtomList& atoms, std::string& error);
+/// STRUCTURE, its block and the --reflections FILE, for LoadStructure.
+StructureFiles FilesOf(const MapOptions& options);
 
-/// Calculates the grid map the options ask for. The spacing must be one the
-/// grid-map panel accepts. False with a message otherwise, or when the map
+/// Requests the grid map the options ask for. The spacing must be one the
+/// grid-map panel accepts; fails with the reason otherwise, or when the map
 /// cannot be made (no reflections, no such amplitudes, grid too large).
-bool CalculateMap(const MapOptions& options, MapModel& model, std::string& error);
+/// With `minimum` that minimum function (about `centre` for the image one)
+/// replaces the map once it is made.
+Status CalculateMap(const MapOptions& options, MapModel& model,
+                    std::optional<MinimumFunction> minimum = {}, const Vec3f& centre = {});
 
 }  // namespace zelka

@@ -20,11 +20,6 @@ constexpr float TwoPi = 6.283185f;
 // Far beyond any measured reflection; keeps 2 h and h . X within 32 bits.
 constexpr int MaxMillerIndex = 100000;
 
-bool Fail(std::string* error, std::string message) {
-  if (error != nullptr) *error = std::move(message);
-  return false;
-}
-
 bool SameOrFriedel(const Vec3i& u, const Vec3i& v) {
   return (u[0] == v[0] && u[1] == v[1] && u[2] == v[2]) ||
          (u[0] == -v[0] && u[1] == -v[1] && u[2] == -v[2]);
@@ -77,25 +72,25 @@ float Coefficient(const Reflections& reflections, std::size_t s, const MapReques
 }
 
 // Checks everything that can be checked before memory is asked for.
-bool CheckInputs(const Crystal& crystal, const Reflections& reflections, const MapRequest& request,
-                 std::string* error) {
+Status CheckInputs(const Crystal& crystal, const Reflections& reflections,
+                   const MapRequest& request) {
   if (!crystal.cellIsValid() || !(crystal.volume() > 0)) {
-    return Fail(error,
-                "The cell is degenerate (a length not positive or angles enclosing no volume); no "
-                "map can be made.");
+    return Failure{
+        "The cell is degenerate (a length not positive or angles enclosing no volume); no "
+        "map can be made."};
   }
   const bool useFobs = request.coefficient == MapCoefficient::Fobs;
   const bool useFcalc = request.coefficient == MapCoefficient::Fcalc;
   const bool useDifference = request.coefficient == MapCoefficient::Difference;
   const bool patterson = request.kind == MapKind::Patterson;
   const auto count = reflections.hkl.size();
-  if (count == 0) return Fail(error, "No reflections are loaded.");
+  if (count == 0) return Failure{"No reflections are loaded."};
   const bool hasObs = reflections.fobs.size() >= count;
   const bool hasCalc = reflections.fcalc.size() >= count;
-  if ((useFobs || useDifference) && !hasObs) return Fail(error, "The reflections have no Fobs.");
-  if ((useFcalc || useDifference) && !hasCalc) return Fail(error, "The reflections have no Fcalc.");
+  if ((useFobs || useDifference) && !hasObs) return Failure{"The reflections have no Fobs."};
+  if ((useFcalc || useDifference) && !hasCalc) return Failure{"The reflections have no Fcalc."};
   if (!patterson && reflections.phases.size() < count) {
-    return Fail(error, "The reflections have no phases; only a Patterson map can be made.");
+    return Failure{"The reflections have no phases; only a Patterson map can be made."};
   }
   // Values no real file holds would overflow the integer index and phase arithmetic.
   const bool usesPhases = reflections.phases.size() >= count;
@@ -114,12 +109,12 @@ bool CheckInputs(const Crystal& crystal, const Reflections& reflections, const M
     const bool phaseOk = !usesPhases || (std::isfinite(reflections.phases[s]) &&
                                          std::fabs(reflections.phases[s]) <= 1e6f);
     if (!indexOk || !amplitudeOk || !phaseOk) {
-      return Fail(error, "Reflection " + std::to_string(s + 1) + " (" + std::to_string(h[0]) + " " +
-                             std::to_string(h[1]) + " " + std::to_string(h[2]) +
-                             ") has an index, amplitude or phase out of range.");
+      return Failure{"Reflection " + std::to_string(s + 1) + " (" + std::to_string(h[0]) + " " +
+                     std::to_string(h[1]) + " " + std::to_string(h[2]) +
+                     ") has an index, amplitude or phase out of range."};
     }
   }
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -179,8 +174,8 @@ std::uint64_t GridMapMemoryLimit() {
 
 Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections& reflections,
                                        const MapRequest& request) {
-  std::string error;
-  if (!CheckInputs(crystal, reflections, request, &error)) return Failure{error};
+  if (Status checked = CheckInputs(crystal, reflections, request); !checked)
+    return Failure{checked.reason()};
   const bool patterson = request.kind == MapKind::Patterson;
   const CellConstants& cell = crystal.cell();
 
@@ -323,32 +318,6 @@ Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections
     return Failure{"Out of memory while calculating the grid of " + GridText(nx, ny, nz) +
                    " points (" + std::to_string(points * 12) + " bytes)."};
   }
-}
-
-int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference, bool patterson,
-                std::string* error) {
-  if (!model.crystal.cellIsValid() || !(model.crystal.volume() > 0)) {
-    // The cell is checked first, as CheckInputs does.
-    std::string message;
-    CheckInputs(model.crystal, model.reflections, MapRequest{}, &message);
-    return Fail(error, message);
-  }
-  if (int(useFobs) + int(useFcalc) + int(useDifference) != 1) {
-    return Fail(error, "Choose exactly one coefficient: Fobs, Fcalc or the difference.");
-  }
-  MapRequest request;
-  request.coefficient = useFobs    ? MapCoefficient::Fobs
-                        : useFcalc ? MapCoefficient::Fcalc
-                                   : MapCoefficient::Difference;
-  request.kind = patterson ? MapKind::Patterson : MapKind::Fourier;
-  request.step = model.grid.step;
-  request.fobsScale = model.grid.fobsScale;
-  Result<CalculatedMap> made = CalculateGridMap(model.crystal, model.reflections, request);
-  if (!made) return Fail(error, made.reason());
-  model.grid = std::move(made->grid);
-  model.terms = std::move(made->terms);
-  model.display.densityScale = model.grid.scale;
-  return 1;
 }
 
 }  // namespace zelka

@@ -76,13 +76,4 @@ struct CalculatedMap {
 Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections& reflections,
                                        const MapRequest& request);
 
-/// CalculateGridMap with the step and difference factor held in model.grid;
-/// exactly one of useFobs, useFcalc, useDifference is set, patterson asks for
-/// the Patterson map of that coefficient. On success the map and its terms
-/// replace the model's and the display scale becomes the map's scale; returns
-/// 1. Returns 0, with the reason in *error when error is not null, and leaves
-/// the model exactly as it was otherwise.
-int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference, bool patterson,
-                std::string* error = nullptr);
-
 }  // namespace zelka

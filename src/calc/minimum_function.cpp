@@ -28,8 +28,10 @@ std::vector<float> AxisFractions(int n) {
 
 }  // namespace
 
-int CalcMinimumFunction(GridMap& grid, const std::vector<SymOp>& ops, int imageMode, float x0,
-                        float y0, float z0) {
+int CalcMinimumFunction(GridMap& grid, const std::vector<SymOp>& ops, MinimumFunction kind,
+                        const Vec3f& centre) {
+  const bool imageMode = kind == MinimumFunction::Image;
+  const float x0 = centre[0], y0 = centre[1], z0 = centre[2];
   if (!grid.HoldsMap()) return 0;
   const int nx = grid.nx, ny = grid.ny, nz = grid.nz;
   const float nxf = static_cast<float>(nx), nyf = static_cast<float>(ny),

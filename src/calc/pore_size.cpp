@@ -10,8 +10,9 @@
 #include <filesystem>
 #include <limits>
 
-#include "files/c_format.h"   // for FormatC
-#include "files/safe_file.h"  // for WriteFileSafely
+#include "files/c_format.h"          // for FormatC
+#include "files/pore_size_writer.h"  // for WritePoreSizeTable
+#include "files/safe_file.h"         // for CanCreateBeside
 #include "model/rounding.h"
 
 namespace zelka {
@@ -455,17 +456,17 @@ int SamplePoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgr
   return 1;
 }
 
-std::string PoreSizeTable(const PoreSizeRun& run) {
-  std::string text = "    D [A]   Volume %\r\n";
+PoreSizeTable TableOf(const PoreSizeRun& run) {
+  PoreSizeTable table;
   const double radius = std::sqrt(run.maxRadiusSq);
   for (int k = 0; k < PoreSizeClasses; ++k) {
-    const double share = run.total > 0 ? 100.0 * run.histogram[static_cast<std::size_t>(k)] /
-                                             static_cast<double>(run.total)
-                                       : 0.0;
-    text += FormatC("% 10.5f% 10.5f\r\n", radius * k * 0.04, share);
+    const auto row = static_cast<std::size_t>(k);
+    table.diameter[row] = radius * k * 0.04;
+    table.volumePercent[row] =
+        run.total > 0 ? 100.0 * run.histogram[row] / static_cast<double>(run.total) : 0.0;
   }
-  text += FormatC("Porosity: % 6.5f %%\r\n", run.porosity);
-  return text;
+  table.porosity = run.porosity;
+  return table;
 }
 
 int CalcPoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgress& progress,
@@ -476,15 +477,8 @@ int CalcPoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgres
     return 0;
   }
   if (SamplePoreSizes(run, model, progress) != 1) return -1;
-  const std::string text = PoreSizeTable(run);
-  if (!WriteFileSafely(
-          fileName,
-          [&text](std::ostream& out) {
-            return static_cast<bool>(
-                out.write(text.data(), static_cast<std::streamsize>(text.size())));
-          },
-          &reason)) {
-    run.message = reason;
+  if (Status written = WritePoreSizeTable(TableOf(run), fileName); !written) {
+    run.message = written.reason();
     return 0;
   }
   if (progress) progress("Ok");

@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "model/map_model.h"
+#include "model/pore_size_table.h"
 
 namespace zelka {
-
-/// Size classes of the histogram; classes 51 ... 59 stay empty.
-inline constexpr int PoreSizeClasses = 60;
 
 /// How the nearest occupied grid point and the grid points of a sphere are found.
 enum class PoreSearch {
@@ -53,8 +51,9 @@ struct PoreSizeRun {
 /// Receives the progress caption: " Calculation... N %" while sampling, "Ok" at the end.
 using PoreSizeProgress = std::function<void(std::string_view caption)>;
 
-/// Samples the current grid map and writes the result file (lines ended by CR
-/// LF, replaced only when complete). Returns 1 when the file was written
+/// Samples the current grid map and has files/ write its table
+/// (WritePoreSizeTable: lines ended by CR LF, replaced only when complete).
+/// Returns 1 when the file was written
 /// (run.total 0 means no grid point received a sphere: every percentage and
 /// the porosity are then 0); 0 when the file cannot be written (message set,
 /// an existing file is left as it was); -1 when the run is refused before
@@ -66,8 +65,8 @@ int CalcPoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgres
 /// The same sampling, histogram and porosity without a file: 1, or -1 when refused.
 int SamplePoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgress& progress);
 
-/// The result file's text for a finished run (header, 60 rows, porosity; CR LF).
-std::string PoreSizeTable(const PoreSizeRun& run);
+/// The table of a finished run: diameters, volume shares and porosity.
+PoreSizeTable TableOf(const PoreSizeRun& run);
 
 /// The whole part, toward zero, of the grid map's value at (x, y, z) (indices
 /// within the grid); values beyond the int range are clamped, NaN counts as the

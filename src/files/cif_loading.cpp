@@ -70,12 +70,12 @@ std::vector<float> FriedelWeights(const std::vector<Vec3i>& hkl) {
   return weights;
 }
 
-void ApplyCifData(MapModel& model, AtomList& atoms, const CifReader& reader, bool lattice,
-                  bool symmetry, bool atomsGroup, bool reflections) {
+void ApplyCifData(MapModel& model, AtomList& atoms, const CifReader& reader,
+                  const DataGroups& groups) {
   Crystal& crystal = model.crystal;
   crystal.dataName = reader.BlockName(reader.currentBlock);
-  if (lattice) crystal.SetCell(reader.cell);
-  if (symmetry) {
+  if (groups.lattice) crystal.SetCell(reader.cell);
+  if (groups.symmetry) {
     const int count = std::clamp(reader.symCount, 0, MaxSymOps);
     if (count >= 1)
       crystal.symOps = OperationList(reader.symRotations, reader.symTranslations, count);
@@ -84,7 +84,7 @@ void ApplyCifData(MapModel& model, AtomList& atoms, const CifReader& reader, boo
     std::copy_n(reader.hallText.begin() + 5, 15, crystal.spaceGroupHall.begin());
     crystal.hasHMSymbol = reader.hasHMTag != 0;
   }
-  if (atomsGroup) {
+  if (groups.atoms) {
     atoms = AtomList(reader.atomCount);
     std::copy_n(reader.atoms.begin(),
                 std::min<std::size_t>(reader.atoms.size(), atoms.sites.size()),
@@ -93,7 +93,7 @@ void ApplyCifData(MapModel& model, AtomList& atoms, const CifReader& reader, boo
       if (site.multiplicity == 0)
         site.multiplicity = SiteMultiplicity(crystal.symOps, {site.x, site.y, site.z});
   }
-  if (reflections) {
+  if (groups.reflections) {
     Reflections& list = model.reflections;
     list.Release();
     list.hkl = reader.reflectionHkl;
@@ -110,13 +110,17 @@ void ApplyCifData(MapModel& model, AtomList& atoms, const CifReader& reader, boo
   }
 }
 
-void LoadChosenData(const CifReader& reader, MapModel& model, AtomList& atoms, bool lattice,
-                    bool symmetry, bool atomsGroup, bool reflections) {
-  if (lattice) {
+DataGroups GroupsIn(const CifReader& reader) {
+  return {reader.hasCell != 0, reader.hasSymmetry != 0, reader.hasAtoms != 0,
+          reader.hasReflections != 0};
+}
+
+void LoadChosenData(const CifReader& reader, MapModel& model, AtomList& atoms, DataGroups groups) {
+  if (groups.lattice) {
     ReleaseModel(model);
     model = MapModel{};
   }
-  ApplyCifData(model, atoms, reader, lattice, symmetry, atomsGroup, reflections);
+  ApplyCifData(model, atoms, reader, groups);
 }
 
 }  // namespace zelka

@@ -20,16 +20,30 @@ inline constexpr long long MinCifFileLength = 255;
 /// 255 bytes or holds no "data_" block.
 std::unique_ptr<CifReader> ReadCifFile(const std::string& path);
 
+/// The groups of a data block that a load copies into the model.
+struct DataGroups {
+  bool lattice = false;      ///< the cell; replaces the whole model first
+  bool symmetry = false;     ///< operations and space-group symbols
+  bool atoms = false;        ///< the atom list
+  bool reflections = false;  ///< indices, amplitudes and phases
+
+  static constexpr DataGroups Structure() { return {true, true, true, false}; }
+  static constexpr DataGroups ReflectionsOnly() { return {false, false, false, true}; }
+  bool any() const { return lattice || symmetry || atoms || reflections; }
+};
+
+/// The groups the reader's current block holds (after ReadBlock).
+DataGroups GroupsIn(const CifReader& reader);
+
 /// Copies the chosen groups of the reader's block (after ReadBlock) into the
 /// model and the atom list. With lattice the model is first replaced by a
-/// fresh one and its cell geometry derived from the loaded cell; with atoms
-/// the atom list is replaced.
-void LoadChosenData(const CifReader& reader, MapModel& model, AtomList& atoms, bool lattice,
-                    bool symmetry, bool atomsGroup, bool reflections);
+/// fresh one with the loaded cell; with atoms the atom list is replaced.
+void LoadChosenData(const CifReader& reader, MapModel& model, AtomList& atoms, DataGroups groups);
 
-/// The copy itself, into the model and atom list as they are.
-void ApplyCifData(MapModel& model, AtomList& atoms, const CifReader& reader, bool lattice,
-                  bool symmetry, bool atomsGroup, bool reflections);
+/// The copy of the chosen groups into the model and atom list as they are
+/// (LoadChosenData first replaces the model for a lattice).
+void ApplyCifData(MapModel& model, AtomList& atoms, const CifReader& reader,
+                  const DataGroups& groups);
 
 /// Releases the grid-map sections and reflection arrays the model owns.
 void ReleaseModel(MapModel& model);

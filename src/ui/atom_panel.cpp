@@ -135,7 +135,8 @@ void AtomPanel::CalcIMFClick() {
     if (!gridMapPanel_.CalcOkClick(CalcIMF)) return;
   }
   form_.SetStatusText(QStringLiteral(" MINIMUM FUNCTION CALCULATION... "));
-  CalcMinimumFunction(form_.Model().grid, form_.Model().crystal.symOps, 1, x0, y0, z0);
+  CalcMinimumFunction(form_.Model().grid, form_.Model().crystal.symOps, MinimumFunction::Image,
+                      {x0, y0, z0});
   form_.FormPaint(CalcIMF);
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "calc/grid_map.h"
-#include "calc/minimum_function.h"
+#include "calc/map_request.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
 #include "ui/options_dialog.h"
@@ -125,23 +125,23 @@ bool GridMapPanel::CalcOkClick(QObject* sender) {
   const QString statusBefore = form_.StatusText();
   SetCalculating(true);
   form_.SetStatusText(QStringLiteral(" FFT CALCULATION... "));
-  std::string error;
-  const bool patterson = Patterson->isChecked();
-  int made = 0;
+  MapChoice choice;
+  choice.coefficient = Fobs->isChecked()    ? MapCoefficient::Fobs
+                       : Fcalc->isChecked() ? MapCoefficient::Fcalc
+                                            : MapCoefficient::Difference;
+  choice.kind = Patterson->isChecked() ? MapKind::Patterson : MapKind::Fourier;
+  if (SMF->isChecked()) choice.minimum = MinimumFunction::Symmetry;
+  Status made;
   try {
-    made = CalcMapGrid(model, Fobs->isChecked(), Fcalc->isChecked(), Difference->isChecked(),
-                       patterson, &error);
-    if (made == 1 && SMF->isChecked())
-      CalcMinimumFunction(model.grid, model.crystal.symOps, 0, 0, 0, 0);
+    made = RequestMap(model, choice);
   } catch (const std::bad_alloc&) {
-    error = "not enough memory for the grid map";
-    made = 0;
+    made = Failure{"not enough memory for the grid map"};
   }
   SetCalculating(false);
-  if (made != 1) {
+  if (!made) {
     // The previous map, if any, stays in place and on screen.
     form_.SetStatusText(statusBefore);
-    ShowMessage(QStringLiteral("Zelka: %1 ").arg(QString::fromStdString(error)));
+    ShowMessage(QStringLiteral("Zelka: %1 ").arg(QString::fromStdString(made.reason())));
     return false;
   }
 

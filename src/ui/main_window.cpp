@@ -36,6 +36,7 @@
 #include "view/atom_overlay.h"
 #include "view/readout.h"
 #include "view/section_frame.h"
+#include "view/section_view.h"
 
 namespace zelka {
 
@@ -389,11 +390,7 @@ void TForm1::FormPaint(QObject* sender) {
   ToggleCursorCross(Image1->Picture(), CursorX, CursorY);
   Image1->ShowPicture();
   if (!model.grid.calculated && sender != FurButton) model.display.densityMode = DensityMode::None;
-  SetStatusText(QStringLiteral(" [ Data : ") + QString::fromStdString(model.crystal.dataName) +
-                QStringLiteral(" ]") + QStringLiteral("   [ Maximum : ") +
-                FixedText(model.grid.maxValue, 7, 3) + QStringLiteral(" ]") +
-                QStringLiteral("   [ Minimum : ") + FixedText(model.grid.minValue, 7, 3) +
-                QStringLiteral(" ]"));
+  SetStatusText(QString::fromStdString(StatusLine(model.crystal, model.grid, LocaleSeparator())));
 }
 
 void TForm1::MapToClipboard() {
@@ -411,11 +408,9 @@ void TForm1::PrepareSectionView(QObject* sender) {
     height = TruncatedInt(TextToFloat(Form2->MapHEdit->text()));
   }
   // An empty, negative or oversized bitmap can only fail: such a size keeps the last one.
-  if (width >= 1 && width <= MaxImageSide) model.display.imageWidth = width;
-  if (height >= 1 && height <= MaxImageSide) model.display.imageHeight = height;
+  SizeView(model, width, height);
   Image1->SetImageWidth(model.display.imageWidth);
   Image1->SetImageHeight(model.display.imageHeight);
-  FitFrameToImage(model, Image1->width(), Image1->height());
   Image1->show();
   HomeClick(sender);
   if (Form2) Form2->ApplyOptions(sender);
@@ -768,8 +763,8 @@ void TForm1::LoadOkClick(QObject* sender) {
   if (sender != LoadCancel && cifReader) {
     const bool lattice = LattChBox->isChecked();
     const bool reflections = DataChBox->isChecked();
-    LoadChosenData(*cifReader, Model(), Atoms(), lattice, SymChBox->isChecked(),
-                   AtomsChBox->isChecked(), reflections);
+    LoadChosenData(*cifReader, Model(), Atoms(),
+                   {lattice, SymChBox->isChecked(), AtomsChBox->isChecked(), reflections});
     AtomsOnOff->setChecked(AtomsChBox->isChecked());
     Panel1->show();
     // The reader goes and the panel closes before the view is prepared, so

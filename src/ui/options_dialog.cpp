@@ -176,22 +176,6 @@ void TForm2::ZoomEditChange(QObject* sender) {
   }
 }
 
-namespace {
-
-// Layers on each side of the plane for a slab of the given full depth. The
-// quotient is rounded to a float before rounding to a whole number, so that
-// 1.0 / 2 / 0.2f gives 2.5 and 3 layers. A negative depth gives no layers.
-int DepthLayers(double depth, float step) {
-  const int layers = RoundHalfAway(static_cast<float>(depth * 0.5 / step));
-  return layers > 0 ? layers : 0;
-}
-
-// Every repaint samples 2 n + 1 layers; beyond this a slab would block the
-// window for minutes, so such a depth or step is refused.
-constexpr int MaxDepthLayers = 100;
-
-}  // namespace
-
 void TForm2::SectStepEditChange(QObject* sender) {
   MapModel& model = link_.model();
   auto step = static_cast<float>(TextToFloat(SectStepEdit->text()));

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "ui/window_link.h"
+#include "view/section_view.h"
 
 class QGroupBox;
 class QLabel;
@@ -19,11 +20,8 @@ namespace zelka {
 /// checks it, writes the model and, when the option was applied on its own,
 /// repaints. Other parts of the window read and write the edits directly
 /// (PrepareSectionView reads MapWEdit/MapHEdit, the digit keys write RotAngEdit,
-/// the grid-map panel reads ScaleEdit).
-///
-/// Largest image side taken: the four-digit size edits show no more, and a
-/// larger bitmap may not be allocatable.
-inline constexpr int MaxImageSide = 9999;
+/// the grid-map panel reads ScaleEdit). The limits are those of
+/// view/section_view.h (MaxImageSide, MaxDepthLayers).
 
 /// The option handlers and ApplyOptions raise ConversionError on a text that is
 /// not a number and stop there; callers run them inside RunHandler (the

@@ -1,6 +1,7 @@
 #include "view/number_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +53,37 @@ std::string NonFinite(double value) {
   return value > 0 ? "INF" : "-INF";
 }
 
+// The decimal digits FormatFixed shows (precision and digits already clamped).
+Digits RoundFixed(double value, int precision, int digits) {
+  // The toolkit takes the value to 18 significant digits, then rounds the
+  // decimal digits half away from zero, keeping no more than `precision`
+  // significant digits and no more than `digits` decimals.
+  Digits d = Decompose(value, 18);
+  const int keep = std::min(precision, d.exponent + digits);
+  if (keep <= 0) {
+    const bool up = keep == 0 && !d.digits.empty() && d.digits[0] >= '5';
+    d.digits = up ? "1" : "";
+    d.exponent = up ? d.exponent + 1 : 0;
+  } else if (static_cast<int>(d.digits.size()) > keep) {
+    const bool up = d.digits[static_cast<size_t>(keep)] >= '5';
+    d.digits.resize(static_cast<size_t>(keep));
+    if (up) {
+      int i = keep - 1;
+      while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9')
+        d.digits[static_cast<size_t>(i--)] = '0';
+      if (i < 0) {
+        d.digits.insert(d.digits.begin(), '1');
+        ++d.exponent;
+      } else {
+        ++d.digits[static_cast<size_t>(i)];
+      }
+    }
+    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+  }
+  if (d.digits.empty()) d.negative = false;  // a value that rounds to zero has no sign
+  return d;
+}
+
 }  // namespace
 
 std::string FormatGeneral(double value, char separator) {
@@ -81,32 +113,7 @@ std::string FormatFixed(double value, int precision, int digits, char separator)
   if (!std::isfinite(value)) return NonFinite(value);
   precision = std::clamp(precision, 2, 18);
   digits = std::clamp(digits, 0, 18);
-  // The toolkit takes the value to 18 significant digits, then rounds the
-  // decimal digits half away from zero, keeping no more than `precision`
-  // significant digits and no more than `digits` decimals.
-  Digits d = Decompose(value, 18);
-  const int keep = std::min(precision, d.exponent + digits);
-  if (keep <= 0) {
-    const bool up = keep == 0 && !d.digits.empty() && d.digits[0] >= '5';
-    d.digits = up ? "1" : "";
-    d.exponent = up ? d.exponent + 1 : 0;
-  } else if (static_cast<int>(d.digits.size()) > keep) {
-    const bool up = d.digits[static_cast<size_t>(keep)] >= '5';
-    d.digits.resize(static_cast<size_t>(keep));
-    if (up) {
-      int i = keep - 1;
-      while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9')
-        d.digits[static_cast<size_t>(i--)] = '0';
-      if (i < 0) {
-        d.digits.insert(d.digits.begin(), '1');
-        ++d.exponent;
-      } else {
-        ++d.digits[static_cast<size_t>(i)];
-      }
-    }
-    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
-  }
-  if (d.digits.empty()) d.negative = false;  // a value that rounds to zero has no sign
+  const Digits d = RoundFixed(value, precision, digits);
   if (d.exponent > precision) return Scientific(d, separator);
 
   // Digit at position p counted from the first significant one; zeros around it.
@@ -124,6 +131,18 @@ std::string FormatFixed(double value, int precision, int digits, char separator)
     for (int k = 0; k < digits; ++k) out += digitAt(d.exponent + k);
   }
   return out;
+}
+
+double FixedValue(double value, int precision, int digits) {
+  if (!std::isfinite(value)) return value;
+  const Digits d = RoundFixed(value, std::clamp(precision, 2, 18), std::clamp(digits, 0, 18));
+  if (d.digits.empty()) return 0.0;
+  // 0.d1d2... * 10^exponent, converted with correct rounding.
+  const std::string text = (d.negative ? "-" : "") + d.digits + "e" +
+                           std::to_string(d.exponent - static_cast<int>(d.digits.size()));
+  double result = 0;
+  std::from_chars(text.data(), text.data() + text.size(), result);
+  return result;
 }
 
 }  // namespace zelka

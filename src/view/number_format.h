@@ -13,6 +13,10 @@ namespace zelka {
 /// general scientific form with `precision` significant digits ("1.234568E10").
 std::string FormatFixed(double value, int precision, int digits, char separator = '.');
 
+/// The value FormatFixed shows, as a number: rounded in the same way, so that
+/// it equals the shown text read back (the general form included).
+double FixedValue(double value, int precision, int digits);
+
 /// Shortest form with up to 15 significant digits: 5 gives "5", one half
 /// "0.5", 0.1 as a float "0.100000001490116"; below 1e-5 or from 1e15 on,
 /// scientific ("1E-6", "1.5E20").

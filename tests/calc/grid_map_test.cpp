@@ -8,7 +8,8 @@
 #include <set>
 #include <string>
 
-#include "data_pair.h"
+#include "calc/map_request.h"
+#include "files/structure_loading.h"
 #include "model/crystal.h"
 #include "model/space_group.h"
 #include "view/density_probe.h"
@@ -24,7 +25,8 @@ constexpr double Pi = 3.14159265358979323846;
 MapModel LoadPair(const std::string& dir, AtomList& atoms) {
   MapModel model;
   const std::string base = std::string(ZELKA_TEST_DATA) + "/" + dir;
-  EXPECT_TRUE(LoadDataPair(base + "/structure.cif", base + "/calculated.fcf", model, atoms));
+  EXPECT_TRUE(
+      LoadStructure({base + "/structure.cif", 0, base + "/calculated.fcf"}, model, atoms).ok());
   EXPECT_GT(model.reflections.count(), 0);
   return model;
 }
@@ -48,8 +50,13 @@ void AddReflection(MapModel& model, Vec3i hkl, float fObs, float fCalc, float ph
 enum class Coef { Fobs, Fcalc, Difference };
 
 int Calc(MapModel& model, Coef coef, bool patterson, std::string* error = nullptr) {
-  return CalcMapGrid(model, coef == Coef::Fobs, coef == Coef::Fcalc, coef == Coef::Difference,
-                     patterson, error);
+  const MapCoefficient coefficient = coef == Coef::Fobs    ? MapCoefficient::Fobs
+                                     : coef == Coef::Fcalc ? MapCoefficient::Fcalc
+                                                           : MapCoefficient::Difference;
+  const Status made =
+      RequestMap(model, {coefficient, patterson ? MapKind::Patterson : MapKind::Fourier});
+  if (error != nullptr) *error = made.reason();
+  return made.ok() ? 1 : 0;
 }
 
 // The density written out independently in double precision: every reflection
@@ -565,10 +572,7 @@ TEST_F(GridMapRefusalTest, UnusableInputsAreRefused) {
     ExpectUnchanged();
   }
   SetUp();
-  std::string error;
-  EXPECT_EQ(CalcMapGrid(model, true, true, false, false, &error), 0);
-  EXPECT_NE(error.find("exactly one"), std::string::npos) << error;
-  EXPECT_EQ(CalcMapGrid(model, true, false, false, false, nullptr), 1);  // no message asked for
+  EXPECT_EQ(Calc(model, Coef::Fobs, false, nullptr), 1);  // no message asked for
 }
 
 }  // namespace

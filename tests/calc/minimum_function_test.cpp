@@ -66,7 +66,8 @@ float IntegerSymmetryMinimum(const MapModel& p, int ix, int iy, int iz) {
 TEST(SymmetryMinimumTest, P1HasNoOperationAndGivesGridMaxEverywhere) {
   MapModel model = RandomMap("P 1", 8, 6, 10, 1);
   const float max = model.grid.maxValue, min = model.grid.minValue, scale = model.grid.scale;
-  ASSERT_EQ(CalcMinimumFunction(model.grid, model.crystal.symOps, 0, 0, 0, 0), 1);
+  ASSERT_EQ(CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Symmetry, {}),
+            1);
   for (float v : model.grid.values) ASSERT_EQ(v, max);
   EXPECT_EQ(model.grid.kind, MapKind::MinimumFunction);
   EXPECT_EQ(model.grid.maxValue, max);
@@ -87,7 +88,8 @@ TEST(SymmetryMinimumTest, ReadsThePattersonAtTheHarkerVectors) {
     SCOPED_TRACE(c.group);
     const MapModel patterson = RandomMap(c.group, c.nx, c.ny, c.nz, 7);
     MapModel model = patterson;
-    ASSERT_EQ(CalcMinimumFunction(model.grid, model.crystal.symOps, 0, 0, 0, 0), 1);
+    ASSERT_EQ(CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Symmetry, {}),
+              1);
     for (int ix = 0; ix < c.nx; ++ix)
       for (int iy = 0; iy < c.ny; ++iy)
         for (int iz = 0; iz < c.nz; ++iz)
@@ -97,7 +99,7 @@ TEST(SymmetryMinimumTest, ReadsThePattersonAtTheHarkerVectors) {
   // Spelled out for the inversion at one point: (3, 5, 7) reads (6, 10, 14).
   const MapModel patterson = RandomMap("P -1", 16, 16, 16, 3);
   MapModel model = patterson;
-  CalcMinimumFunction(model.grid, model.crystal.symOps, 0, 0, 0, 0);
+  CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Symmetry, {});
   EXPECT_EQ(model.grid.At(3, 5, 7),
             std::min(patterson.grid.maxValue, patterson.grid.At(6, 10, 14)));
   EXPECT_EQ(model.grid.At(9, 12, 15),
@@ -107,7 +109,9 @@ TEST(SymmetryMinimumTest, ReadsThePattersonAtTheHarkerVectors) {
 TEST(ImageMinimumTest, P1AboutAGridPointIsTheShiftedPatterson) {
   const MapModel patterson = RandomMap("P 1", 16, 8, 32, 5);
   MapModel model = patterson;
-  ASSERT_EQ(CalcMinimumFunction(model.grid, model.crystal.symOps, 1, 0.25f, 0.5f, 0.125f), 1);
+  ASSERT_EQ(CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Image,
+                                {0.25f, 0.5f, 0.125f}),
+            1);
   for (int ix = 0; ix < 16; ++ix)
     for (int iy = 0; iy < 8; ++iy)
       for (int iz = 0; iz < 32; ++iz)
@@ -120,7 +124,9 @@ TEST(ImageMinimumTest, UsesEveryImageOfTheAtomIncludingTheIdentity) {
   const MapModel patterson = RandomMap("P -1", 16, 16, 16, 9);
   MapModel model = patterson;
   // Atom at (1/4, 1/8, 1/2): images at it and at (3/4, 7/8, 1/2).
-  ASSERT_EQ(CalcMinimumFunction(model.grid, model.crystal.symOps, 1, 0.25f, 0.125f, 0.5f), 1);
+  ASSERT_EQ(CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Image,
+                                {0.25f, 0.125f, 0.5f}),
+            1);
   for (int ix = 0; ix < 16; ++ix)
     for (int iy = 0; iy < 16; ++iy)
       for (int iz = 0; iz < 16; ++iz) {
@@ -136,19 +142,26 @@ TEST(ImageMinimumTest, AVectorJustBelowOneReadsIndexZero) {
   const MapModel patterson = RandomMap("P 1", 10, 6, 6, 11);
   ASSERT_NE(patterson.grid.At(0, 0, 0), patterson.grid.At(9, 0, 0));
   MapModel model = patterson;
-  ASSERT_EQ(CalcMinimumFunction(model.grid, model.crystal.symOps, 1, 1e-9f, 0, 0), 1);
+  ASSERT_EQ(
+      CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Image, {1e-9f, 0, 0}),
+      1);
   EXPECT_EQ(model.grid.At(0, 0, 0), patterson.grid.At(0, 0, 0));
   // Positions outside the cell are reduced like any other (exact binary steps).
   const MapModel binary = RandomMap("P 1", 16, 8, 8, 12);
   MapModel shifted = binary;
-  ASSERT_EQ(CalcMinimumFunction(shifted.grid, shifted.crystal.symOps, 1, -2.0f, 3.0f, 1.0f), 1);
+  ASSERT_EQ(CalcMinimumFunction(shifted.grid, shifted.crystal.symOps, MinimumFunction::Image,
+                                {-2.0f, 3.0f, 1.0f}),
+            1);
   EXPECT_EQ(shifted.grid.values, binary.grid.values);
 }
 
 TEST(MinimumFunctionTest, WithoutAGridMapNothingHappens) {
   MapModel model;
-  EXPECT_EQ(CalcMinimumFunction(model.grid, model.crystal.symOps, 0, 0, 0, 0), 0);
-  EXPECT_EQ(CalcMinimumFunction(model.grid, model.crystal.symOps, 1, 0.1f, 0.2f, 0.3f), 0);
+  EXPECT_EQ(CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Symmetry, {}),
+            0);
+  EXPECT_EQ(CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Image,
+                                {0.1f, 0.2f, 0.3f}),
+            0);
   EXPECT_TRUE(model.grid.values.empty());
 }
 
@@ -157,11 +170,12 @@ TEST(MinimumFunctionTest, RealPattersonValuesStayBetweenItsExtremes) {
   const MapModel patterson =
       RealMap("cod2004924_P21c/structure.cif", "cod2004924_P21c/calculated.fcf", 0.4f, true);
   ASSERT_EQ(patterson.grid.kind, MapKind::Patterson);
-  for (int mode = 0; mode < 2; ++mode) {
-    SCOPED_TRACE(mode);
+  for (MinimumFunction mode : {MinimumFunction::Symmetry, MinimumFunction::Image}) {
+    SCOPED_TRACE(static_cast<int>(mode));
     MapModel model = patterson;
     ASSERT_EQ(
-        CalcMinimumFunction(model.grid, model.crystal.symOps, mode, 0.2131f, 0.0712f, 0.4519f), 1);
+        CalcMinimumFunction(model.grid, model.crystal.symOps, mode, {0.2131f, 0.0712f, 0.4519f}),
+        1);
     EXPECT_EQ(model.grid.nx, patterson.grid.nx);
     EXPECT_EQ(model.grid.values.size(), patterson.grid.values.size());
     EXPECT_EQ(model.grid.minValue, patterson.grid.minValue);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "files/pore_size_writer.h"
 #include "model/crystal.h"
 #include "real_map.h"
 
@@ -91,7 +92,7 @@ void ExpectSameAsPlain(const MapModel& model, float level, int points, std::uint
   EXPECT_EQ(fast.total, plain.total);
   EXPECT_EQ(fast.histogram, plain.histogram);
   EXPECT_TRUE(fast.radiusSq == plain.radiusSq);
-  EXPECT_EQ(PoreSizeTable(fast), PoreSizeTable(plain));
+  EXPECT_EQ(PoreSizeTableText(TableOf(fast)), PoreSizeTableText(TableOf(plain)));
 }
 
 struct ParsedTable {
@@ -217,7 +218,7 @@ TEST(PoreSizeTest, SingleAtomCellIsPorousEverywhereElse) {
   // the corners; random points lie on a lattice a tenth of a step apart.
   EXPECT_LE(run.maxRadiusSq, 75.0f);
   EXPECT_GT(run.maxRadiusSq, 70.0f);
-  const ParsedTable table = Parse(PoreSizeTable(run));
+  const ParsedTable table = Parse(PoreSizeTableText(TableOf(run)));
   EXPECT_EQ(table.lines.back(), "Porosity:  99.90000 %");
 }
 
@@ -225,7 +226,7 @@ TEST(PoreSizeTest, HistogramAddsUpToOneHundredPercent) {
   const MapModel model = NoiseMap({12, 10, 9, 80, 95, 100}, 24, 20, 18, 3);
   const PoreSizeRun run = Sample(model, 1, 4000, 2024, PoreSearch::Fast);
   ASSERT_GT(run.total, 0);
-  const ParsedTable t = Parse(PoreSizeTable(run));
+  const ParsedTable t = Parse(PoreSizeTableText(TableOf(run)));
   ASSERT_EQ(t.lines.size(), 62u);
   EXPECT_EQ(t.lines[0], "    D [A]   Volume %");
   double sum = 0;
@@ -252,8 +253,8 @@ TEST(PoreSizeTest, SameSeedSameRunOtherSeedOtherRun) {
   const PoreSizeRun c = Sample(model, 0, 300, 78, PoreSearch::Fast);
   EXPECT_EQ(a.usedSeed, 77u);
   EXPECT_TRUE(a.radiusSq == b.radiusSq);
-  EXPECT_EQ(PoreSizeTable(a), PoreSizeTable(b));
-  EXPECT_NE(PoreSizeTable(a), PoreSizeTable(c));
+  EXPECT_EQ(PoreSizeTableText(TableOf(a)), PoreSizeTableText(TableOf(b)));
+  EXPECT_NE(PoreSizeTableText(TableOf(a)), PoreSizeTableText(TableOf(c)));
   EXPECT_EQ(a.points, 0);  // counted down
 }
 
@@ -290,7 +291,7 @@ TEST_F(PoreSizeFileTest, WritesTheTableWithCrLfAndEndsWithOk) {
       << run.message;
   EXPECT_EQ(captions.back(), "Ok");
   const std::string text = ReadFile(file);
-  EXPECT_EQ(text, PoreSizeTable(run));
+  EXPECT_EQ(text, PoreSizeTableText(TableOf(run)));
   const ParsedTable t = Parse(text);
   ASSERT_EQ(t.lines.size(), 62u);
   for (size_t k = 1; k <= 60; ++k) {

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "calc/grid_map.h"
-#include "data_pair.h"
+#include "calc/map_request.h"
+#include "files/structure_loading.h"
 
 namespace zelka {
 
@@ -19,12 +20,13 @@ inline MapModel RealMap(const std::string& structure, const std::string& reflect
   MapModel model;
   AtomList atoms;
   const std::string data = std::string(ZELKA_TEST_DATA) + "/";
-  const bool loaded = LoadDataPair(data + structure, data + reflections, model, atoms);
-  EXPECT_TRUE(loaded) << structure;
+  const Status loaded = LoadStructure({data + structure, 0, data + reflections}, model, atoms);
+  EXPECT_TRUE(loaded.ok()) << loaded.reason();
   if (!loaded) return model;
   model.grid.step = step;
-  std::string error;
-  EXPECT_EQ(CalcMapGrid(model, false, true, false, patterson, &error), 1) << error;
+  const Status made =
+      RequestMap(model, {MapCoefficient::Fcalc, patterson ? MapKind::Patterson : MapKind::Fourier});
+  EXPECT_TRUE(made.ok()) << made.reason();
   return model;
 }
 

@@ -36,7 +36,7 @@ AtomStructure LoadStructure(const std::string& path) {
   EXPECT_TRUE(reader) << path;
   if (!reader) return {};
   reader->ReadBlock();
-  LoadChosenData(*reader, model, atoms, true, true, true, false);
+  LoadChosenData(*reader, model, atoms, DataGroups::Structure());
   auto s = zelka::MakeAtomStructure(model.crystal, atoms.sites);
   EXPECT_TRUE(s) << s.reason();
   return s ? *s : AtomStructure{};

@@ -366,7 +366,7 @@ TEST(CifLoad, AllGroupsFromRealFiles) {
   model.grid.Resize(2, 2, 2);
   model.grid.calculated = 1;
   model.frame.sectionOffset = 7;
-  LoadChosenData(*structure, model, atoms, true, true, true, false);
+  LoadChosenData(*structure, model, atoms, DataGroups::Structure());
   EXPECT_EQ(model.crystal.dataName,
             "p-1");  // the rest of the "data_" line without its closing blanks
   EXPECT_EQ(model.crystal.cell(), structure->cell);
@@ -386,7 +386,7 @@ TEST(CifLoad, AllGroupsFromRealFiles) {
   // The reflections alone keep the cell, symmetry and atoms.
   auto reflections = ReadDataFile("ntd106c_P-1/P-1.fcf");
   const auto cell = model.crystal.cell();
-  LoadChosenData(*reflections, model, atoms, false, false, false, true);
+  LoadChosenData(*reflections, model, atoms, DataGroups::ReflectionsOnly());
   EXPECT_EQ(model.crystal.cell(), cell);
   EXPECT_EQ(atoms.count(), 42);
   ASSERT_EQ(model.reflections.count(), 3174);
@@ -409,11 +409,11 @@ TEST(CifLoad, SymbolFieldsAndMultiplicityFromEarlierOperations) {
       "7\n");
   MapModel model;
   AtomList atoms;
-  LoadChosenData(*r, model, atoms, false, true, false, false);
+  LoadChosenData(*r, model, atoms, {false, true, false, false});
   EXPECT_EQ(std::string(model.crystal.spaceGroupHall.data(), 20), "-P 2ybc             ");
   EXPECT_EQ(model.crystal.hasHMSymbol, 1);
   // Atoms without symmetry: multiplicities from the operations already held.
-  LoadChosenData(*r, model, atoms, false, false, true, false);
+  LoadChosenData(*r, model, atoms, {false, false, true, false});
   ASSERT_EQ(atoms.count(), 3);
   EXPECT_EQ(atoms.sites[0].multiplicity, 2);  // inversion centre
   EXPECT_EQ(atoms.sites[1].multiplicity, 4);
@@ -421,7 +421,7 @@ TEST(CifLoad, SymbolFieldsAndMultiplicityFromEarlierOperations) {
   EXPECT_EQ(model.crystal.dataName, "sym");
   // A fresh lattice load resets the operations; atoms loaded then see only the identity.
   r->cell = {5, 5, 5, 90, 90, 90};
-  LoadChosenData(*r, model, atoms, true, false, true, false);
+  LoadChosenData(*r, model, atoms, {true, false, true, false});
   EXPECT_EQ(model.crystal.operationCount(), 1);
   EXPECT_EQ(atoms.sites[1].multiplicity, 1);
 }

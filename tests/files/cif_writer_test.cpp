@@ -109,7 +109,7 @@ Structure Load(const std::string& path) {
   if (!reader) return structure;
   reader->currentBlock = 0;
   reader->ReadBlock();
-  LoadChosenData(*reader, structure.model, structure.atoms, true, true, true, false);
+  LoadChosenData(*reader, structure.model, structure.atoms, DataGroups::Structure());
   return structure;
 }
 

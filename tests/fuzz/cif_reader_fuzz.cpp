@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (reader->symCount < 0 || reader->symCount > MaxSymOps) __builtin_trap();
     MapModel model;
     AtomList atoms;
-    LoadChosenData(*reader, model, atoms, reader->hasCell, reader->hasSymmetry, reader->hasAtoms,
-                   reader->hasReflections);
+    LoadChosenData(*reader, model, atoms, GroupsIn(*reader));
     if (model.crystal.operationCount() < 1 || model.crystal.operationCount() > MaxSymOps) __builtin_trap();
     for (const AtomSite& s : atoms.sites) {
       if (s.label.size() > MaxAtomLabel || s.typeSymbol.size() > MaxAtomLabel) __builtin_trap();

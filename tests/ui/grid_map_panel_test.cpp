@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "calc/grid_map.h"
+#include "calc/map_request.h"
 #include "calc/minimum_function.h"
 #include "panel_test_support.h"
 #include "ui/text_conversion.h"
@@ -201,9 +202,9 @@ class GridMapPanelTest : public QObject {
       atoms->AtomYEdit->setText(QString::number(position[1]));
       atoms->AtomZEdit->setText(QString::number(position[2]));
       MapModel expected = model;
-      QCOMPARE(CalcMapGrid(expected, true, false, false, true), 1);
-      QCOMPARE(CalcMinimumFunction(expected.grid, expected.crystal.symOps, 1, position[0],
-                                   position[1], position[2]),
+      QVERIFY(RequestMap(expected, {MapCoefficient::Fobs, MapKind::Patterson}).ok());
+      QCOMPARE(CalcMinimumFunction(expected.grid, expected.crystal.symOps, MinimumFunction::Image,
+                                   {position[0], position[1], position[2]}),
                1);
       w->form->SetStatusText("before");
       QTest::mouseClick(atoms->CalcIMF, Qt::LeftButton);

@@ -82,7 +82,7 @@ struct PanelWindow {
     QVERIFY2(reader, name.c_str());
     reader->currentBlock = 0;
     reader->ReadBlock();
-    LoadChosenData(*reader, form->Model(), form->Atoms(), lattice, symmetry, atoms, reflections);
+    LoadChosenData(*reader, form->Model(), form->Atoms(), {lattice, symmetry, atoms, reflections});
     if (lattice) form->PrepareSectionView(nullptr);
   }
   /// A structure with its reflection file.

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "calc/grid_map.h"
+#include "calc/map_request.h"
 #include "panel_test_support.h"
 
 using namespace zelka;
@@ -69,7 +70,7 @@ class PsdPanelTest : public QObject {
     w->LoadPair("porous/CHA_SI.cif", "porous/CHA_SI.calculated.fcf");
     MapModel& model = w->form->Model();
     model.grid.step = 0.5f;
-    QCOMPARE(CalcMapGrid(model, false, true, false, false), 1);
+    QVERIFY(RequestMap(model, {MapCoefficient::Fcalc}).ok());
     panel->PSDpoints->setText("300");
   }
   void cleanup() { w.reset(); }

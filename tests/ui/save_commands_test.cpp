@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "calc/grid_map.h"
+#include "calc/map_request.h"
 #include "panel_test_support.h"
 
 using namespace zelka;
@@ -49,7 +50,7 @@ class SaveCommandsTest : public QObject {
     QFETCH(QString, firstLine);
     MapModel& model = w->form->Model();
     model.grid.step = 0.5f;
-    QCOMPARE(CalcMapGrid(model, true, false, false, false), 1);
+    QVERIFY(RequestMap(model, {MapCoefficient::Fobs}).ok());
     auto* action = w->form->findChild<QAction*>(item);
     QVERIFY(action);
 

@@ -4,14 +4,14 @@
 // rules say; numbers that would make the repaint fail or run for hours are
 // refused before they reach the view.
 #include <QLocale>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <cmath>
 #include <memory>
 
-#include <QPushButton>
-#include <QToolButton>
-
 #include "calc/grid_map.h"
+#include "calc/map_request.h"
 #include "panel_test_support.h"
 #include "ui/section_image.h"
 
@@ -70,7 +70,7 @@ class TypedNumbersTest : public QObject {
     w = std::make_unique<PanelWindow>();
     w->LoadPair("cod2013551_P-3m1/structure.cif", "cod2013551_P-3m1/calculated.fcf");
     model().grid.step = 0.3f;
-    QCOMPARE(CalcMapGrid(model(), true, false, false, false), 1);
+    QVERIFY(RequestMap(model(), {MapCoefficient::Fobs}).ok());
     w->form->GridOnOff->setChecked(true);
     w->form->FormPaint(nullptr);
     dialog()->ShowOptions();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace zelka {
 
 namespace {
@@ -69,6 +71,19 @@ TEST(FormatFixed, WritesNoSignOnAValueThatRoundsToZero) {
 TEST(FormatFixed, UsesTheGivenSeparator) {
   EXPECT_EQ(FormatFixed(3.25, 7, 3, ','), "3,250");
   EXPECT_EQ(FormatFixed(7, 4, 0), "7");
+}
+
+TEST(FixedValue, EqualsTheShownTextReadBack) {
+  // The options dialog uses the scale it shows; the number must be the text's.
+  const double values[] = {1.0,      0.67,   2.0 / 3.0, 1.005,   -0.004, 0.005,  12345.678,
+                           99999.99, 1.5e10, 0.1f,      1.0 / 3, 7.125,  -2.675, 0.0};
+  for (double v : values) {
+    for (int digits : {0, 2, 3}) {
+      const std::string text = FormatFixed(v, 4, digits);
+      EXPECT_EQ(FixedValue(v, 4, digits), std::strtod(text.c_str(), nullptr))
+          << v << " shown as " << text;
+    }
+  }
 }
 
 TEST(FormatGeneral, WritesTheShortestFormUpTo15Digits) {

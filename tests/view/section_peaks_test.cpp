@@ -6,7 +6,8 @@
 #include <string>
 
 #include "calc/grid_map.h"
-#include "data_pair.h"
+#include "calc/map_request.h"
+#include "files/structure_loading.h"
 #include "view/atom_overlay.h"
 #include "view/density_probe.h"
 #include "view/section_frame.h"
@@ -20,8 +21,8 @@ TEST(SectionPeaks, FcalcPeaksSitOnTheAtomCircles) {
   const std::string dir = std::string(ZELKA_TEST_DATA) + "/ntd106c_P-1/";
   MapModel model;
   AtomList atoms;
-  ASSERT_TRUE(LoadDataPair(dir + "P-1.cif", dir + "P-1.fcf", model, atoms));
-  ASSERT_EQ(CalcMapGrid(model, false, true, false, false), 1);
+  ASSERT_TRUE(LoadStructure({dir + "P-1.cif", 0, dir + "P-1.fcf"}, model, atoms).ok());
+  ASSERT_TRUE(RequestMap(model, {MapCoefficient::Fcalc}).ok());
 
   FitFrameToImage(model, 240, 240);
   ResetFrame(model);

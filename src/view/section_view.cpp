@@ -1,0 +1,60 @@
+#include "view/section_view.h"
+
+#include "model/rounding.h"
+#include "view/number_format.h"
+#include "view/readout.h"
+#include "view/section_frame.h"
+
+namespace zelka {
+
+int DepthLayers(double depth, float step) {
+  const int layers = RoundHalfAway(static_cast<float>(depth * 0.5 / step));
+  return layers > 0 ? layers : 0;
+}
+
+double ScaleInForce(double scale) { return FixedValue(scale, 4, 2); }
+
+void SetDensityScale(MapModel& model, double scale) {
+  model.display.densityScale = static_cast<float>(ScaleInForce(scale) * model.grid.scale);
+}
+
+void ApplyViewOptions(MapModel& model, const ViewOptions& options) {
+  SetDensityScale(model, options.scale);
+  SetZoom(model, options.zoom);
+  model.display.sectionStep = options.step > 0 ? options.step : 0.1f;
+  model.frame.stepPixels = model.display.sectionStep / model.frame.angstromPerPixel;
+  model.display.pixelBlock = options.pixelBlock;
+  const float depth = options.depth >= 0 ? options.depth : 0.0f;
+  model.display.depthLayers = DepthLayers(depth, model.display.sectionStep);
+  model.display.sectionDepth = depth;
+  model.display.colorLevels = options.colorLevels;
+}
+
+void SizeView(MapModel& model, int width, int height) {
+  if (width >= 1 && width <= MaxImageSide) model.display.imageWidth = width;
+  if (height >= 1 && height <= MaxImageSide) model.display.imageHeight = height;
+  FitFrameToImage(model, model.display.imageWidth, model.display.imageHeight);
+}
+
+std::string RefreshView(MapModel& model, int cursorX, int cursorY, char separator) {
+  std::string readout = ShowReadout(model, cursorX, cursorY, separator);
+  UpdateFrame(model);
+  return readout;
+}
+
+int DrawFlagsFor(const Overlays& overlays) {
+  int flags = DrawSection;
+  if (overlays.atoms) flags |= DrawAtoms;
+  if (overlays.cell) flags |= DrawCell;
+  if (overlays.density) flags |= DrawDensity;
+  if (overlays.negative) flags |= DrawNegative;
+  return flags;
+}
+
+std::string StatusLine(const Crystal& crystal, const GridMap& grid, char separator) {
+  return " [ Data : " + crystal.dataName +
+         " ]   [ Maximum : " + FormatFixed(grid.maxValue, 7, 3, separator) +
+         " ]   [ Minimum : " + FormatFixed(grid.minValue, 7, 3, separator) + " ]";
+}
+
+}  // namespace zelka
