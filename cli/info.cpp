@@ -1,9 +1,11 @@
 // zelka-cli info: what a CIF holds and what loading it would put into the model.
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "commands.h"
+#include "calc/atom_phasing.h"
 #include "calc/grid_map.h"
 #include "files/cif_loading.h"
 #include "view/number_format.h"
@@ -13,10 +15,13 @@ namespace zelka {
 namespace {
 
 const char* const InfoUsage =
-    "Usage: zelka-cli info FILE [--block N] [--json]\n"
+    "Usage: zelka-cli info FILE [--block N] [--json] [--reflections HKL]\n"
     "  Lists the data blocks of FILE, reads block N (default 0) and prints what\n"
     "  it offers and what loading all of it would put into the model.\n"
-    "  --json  the same as one JSON object\n";
+    "  --json              the same as one JSON object\n"
+    "  --reflections HKL   then load only the reflections of HKL's first block; when\n"
+    "                      they have Fobs but no phases and there are atoms, print\n"
+    "                      k (Fobs ~ k Fcalc) and R1 (a fraction, all reflections)\n";
 
 /// Shortest text that reads back as the same float.
 std::string JsonNumber(float v) {
@@ -91,7 +96,8 @@ void PrintText(const CifReader& reader, const MapModel& model, const AtomList& a
   std::printf("unique reflections: %d\n", CountUniqueReflections(model.crystal, model.reflections));
 }
 
-void PrintJson(const CifReader& reader, const MapModel& model, const AtomList& atoms) {
+void PrintJson(const CifReader& reader, const MapModel& model, const AtomList& atoms,
+               const std::optional<zelka::ScaleFit>& fit) {
   std::string out = "{\"blocks\":[";
   for (int i = 0; i < reader.blockCount; ++i)
     out += (i ? "," : "") + JsonString(reader.BlockName(i));
@@ -116,14 +122,17 @@ void PrintJson(const CifReader& reader, const MapModel& model, const AtomList& a
   out += std::string(",\"fcalc\":") + (model.reflections.HasFcalc() ? "true" : "false");
   out += std::string(",\"phases\":") + (model.reflections.HasPhases() ? "true" : "false");
   out += ",\"unique_reflections\":" +
-         std::to_string(CountUniqueReflections(model.crystal, model.reflections)) + "}\n";
+         std::to_string(CountUniqueReflections(model.crystal, model.reflections));
+  if (fit) out += ",\"k\":" + JsonNumber(static_cast<float>(fit->k)) +
+                  ",\"r1\":" + JsonNumber(static_cast<float>(fit->r1));
+  out += "}\n";
   std::fputs(out.c_str(), stdout);
 }
 
 }  // namespace
 
 int RunInfo(const Args& args) {
-  std::string path;
+  std::string path, reflections;
   int block = 0;
   bool json = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -134,6 +143,8 @@ int RunInfo(const Args& args) {
     }
     if (a == "--json") {
       json = true;
+    } else if (a == "--reflections" && i + 1 < args.size()) {
+      reflections = args[++i];
     } else if (a == "--block" && i + 1 < args.size()) {
       const std::string& n = args[++i];
       const auto result = std::from_chars(n.data(), n.data() + n.size(), block);
@@ -172,10 +183,38 @@ int RunInfo(const Args& args) {
   MapModel model;
   AtomList atoms;
   LoadChosenData(*reader, model, atoms, GroupsIn(*reader));
-  if (json)
-    PrintJson(*reader, model, atoms);
-  else
+  if (!reflections.empty()) {
+    Result<CifReader> hkl = ReadCifFile(reflections);
+    if (!hkl) {
+      std::fprintf(stderr, "Zelka: Error Reading CIF! %s\n", hkl.reason().c_str());
+      return 1;
+    }
+    hkl->ReadBlock();
+    if (!hkl->hasReflections) {
+      std::fprintf(stderr, "zelka-cli info: the first block of %s has no reflections\n",
+                   reflections.c_str());
+      return 1;
+    }
+    LoadChosenData(*hkl, model, atoms, DataGroups::ReflectionsOnly());
+  }
+  // What was read is printed as read; k and R1 come from a copy phased by the atoms.
+  std::optional<ScaleFit> fit;
+  if (CanPhaseFromAtoms(model, atoms)) {
+    MapModel phased = model;
+    const Result<ScaleFit> fitted = PhaseFromAtoms(phased, atoms);
+    if (!fitted) {
+      std::fprintf(stderr, "zelka-cli info: phases from the atoms: %s\n",
+                   fitted.reason().c_str());
+      return 1;
+    }
+    fit = *fitted;
+  }
+  if (json) {
+    PrintJson(*reader, model, atoms, fit);
+  } else {
     PrintText(*reader, model, atoms);
+    if (fit) std::printf("k: %.5g\nR1: %.4f\n", fit->k, fit->r1);
+  }
   return 0;
 }
 

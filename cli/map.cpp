@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "atom_options.h"
 #include "calc/minimum_function.h"
 #include "commands.h"
 #include "files/grd_writer.h"
@@ -30,6 +31,7 @@ const char* const MapOwnUsage =
 
 struct MapCommandOptions {
   MapOptions map;
+  AtomMapOptions atoms;
   std::string grdPath;
   bool symmetryMinimum = false;
   bool imageMinimum = false;
@@ -59,6 +61,7 @@ int Fail(const std::string& message) {
 void PrintUsage(std::FILE* to) {
   std::fputs(MapUsage, to);
   std::fputs(MapOptionsUsage, to);
+  std::fputs(AtomMapOptionsUsage, to);
   std::fputs(MapOwnUsage, to);
 }
 
@@ -73,6 +76,9 @@ int RunMap(const Args& args) {
       return 0;
     }
     std::string error;
+    const OptionParse fromAtoms = ParseAtomMapOption(args, i, options.atoms, error);
+    if (fromAtoms == OptionParse::Bad) return Fail(error);
+    if (fromAtoms == OptionParse::Taken) continue;
     const OptionParse parsed = ParseMapOption(args, i, options.map, error);
     if (parsed == OptionParse::Bad) return Fail(error);
     if (parsed == OptionParse::Taken) continue;
@@ -104,6 +110,9 @@ int RunMap(const Args& args) {
   AtomList atoms;
   if (Status loaded = LoadStructure(FilesOf(options.map), model, atoms); !loaded)
     return Fail(loaded.reason());
+  std::string error, fitted;
+  if (!PrepareAtomReflections(options.atoms, options.map, model, atoms, error, fitted))
+    return Fail(error);
   // The minimum functions keep the Patterson map's extremes, printed below.
   std::optional<MinimumFunction> minimum;
   if (options.symmetryMinimum) minimum = MinimumFunction::Symmetry;
@@ -115,6 +124,7 @@ int RunMap(const Args& args) {
   std::printf("terms: %d\n", model.terms.count());
   std::printf("min: %s\n", FormatGeneral(model.grid.minValue).c_str());
   std::printf("max: %s\n", FormatGeneral(model.grid.maxValue).c_str());
+  std::fputs(fitted.c_str(), stdout);
   std::fflush(stdout);
   if (!options.grdPath.empty() &&
       WriteGrdFile(model.grid, model.crystal.cell(), options.grdPath) != 1) {

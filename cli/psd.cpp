@@ -7,7 +7,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "atom_options.h"
+#include "calc/atom_structure.h"
+#include "calc/hard_sphere_pores.h"
 #include "calc/pore_size.h"
+#include "calc/sphere_grid_map.h"
 #include "commands.h"
 #include "files/pore_size_writer.h"
 #include "structure_loading.h"
@@ -28,7 +32,12 @@ const char* const PsdOwnUsage =
     "                      part is at least L is occupied (default 0)\n"
     "  --points N          random points (default 100000)\n"
     "  --seed S            seed of the random generator, 0 ... 4294967295\n"
-    "                      (default the clock in seconds)\n";
+    "                      (default the clock in seconds)\n"
+    "  --spheres           occupied: every grid point inside an atom's sphere, not\n"
+    "                      the density; prints the largest cavity diameter\n"
+    "  --radii T           radii of --spheres: uff (sigma / 2, default) or bondi\n"
+    "  --probe R           added to every radius of --spheres (A, default 0)\n"
+    "  (with --spheres, --grid S is the sphere grid's spacing, default 0.2)\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "zelka-cli psd: %s\n", message.c_str());
@@ -38,6 +47,7 @@ int Fail(const std::string& message) {
 void PrintUsage(std::FILE* to) {
   std::fputs(PsdUsage, to);
   std::fputs(MapOptionsUsage, to);
+  std::fputs(AtomMapOptionsUsage, to);
   std::fputs(PsdOwnUsage, to);
 }
 
@@ -49,6 +59,9 @@ int RunPsd(const Args& args) {
   std::string out;
   PoreSizeRun run;
   run.points = 100000;
+  AtomMapOptions fromAtoms;
+  bool spheres = false, levelGiven = false, gridGiven = false;
+  zelka::SphereOptions sphereOptions;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -56,9 +69,34 @@ int RunPsd(const Args& args) {
       return 0;
     }
     std::string error;
+    const OptionParse atomParsed = ParseAtomMapOption(args, i, fromAtoms, error);
+    if (atomParsed == OptionParse::Bad) return Fail(error);
+    if (atomParsed == OptionParse::Taken) continue;
+    if (a == "--grid") gridGiven = true;
     const OptionParse parsed = ParseMapOption(args, i, map, error);
     if (parsed == OptionParse::Bad) return Fail(error);
     if (parsed == OptionParse::Taken) continue;
+    if (a == "--spheres") {
+      spheres = true;
+      continue;
+    }
+    if (a == "--radii" || a == "--probe") {
+      if (i + 1 >= args.size()) return Fail(a + " needs a value");
+      const std::string& value = args[++i];
+      if (a == "--radii") {
+        if (value == "uff") {
+          sphereOptions.radii = zelka::RadiusTable::UffHalfSigma;
+        } else if (value == "bondi") {
+          sphereOptions.radii = zelka::RadiusTable::Bondi;
+        } else {
+          return Fail("--radii must be uff or bondi, not '" + value + "'");
+        }
+      } else if (!ReadNumber(value, sphereOptions.probe) || sphereOptions.probe < 0) {
+        return Fail("--probe needs a radius of 0 or more Angstrom, not '" + value + "'");
+      }
+      continue;
+    }
+    if (a == "--level") levelGiven = true;
     if (a != "--out" && a != "--level" && a != "--points" && a != "--seed") {
       std::fprintf(stderr, "zelka-cli psd: unknown argument '%s'\n", a.c_str());
       PrintUsage(stderr);
@@ -89,11 +127,31 @@ int RunPsd(const Args& args) {
     return 1;
   }
 
+  if (spheres && (levelGiven || fromAtoms.fromAtoms || fromAtoms.kGiven || map.patterson ||
+                  map.coefficient))
+    return Fail("--spheres takes no density options (--level, --coef, --k, --patterson, --from-atoms)");
+  if (!spheres && sphereOptions.probe > 0) return Fail("--probe needs --spheres");
+
   MapModel model;
   AtomList atoms;
   if (Status loaded = LoadStructure(FilesOf(map), model, atoms); !loaded)
     return Fail(loaded.reason());
-  if (Status made = CalculateMap(map, model); !made) return Fail(made.reason());
+  double largestCavity = 0;
+  if (spheres) {
+    if (atoms.count() == 0) return Fail(map.structure + " has no atoms to place spheres on");
+    if (gridGiven) sphereOptions.spacing = map.grid;
+    auto structure = MakeAtomStructure(model.crystal, atoms.sites);
+    if (!structure) return Fail(structure.reason());
+    auto pores = CalcHardSpherePores(*structure, sphereOptions);
+    if (!pores) return Fail(pores.reason());
+    largestCavity = 2 * pores->largestRadius;
+    StoreSphereGridAsMap(pores->grid, model.grid);
+    run.level = SphereOccupiedLevel;
+  } else {
+    std::string error, fitted;
+    if (!PrepareAtomReflections(fromAtoms, map, model, atoms, error, fitted)) return Fail(error);
+    if (Status made = CalculateMap(map, model); !made) return Fail(made.reason());
+  }
   const int result = CalcPoreSizes(run, model, nullptr, out);
   if (result == -1) return Fail("refused: " + run.message);
   if (result != 1) return Fail("cannot write '" + out + "': " + run.message);
@@ -104,6 +162,7 @@ int RunPsd(const Args& args) {
   const std::string table = PoreSizeTableText(TableOf(run));
   const std::size_t last = table.rfind("Porosity:");
   std::printf("%s\n", table.substr(last, table.size() - last - 2).c_str());
+  if (spheres) std::printf("largest cavity diameter: %.3f A\n", largestCavity);
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "atom_options.h"
 #include "canvas/section_painter.h"
 #include "commands.h"
 #include "model/crystal.h"
@@ -56,6 +57,7 @@ struct Rotation {
 
 struct SectionOptions {
   MapOptions map;
+  AtomMapOptions fromAtoms;
   bool fourier = false;
   std::vector<Rotation> rotations;
   int moveSteps = 0;
@@ -82,6 +84,7 @@ void PrintUsage(std::FILE* to) {
   const auto at = shared.find(blockLine);
   if (at != std::string::npos) shared.replace(at, blockLine.size(), "  --data-block N      block of STRUCTURE");
   std::fputs(shared.c_str(), to);
+  std::fputs(AtomMapOptionsUsage, to);
   std::fputs(SectionOwnUsage, to);
 }
 
@@ -146,6 +149,9 @@ SectionOptions ParseArgs(const Args& args, bool& help) {
       if (parsed == OptionParse::Bad) throw SectionError{error};
       continue;
     }
+    const OptionParse fromAtoms = ParseAtomMapOption(args, i, o.fromAtoms, error);
+    if (fromAtoms == OptionParse::Bad) throw SectionError{error};
+    if (fromAtoms == OptionParse::Taken) continue;
     const OptionParse parsed =
         a == "--block" ? OptionParse::NotMine : ParseMapOption(args, i, o.map, error);
     if (parsed == OptionParse::Bad) throw SectionError{error};
@@ -230,6 +236,10 @@ int Run(const Args& args) {
   AtomList atoms;
   if (Status loaded = LoadStructure(FilesOf(o.map), model, atoms); !loaded)
     throw SectionError{loaded.reason()};
+  std::string error, fitted;  // k and R1 are the map command's to print
+  MapOptions map = o.map;     // takes the fitted k
+  if (!PrepareAtomReflections(o.fromAtoms, map, model, atoms, error, fitted))
+    throw SectionError{error};
 
   // As the window prepares the view after a load: size, fit, Home, options, Home.
   SizeView(model, o.width, o.height);
@@ -241,7 +251,7 @@ int Run(const Args& args) {
   std::string readout = RefreshView(model, centreX, centreY);
 
   if (model.reflections.HasUsableReflections()) {
-    if (Status made = CalculateMap(o.map, model); !made) throw SectionError{made.reason()};
+    if (Status made = CalculateMap(map, model); !made) throw SectionError{made.reason()};
     SetDensityScale(model, o.view.scale);
     model.display.densityMode = o.fourier ? DensityMode::Fourier : DensityMode::Grid;
   } else if (o.fourier || o.map.mapOptionGiven) {

@@ -1,0 +1,82 @@
+#include "calc/atom_phasing.h"
+
+#include <cmath>
+
+#include "calc/reflection_indices.h"
+#include "calc/structure_factors.h"
+
+namespace zelka {
+
+namespace {
+
+constexpr double DegPerRad = 57.29577951308232;
+
+Result<AtomStructure> StructureOf(const MapModel& model, const AtomList& atoms) {
+  if (atoms.count() == 0) return Failure{"the model has no atoms"};
+  return MakeAtomStructure(model.crystal, atoms.sites);
+}
+
+}  // namespace
+
+double ResolutionForAtoms(const MapModel& model) {
+  if (!model.reflections.empty()) {
+    std::array<double, 6> cell;
+    for (int i = 0; i < 6; ++i) cell[i] = model.crystal.cell()[i];
+    const double d = HighestResolution(cell, model.reflections.hkl);
+    if (d > 0) return d;
+  }
+  return DefaultResolution;
+}
+
+Status CalcReflectionsFromAtoms(MapModel& model, const AtomList& atoms, double dMin) {
+  Result<AtomStructure> structure = StructureOf(model, atoms);
+  if (!structure) return Failure{structure.reason()};
+  Result<std::vector<Vec3i>> hkl = UniqueReflections(*structure, dMin * (1 - 1e-9));
+  if (!hkl) return Failure{hkl.reason()};
+  Result<std::vector<std::complex<double>>> F = CalcStructureFactors(*structure, *hkl);
+  if (!F) return Failure{F.reason()};
+  // Amplitudes are held as read; the map applies the Friedel weights itself.
+  std::vector<float> fCalc(hkl->size()), phases(hkl->size());
+  for (std::size_t i = 0; i < hkl->size(); ++i) {
+    fCalc[i] = static_cast<float>(std::abs((*F)[i]));
+    phases[i] = static_cast<float>(std::arg((*F)[i]) * DegPerRad);
+  }
+  model.reflections.hkl = std::move(*hkl);
+  model.reflections.fobs.clear();
+  model.reflections.fcalc = std::move(fCalc);
+  model.reflections.phases = std::move(phases);
+  return {};
+}
+
+bool CanPhaseFromAtoms(const MapModel& model, const AtomList& atoms) {
+  return model.reflections.HasFobs() && !model.reflections.HasPhases() && atoms.count() > 0;
+}
+
+Result<ScaleFit> PhaseFromAtoms(MapModel& model, const AtomList& atoms) {
+  if (!model.reflections.HasFobs()) return Failure{"the reflections have no Fobs"};
+  Result<AtomStructure> structure = StructureOf(model, atoms);
+  if (!structure) return Failure{structure.reason()};
+  const std::vector<Vec3i>& hkl = model.reflections.hkl;
+  const std::size_t n = hkl.size();
+  Result<std::vector<std::complex<double>>> F = CalcStructureFactors(*structure, hkl);
+  if (!F) return Failure{F.reason()};
+  // Amplitudes are held as read; the map applies the Friedel weights itself.
+  std::vector<double> fo(n), fc(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    fo[i] = model.reflections.fobs[i];
+    fc[i] = std::abs((*F)[i]);
+  }
+  Result<ScaleFit> fit = FitScale(fo, fc);
+  if (!fit) return Failure{fit.reason()};
+  std::vector<float> fCalc(n), phases(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    fCalc[i] = static_cast<float>(fc[i]);
+    phases[i] = static_cast<float>(std::arg((*F)[i]) * DegPerRad);
+  }
+  model.reflections.fcalc = std::move(fCalc);
+  model.reflections.phases = std::move(phases);
+  model.grid.fobsScale = static_cast<float>(1 / fit->k);
+  return fit;
+}
+
+}  // namespace zelka

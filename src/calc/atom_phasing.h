@@ -1,0 +1,32 @@
+/// @file
+/// @brief Reflections, Fcalc and phases from the model's atoms: maps of a bare
+/// structure, and phases for observed data that has none.
+#pragma once
+
+#include "calc/scale_fit.h"
+#include "model/atom_list.h"
+#include "model/map_model.h"
+#include "model/result.h"
+
+namespace zelka {
+
+/// The resolution for Fcalc from the atoms: that of the loaded reflections,
+/// else DefaultResolution.
+double ResolutionForAtoms(const MapModel& model);
+
+/// Replaces the model's reflections by the unique reflections to dMin with
+/// Fcalc and phases from the atoms; Fobs is dropped. The model is unchanged
+/// when it fails (no atoms, an element without form factor, a bad dMin).
+Status CalcReflectionsFromAtoms(MapModel& model, const AtomList& atoms, double dMin);
+
+/// True when the loaded reflections have Fobs but no phases and there are
+/// atoms to phase them with.
+bool CanPhaseFromAtoms(const MapModel& model, const AtomList& atoms);
+
+/// For loaded reflections with Fobs: Fcalc and phases of the loaded indices
+/// from the atoms (replacing any Fcalc read), k and R1 fitted over all of
+/// them, and fobsScale set to 1 / k so that the difference map fobsScale Fobs -
+/// Fcalc puts Fobs on the scale of Fcalc. The model is unchanged on failure.
+Result<ScaleFit> PhaseFromAtoms(MapModel& model, const AtomList& atoms);
+
+}  // namespace zelka

@@ -1,0 +1,126 @@
+#include "calc/atom_structure.h"
+
+#include <cmath>
+
+#include "model/atom_list.h"
+#include "model/element_symbol.h"
+
+namespace zelka {
+
+namespace {
+
+constexpr double DegToRad = 3.14159265358979323846 / 180;
+
+struct CellTrig {
+  double a, b, c, ca, cb, cg, sg;
+};
+
+CellTrig TrigOf(const std::array<double, 6>& cell) {
+  return {cell[0],
+          cell[1],
+          cell[2],
+          std::cos(cell[3] * DegToRad),
+          std::cos(cell[4] * DegToRad),
+          std::cos(cell[5] * DegToRad),
+          std::sin(cell[5] * DegToRad)};
+}
+
+Mat3d Inverse(const Mat3d& m) {
+  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  Mat3d r;
+  r[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) / det;
+  r[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / det;
+  r[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) / det;
+  r[1][0] = (m[1][2] * m[2][0] - m[1][0] * m[2][2]) / det;
+  r[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) / det;
+  r[1][2] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) / det;
+  r[2][0] = (m[1][0] * m[2][1] - m[1][1] * m[2][0]) / det;
+  r[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) / det;
+  r[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / det;
+  return r;
+}
+
+bool Finite(double v) { return std::isfinite(v); }
+
+}  // namespace
+
+Mat3d DirectMetric(const std::array<double, 6>& cell) {
+  const CellTrig t = TrigOf(cell);
+  return {{{t.a * t.a, t.a * t.b * t.cg, t.a * t.c * t.cb},
+           {t.a * t.b * t.cg, t.b * t.b, t.b * t.c * t.ca},
+           {t.a * t.c * t.cb, t.b * t.c * t.ca, t.c * t.c}}};
+}
+
+Mat3d ReciprocalMetric(const std::array<double, 6>& cell) { return Inverse(DirectMetric(cell)); }
+
+Mat3d OrthogonalisationMatrix(const std::array<double, 6>& cell) {
+  const CellTrig t = TrigOf(cell);
+  const double v = CellVolumeOf(cell);
+  return {{{t.a, t.b * t.cg, t.c * t.cb},
+           {0, t.b * t.sg, t.c * (t.ca - t.cb * t.cg) / t.sg},
+           {0, 0, v / (t.a * t.b * t.sg)}}};
+}
+
+double CellVolumeOf(const std::array<double, 6>& cell) {
+  const CellTrig t = TrigOf(cell);
+  const double q = 1 - t.ca * t.ca - t.cb * t.cb - t.cg * t.cg + 2 * t.ca * t.cb * t.cg;
+  if (!(q > 0) || !(t.a > 0) || !(t.b > 0) || !(t.c > 0)) return 0;
+  return t.a * t.b * t.c * std::sqrt(q);
+}
+
+int SiteSymmetryOrder(const AtomStructure& structure, const Vec3d& position) {
+  const Mat3d G = DirectMetric(structure.cell);
+  int order = 0;
+  for (const SymmetryOperation& op : structure.operations) {
+    Vec3d d;
+    for (int r = 0; r < 3; ++r) {
+      double v = op.translation[r];
+      for (int k = 0; k < 3; ++k) v += op.rotation[r][k] * position[k];
+      v -= position[r];
+      d[r] = v - std::round(v);
+    }
+    double d2 = 0;
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k) d2 += d[r] * G[r][k] * d[k];
+    if (d2 < 1e-4) ++order;
+  }
+  return order > 0 ? order : 1;
+}
+
+Result<AtomStructure> MakeAtomStructure(const Crystal& crystal, const std::vector<AtomSite>& atoms) {
+  AtomStructure s;
+  for (int i = 0; i < 6; ++i) s.cell[i] = crystal.cell()[i];
+  if (!(CellVolumeOf(s.cell) > 0)) return Failure{"the cell has no volume"};
+  if (crystal.symOps.empty()) return Failure{"no symmetry operations"};
+  s.operations.resize(crystal.symOps.size());
+  for (std::size_t i = 0; i < crystal.symOps.size(); ++i) {
+    for (int r = 0; r < 3; ++r) {
+      for (int k = 0; k < 3; ++k) s.operations[i].rotation[r][k] = crystal.symOps[i].rotation[r][k];
+      s.operations[i].translation[r] = crystal.symOps[i].translation[r];
+    }
+  }
+  s.sites.reserve(atoms.size());
+  for (const AtomSite& a : atoms) {
+    StructureSite site;
+    site.label = a.label;
+    site.element = ElementSymbol(a.typeSymbol, a.label);
+    if (site.element.empty())
+      return Failure{"atom " + a.label + ": no element in type symbol '" + a.typeSymbol +
+                     "' or label"};
+    site.position = {a.x, a.y, a.z};
+    site.occupancy = a.occupancy;
+    site.uIso = a.uIso;
+    site.anisotropic = a.anisotropic != 0;
+    for (int k = 0; k < 6; ++k) site.uAniso[k] = a.uAniso[k];
+    bool finite = Finite(site.occupancy) && Finite(site.uIso);
+    for (double v : site.position) finite = finite && Finite(v);
+    for (double v : site.uAniso) finite = finite && Finite(v);
+    if (!finite) return Failure{"atom " + a.label + ": a coordinate, occupancy or U is not a number"};
+    s.sites.push_back(std::move(site));
+  }
+  return s;
+}
+
+}  // namespace zelka

@@ -1,0 +1,18 @@
+#include "calc/sphere_grid_map.h"
+
+namespace zelka {
+
+void StoreSphereGridAsMap(const SphereGrid& spheres, GridMap& map) {
+  map.Resize(spheres.n[0], spheres.n[1], spheres.n[2]);
+  for (int z = 0; z < map.nz; ++z)
+    for (int y = 0; y < map.ny; ++y)
+      for (int x = 0; x < map.nx; ++x)
+        map.values[map.Index(x, y, z)] = spheres.occupied[spheres.Index(x, y, z)] ? 1.0f : 0.0f;
+  map.minValue = 0;
+  map.maxValue = 1;
+  map.scale = 512;
+  map.kind = MapKind::Fourier;
+  map.calculated = true;
+}
+
+}  // namespace zelka
