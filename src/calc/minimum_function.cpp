@@ -1,5 +1,7 @@
 #include "calc/minimum_function.h"
 
+#include "calc/map_statistics.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -184,6 +186,9 @@ int CalcMinimumFunction(GridMap& grid, const std::vector<SymOp>& ops, int imageM
 
   grid.values = std::move(fresh);
   grid.kind = MapKind::MinimumFunction;
+  grid.imageMinimum = imageMode != 0;
+  grid.imageAtom = {x0, y0, z0};
+  grid.statistics = ComputeMapStatistics(grid);
   return 1;
 }
 

@@ -29,6 +29,7 @@
 #include "ui/glyphs.h"
 #include "ui/message_boxes.h"
 #include "ui/options_dialog.h"
+#include "view/map_caption.h"
 #include "ui/panel_contents.h"
 #include "ui/panel_widgets.h"
 #include "ui/section_image.h"
@@ -389,11 +390,22 @@ void TForm1::FormPaint(QObject* sender) {
   ToggleCursorCross(Image1->Picture(), CursorX, CursorY);
   Image1->ShowPicture();
   if (!model.grid.calculated && sender != FurButton) model.display.densityMode = DensityMode::None;
-  SetStatusText(QStringLiteral(" [ Data : ") + QString::fromStdString(model.crystal.dataName) +
-                QStringLiteral(" ]") + QStringLiteral("   [ Maximum : ") +
-                FixedText(model.grid.maxValue, 7, 3) + QStringLiteral(" ]") +
-                QStringLiteral("   [ Minimum : ") + FixedText(model.grid.minValue, 7, 3) +
-                QStringLiteral(" ]"));
+  // With a map: its name and its own figures (a minimum function's, not
+  // those of the Patterson map it was made from).
+  const bool held = model.grid.HoldsMap();
+  const float maximum = held ? model.grid.statistics.max : model.grid.maxValue;
+  const float minimum = held ? model.grid.statistics.min : model.grid.minValue;
+  QString status = QStringLiteral(" [ Data : ") + QString::fromStdString(model.crystal.dataName) +
+                   QStringLiteral(" ]");
+  if (held)
+    status += QStringLiteral("   [ Map : ") + QString::fromStdString(MapCaption(model.grid)) +
+              QStringLiteral(" ]");
+  status += QStringLiteral("   [ Maximum : ") + FixedText(maximum, 7, 3) + QStringLiteral(" ]") +
+            QStringLiteral("   [ Minimum : ") + FixedText(minimum, 7, 3) + QStringLiteral(" ]");
+  if (held)
+    status += QStringLiteral("   [ rms : ") + FixedText(model.grid.statistics.rms, 7, 3) +
+              QStringLiteral(" ]");
+  SetStatusText(status);
 }
 
 void TForm1::MapToClipboard() {

@@ -137,6 +137,12 @@ class GridMapPanelTest : public QObject {
                                            " ]"));
     QVERIFY(w->form->StatusText().contains("[ Minimum : " + FixedText(model.grid.minValue, 7, 3) +
                                            " ]"));
+    // The status line names the map on screen and its r.m.s.
+    QVERIFY2(w->form->StatusText().contains("[ Map : 0.500 Fobs - Fcalc, grid 0.15 A ]"),
+             qPrintable(w->form->StatusText()));
+    QVERIFY(w->form->StatusText().contains(
+        "[ rms : " + FixedText(model.grid.statistics.rms, 7, 3) + " ]"));
+    QVERIFY(model.grid.statistics.rms > 0);
 
     // An accepted spacing is taken; Patterson with the symmetry minimum function.
     const int coarse = model.grid.nx;
