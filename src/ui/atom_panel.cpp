@@ -99,6 +99,13 @@ void AtomPanel::AtomOkClick() {
   // Insert on an unchanged panel leaves the atom alone, with its
   // displacement parameters and occupancy.
   if (form_.AtomNameEditTag != 1) return;
+  // A replace changes the label and the position; the atom keeps its
+  // displacement parameters (isotropic or anisotropic) and occupancy.
+  const AtomSite& before = atoms.sites[static_cast<std::size_t>(target)];
+  site.occupancy = before.occupancy;
+  site.uIso = before.uIso;
+  site.anisotropic = before.anisotropic;
+  site.uAniso = before.uAniso;
   atoms.sites[static_cast<std::size_t>(target)] = site;
   atoms.unsaved = 1;
   form_.FormPaint(AtomOk);

@@ -501,11 +501,13 @@ void TForm1::HelpClick() { ShowMessage(HelpText()); }
 
 void TForm1::Exit1Click() { close(); }
 
-bool TForm1::FormClose() {
+bool TForm1::MayDiscardAtoms(const QString& action) {
   const AtomList& atoms = Atoms();
   if (!atoms.unsaved || atoms.count() <= 0) return true;
-  return AskYesNo(QStringLiteral("Aoms are not Saved... Exit anyway ?"));
+  return AskYesNo(QStringLiteral("Atoms are not saved. %1 anyway?").arg(action));
 }
+
+bool TForm1::FormClose() { return MayDiscardAtoms(QStringLiteral("Exit")); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   if (FormClose())
@@ -692,6 +694,11 @@ void TForm1::MapOptionsClick() {
 // ---------------------------------------------------------------- CIF opening and data choice
 
 void TForm1::OpenCIFClick() {
+  // Another file replaces the atom list, as closing the window would.
+  if (!MayDiscardAtoms(QStringLiteral("Open another file"))) {
+    MouseMode = -1;
+    return;
+  }
   FileDialogRequest request;
   request.defaultExtension = QStringLiteral("CIF");
   request.fileName = QStringLiteral("*.cif");

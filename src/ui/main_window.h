@@ -156,6 +156,9 @@ class TForm1 : public QMainWindow {
   /// Runs on every close: asks while edited atoms are unsaved; false keeps
   /// the window open.
   bool FormClose();
+  /// True when the atom list is saved or empty, or the user agrees to lose it
+  /// ("Atoms are not saved. <action> anyway?").
+  bool MayDiscardAtoms(const QString& action);
   /// The text of the help box.
   static QString HelpText();
 

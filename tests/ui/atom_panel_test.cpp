@@ -158,14 +158,17 @@ class AtomPanelTest : public QObject {
     QCOMPARE(Atoms().sites[static_cast<size_t>(aniso)].uAniso, before.uAniso);
     QCOMPARE(Atoms().sites[static_cast<size_t>(aniso)].anisotropic, 1);
 
-    // A changed name replaces the whole site with the defaults.
+    // A changed name renames the atom: its U (anisotropic here) and its
+    // occupancy stay.
+    Atoms().sites[static_cast<size_t>(aniso)].occupancy = 0.5f;
     TypeInto(panel->AtomNameEdit, "Cu9");
     QTest::mouseClick(panel->AtomOk, Qt::LeftButton);
     const AtomSite& after = Atoms().sites[static_cast<size_t>(aniso)];
     QCOMPARE(after.label, std::string("Cu9"));
-    QCOMPARE(after.anisotropic, 0);
-    QCOMPARE(after.uIso, 0.02f);
-    QCOMPARE(after.occupancy, 1.0f);
+    QCOMPARE(after.anisotropic, 1);
+    QCOMPARE(after.uAniso, before.uAniso);
+    QCOMPARE(after.uIso, before.uIso);
+    QCOMPARE(after.occupancy, 0.5f);
     QCOMPARE(Atoms().unsaved, 1);
   }
 

@@ -431,13 +431,25 @@ class MainWindowTest : public QObject {
     form->atomList->unsaved = 1;
     answerYes = false;
     QVERIFY(!form->close());
-    QCOMPARE(Texts(), QStringList({"Aoms are not Saved... Exit anyway ?"}));
+    QCOMPARE(Texts(), QStringList({"Atoms are not saved. Exit anyway?"}));
     QCOMPARE(boxes[0].kind, MessageKind::Question);
     QVERIFY(form->isVisible());
     QCOMPARE(form->Atoms().count(), 42);
     answerYes = true;
     QVERIFY(form->close());
     QVERIFY(!form->isVisible());
+  }
+
+  void openingAnotherFileAsksWhileAtomsAreUnsaved() {
+    Start({StructureOnly});
+    LoadOffered();
+    form->atomList->unsaved = 1;
+    answerYes = false;
+    form->OpenCIF1->trigger();
+    QCOMPARE(Texts(), QStringList({"Atoms are not saved. Open another file anyway?"}));
+    QCOMPARE(boxes[0].kind, MessageKind::Question);
+    QCOMPARE(form->Atoms().count(), 42);
+    QCOMPARE(form->atomList->unsaved, 1);
   }
 
   void closingWithAnEmptyEditedListDoesNotAsk() {
