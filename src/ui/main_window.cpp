@@ -475,7 +475,7 @@ QString TForm1::HelpText() {
   const QStringList lines = {
       rule,
       QString(),
-      QStringLiteral(" Orvanel, Version 2009.1.1"),
+      QStringLiteral(" Zelka, Version " ZELKA_VERSION),
       QString(),
       rule,
       QString(),

@@ -162,7 +162,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(lines.size(), 20);
     QCOMPARE(lines[0], QString(57, '='));
     QCOMPARE(lines[4], QString(57, '='));
-    QCOMPARE(lines[2], QString(" Orvanel, Version 2009.1.1"));
+    // The version the build was made from (the project's), and the keys.
+    QCOMPARE(lines[2], QString(" Zelka, Version " ZELKA_VERSION));
+    QVERIFY(!boxes[0].text.contains("2009"));
     QCOMPARE(lines[9],
              QString("(Arrows, PgUp, PgDn, Home, End). Keys 1,2...9 set the rotation angle."));
     QCOMPARE(lines[15], QString("* Double click <> Insert/Delete atom, Calculate IMF"));
