@@ -873,6 +873,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event == lastKeyEvent_ && IsStrictAncestor(watched, lastKeyTarget_)) return false;
     lastKeyEvent_ = event;
     lastKeyTarget_ = watched;
+    // In a text field keys edit the text: the view takes none of them, not
+    // even those the field leaves to its parents (arrows, PgUp, PgDn).
+    if (qobject_cast<QLineEdit*>(watched) != nullptr) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     // Esc cancels the choice panels, as their Cancel buttons do.
     if (key->key() == Qt::Key_Escape && Panel4->isAncestorOf(static_cast<QWidget*>(watched))) {

@@ -172,6 +172,21 @@ class AtomPanelTest : public QObject {
     QCOMPARE(Atoms().unsaved, 1);
   }
 
+  void keysInAnEditEditAndLeaveTheViewAlone() {
+    Select(0);
+    MapModel& model = w->form->Model();
+    const float angle = model.display.rotationAngle;
+    const auto frame = model.frame;
+    panel->AtomXEdit->clear();
+    QTest::keyClicks(panel->AtomXEdit, "0.25");
+    QCOMPARE(panel->AtomXEdit->text(), QString("0.25"));
+    QCOMPARE(model.display.rotationAngle, angle);  // digits are no rotation angle here
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_Home})
+      QTest::keyClick(panel->AtomXEdit, key);
+    QVERIFY(model.frame.axes == frame.axes);  // nor do arrows turn or move the section
+    QCOMPARE(model.frame.sectionOffset, frame.sectionOffset);
+  }
+
   void coordinateThatIsNoNumberStoresNothing() {
     const int before = Atoms().count();
     InsertNew("N1", "0.1", "x", "0.3");
