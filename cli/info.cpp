@@ -77,7 +77,7 @@ void PrintText(const CifReader& reader, const MapModel& model, const AtomList& a
   for (int i = 0; i < 6; ++i) std::printf(" %s", Fixed(model.crystal.cell()[i], 4).c_str());
   std::printf("\nH-M: %s\nHall: %s\nsymops: %d\natoms: %d\n",
               TrimmedSymbol(model.crystal.spaceGroupHM).c_str(),
-              TrimmedSymbol(model.crystal.spaceGroupHall).c_str(), model.crystal.operationCount(),
+              model.crystal.spaceGroupHall.c_str(), model.crystal.operationCount(),
               atoms.count());
   if (atoms.count() > 0)
     std::printf("  label type x y z Uiso occupancy multiplicity aniso U11 U22 U33 U12 U13 U23\n");
@@ -104,7 +104,7 @@ void PrintJson(const CifReader& reader, const MapModel& model, const AtomList& a
   out += "],\"block\":" + JsonString(model.crystal.dataName) + ",\"cell\":[";
   for (int i = 0; i < 6; ++i) out += (i ? "," : "") + JsonNumber(model.crystal.cell()[i]);
   out += "],\"hm\":" + JsonString(TrimmedSymbol(model.crystal.spaceGroupHM));
-  out += ",\"hall\":" + JsonString(TrimmedSymbol(model.crystal.spaceGroupHall));
+  out += ",\"hall\":" + JsonString(model.crystal.spaceGroupHall);
   out += ",\"symops\":" + std::to_string(model.crystal.operationCount()) + ",\"atoms\":[";
   for (int i = 0; i < atoms.count(); ++i) {
     const AtomSite& a = atoms.sites[i];

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "atom_options.h"
+#include "calc/map_statistics.h"
 #include "calc/minimum_function.h"
 #include "commands.h"
 #include "files/grd_writer.h"
@@ -20,14 +21,15 @@ namespace {
 const char* const MapUsage =
     "Usage: zelka-cli map STRUCTURE [options]\n"
     "  Loads block N of STRUCTURE, calculates the grid map and prints\n"
-    "  grid: NX NY NZ, terms: N, min: V and max: V.\n";
+    "  grid: NX NY NZ, terms: N, and min: V, max: V and rms: V (the r.m.s.\n"
+    "  deviation from the mean) of the map calculated.\n";
 
 const char* const MapOwnUsage =
     "  --grd OUT           write the map as a GRD file\n"
     "  --smf               the Patterson map, then its symmetry minimum function\n"
     "  --imf X,Y,Z         the Patterson map, then its image minimum function about\n"
     "                      the fractional position X, Y, Z\n"
-    "  (with --smf or --imf, min and max are those of the Patterson map)\n";
+    "  (with --smf or --imf, min, max and rms are those of the minimum function)\n";
 
 struct MapCommandOptions {
   MapOptions map;
@@ -113,7 +115,6 @@ int RunMap(const Args& args) {
   std::string error, fitted;
   if (!PrepareAtomReflections(options.atoms, options.map, model, atoms, error, fitted))
     return Fail(error);
-  // The minimum functions keep the Patterson map's extremes, printed below.
   std::optional<MinimumFunction> minimum;
   if (options.symmetryMinimum) minimum = MinimumFunction::Symmetry;
   if (options.imageMinimum) minimum = MinimumFunction::Image;
@@ -122,8 +123,12 @@ int RunMap(const Args& args) {
     return Fail(made.reason());
   std::printf("grid: %d %d %d\n", model.grid.nx, model.grid.ny, model.grid.nz);
   std::printf("terms: %d\n", model.terms.count());
-  std::printf("min: %s\n", FormatGeneral(model.grid.minValue).c_str());
-  std::printf("max: %s\n", FormatGeneral(model.grid.maxValue).c_str());
+  // The map's own figures: a minimum function keeps the Patterson map's
+  // extremes for its colour scale, but its values are its own.
+  const MapStatistics& statistics = model.grid.statistics;
+  std::printf("min: %s\n", FormatGeneral(statistics.min).c_str());
+  std::printf("max: %s\n", FormatGeneral(statistics.max).c_str());
+  std::printf("rms: %s\n", FormatGeneral(statistics.rms).c_str());
   std::fputs(fitted.c_str(), stdout);
   std::fflush(stdout);
   if (!options.grdPath.empty() &&

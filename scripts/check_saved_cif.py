@@ -17,7 +17,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, '..', 'tests', 'data')
 STRUCTURES = ['ntd106c_P-1/P-1.cif', 'sucrose_P21/sucrose.cif', 'cod2004924_P21c/structure.cif',
               'cod2013551_P-3m1/structure.cif', 'porous/IRMOF-1.cif', 'porous/CHA_SI.cif',
-              'porous/MFI_SI.cif', 'awkward/cod_2105936_longlabels.cif']
+              'porous/MFI_SI.cif', 'awkward/cod_2105936_longlabels.cif',
+              'awkward/cctbx_thpp.cif']
 
 
 def u_equivalent(cell, aniso):

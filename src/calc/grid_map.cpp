@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "calc/grid_transform.h"
+#include "calc/map_statistics.h"
 #include "calc/reflection_merge.h"
 #include "model/rounding.h"
 
@@ -317,6 +318,8 @@ Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections
     }
     grid.calculated = true;
     grid.kind = patterson ? MapKind::Patterson : MapKind::Fourier;
+    grid.coefficient = request.coefficient;
+    grid.statistics = ComputeMapStatistics(grid);
     return result;
   } catch (const std::bad_alloc&) {
     return Failure{"Out of memory while calculating the grid of " + GridText(nx, ny, nz) +

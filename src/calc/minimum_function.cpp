@@ -1,5 +1,7 @@
 #include "calc/minimum_function.h"
 
+#include "calc/map_statistics.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -43,6 +45,9 @@ int CalcMinimumFunction(GridMap& grid, const std::vector<SymOp>& ops, MinimumFun
   if (!done) return 0;
   grid.values = std::move(fresh);
   grid.kind = MapKind::MinimumFunction;
+  grid.imageMinimum = imageMode != 0;
+  grid.imageAtom = {x0, y0, z0};
+  grid.statistics = ComputeMapStatistics(grid);
   return 1;
 }
 

@@ -44,7 +44,7 @@ void WriteHeader(const AtomList& atoms, const MapModel& model, std::ostream& out
            model.crystal.spaceGroupHM.data());
   else
     PrintC(out, "HALL %-20.20s x         y         z       Biso      N    Anis\r\n",
-           model.crystal.spaceGroupHall.data());
+           model.crystal.spaceGroupHall.c_str());
 }
 
 bool WriteSite(const AtomSite& site, const std::array<float, 6>& cell, std::ostream& out) {

@@ -88,8 +88,7 @@ void ApplyCifData(MapModel& model, AtomList& atoms, const CifReader& reader,
     if (count >= 1)
       crystal.symOps = OperationList(reader.symRotations, reader.symTranslations, count);
     crystal.spaceGroupHM = reader.hmText;
-    crystal.spaceGroupHall = BlankSymbolField();
-    std::copy_n(reader.hallText.begin() + 5, 15, crystal.spaceGroupHall.begin());
+    crystal.spaceGroupHall = reader.hallSymbol;
     crystal.hasHMSymbol = reader.hasHMTag != 0;
   }
   if (groups.atoms) {

@@ -548,12 +548,16 @@ void ReadSymbols(CifReader& r, const BlockIndex& block) {
     int q = valueStart(hall, hallTag);
     // A double quote is the double-prime axis of the Hall notation and is
     // kept, unless it closes a value that opened with one.
-    for (int k = 5; q >= 0 && q < b1 && k < SymbolFieldLength; ++q, ++k) {
+    // The field keeps the first 15 characters for the symbol table; the
+    // symbol itself is kept whole.
+    for (int k = 5; q >= 0 && q < b1; ++q, ++k) {
       const char c = text[q];
       if (c == '\r' || c == '\n' || c == '\'' || c == '\0') break;
       if (c == '"' && doubleQuoted && (q + 1 >= b1 || IsSpace(text[q + 1]))) break;
-      r.hallText[k] = c;
+      if (k < SymbolFieldLength) r.hallText[k] = c;
+      r.hallSymbol.push_back(c);
     }
+    while (!r.hallSymbol.empty() && r.hallSymbol.back() == ' ') r.hallSymbol.pop_back();
   }
 }
 
@@ -751,6 +755,7 @@ CifReader::CifReader(std::string_view bytes)
     entry[BlockListEntryLength - 1] = '\0';
   }
   hallText = EmptyHallField();
+  hallSymbol.clear();
 
   const CifText text(text_.data(), static_cast<int>(text_.size()));
   const int length = text.length();
@@ -795,6 +800,7 @@ void CifReader::ReadBlock() {
   // Nothing of a block read before survives into this one.
   hmText = BlankSymbolField();
   hallText = EmptyHallField();
+  hallSymbol.clear();
   cell = {};
   symCount = 0;
   atomCount = 0;

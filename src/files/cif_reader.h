@@ -50,6 +50,7 @@ struct CifReader {
   int currentBlock = 0;
   SymbolField hmText = BlankSymbolField();
   SymbolField hallText;  ///< "HALL" and the symbol from position 5
+  std::string hallSymbol;  ///< the whole Hall symbol as written, without its quotes
   std::array<float, 6> cell{};
   int symCount = 0;
   SymRotations symRotations{};

@@ -59,8 +59,8 @@ bool WriteCifText(const MapModel& model, const AtomList& atoms, std::ostream& ou
   for (int i = 0; i < 6; ++i)
     PrintC(out, "%-20s % 10.5f\r\n", CellTags[i], model.crystal.cell()[i]);
   PrintC(out, "%s  '%s '\r\n", "_symmetry_space_group_name_H-M", model.crystal.spaceGroupHM.data());
-  PrintC(out, "%s  '%s '\r\n", "_symmetry_space_group_name_Hall",
-         model.crystal.spaceGroupHall.data());
+  PrintC(out, "%s  '%-20s '\r\n", "_symmetry_space_group_name_Hall",
+         model.crystal.spaceGroupHall.c_str());
   // The operations themselves, so that a reader needs no symbol table.
   out << "\r\nloop_\r\n_space_group_symop_operation_xyz\r\n";
   for (const SymOp& op : model.crystal.symOps)

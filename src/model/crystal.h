@@ -81,7 +81,7 @@ class Crystal {
 
   std::string dataName;  ///< characters after "data_", at most 25
   SymbolField spaceGroupHM = BlankSymbolField();
-  SymbolField spaceGroupHall = BlankSymbolField();
+  std::string spaceGroupHall;  ///< the whole Hall symbol as read
   bool hasHMSymbol = false;   ///< the block named its group by an H-M symbol
   std::vector<SymOp> symOps;  ///< the identity first; never empty
 

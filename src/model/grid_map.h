@@ -2,6 +2,7 @@
 /// @brief GridMap: a calculated density map of the whole cell on a regular grid.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -17,6 +18,13 @@ enum class MapKind {
   MinimumFunction,  ///< a minimum function made from a Patterson map
 };
 
+/// The extremes and spread of a map's values.
+struct MapStatistics {
+  float min = 0;
+  float max = 0;
+  float rms = 0;  ///< root mean square deviation from the mean (sigma)
+};
+
 /// The grid map and the spacing asked for the next one. Point (x, y, z) is
 /// element Index(x, y, z) = (z * nx + x) * ny + y of one buffer: nz sections of
 /// nx * ny values, y fastest.
@@ -30,6 +38,14 @@ struct GridMap {
   float minValue = 0;
   float maxValue = 0;
   float scale = 1.0f;  ///< 512 over the largest magnitude, 0 for a map of zeros
+  /// What the map shows, to name it: the coefficient it was made from and,
+  /// for a minimum function, whether it is taken about an atom (imageAtom).
+  MapCoefficient coefficient = MapCoefficient::Fobs;
+  bool imageMinimum = false;
+  std::array<float, 3> imageAtom{};
+  /// The values' own figures (a minimum function keeps the Patterson map's
+  /// minValue and maxValue for its colour scale, but not these).
+  MapStatistics statistics;
 
   std::size_t Index(int x, int y, int z) const {
     return (static_cast<std::size_t>(z) * static_cast<std::size_t>(nx) +

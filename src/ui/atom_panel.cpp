@@ -130,6 +130,13 @@ void AtomPanel::insertAtom() {
   // Insert on an unchanged panel leaves the atom alone, with its
   // displacement parameters and occupancy.
   if (!edited_) return;
+  // A replace changes the label and the position; the atom keeps its
+  // displacement parameters (isotropic or anisotropic) and occupancy.
+  const AtomSite& before = atoms.sites[static_cast<std::size_t>(selectedAtom_)];
+  site.occupancy = before.occupancy;
+  site.uIso = before.uIso;
+  site.anisotropic = before.anisotropic;
+  site.uAniso = before.uAniso;
   atoms.sites[static_cast<std::size_t>(selectedAtom_)] = site;
   atoms.unsaved = 1;
   host_.requestRepaint();

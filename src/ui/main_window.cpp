@@ -98,7 +98,7 @@ bool IsStrictAncestor(const QObject* ancestor, const QObject* child) {
 
 MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("mainWindow"));
-  setWindowTitle(QStringLiteral("Zelka - Orvanel"));
+  setWindowTitle(QStringLiteral("Zelka"));
   setWindowIcon(WindowIcon());
   move(213, 110);
   resize(ClientWidth, ClientHeight);
@@ -502,7 +502,7 @@ QString MainWindow::helpText() {
   const QStringList lines = {
       rule,
       QString(),
-      QStringLiteral(" Orvanel, Version 2009.1.1"),
+      QStringLiteral(" Zelka, Version " ZELKA_VERSION),
       QString(),
       rule,
       QString(),
@@ -532,11 +532,13 @@ void MainWindow::showGridMapPanel() { gridMapPanel->showPanel(); }
 
 void MainWindow::showPoreSizePanel() { poreSizePanel->showPanel(); }
 
-bool MainWindow::confirmClose() {
+bool MainWindow::mayDiscardAtoms(const QString& action) {
   const AtomList& list = atoms();
   if (!list.unsaved || list.count() <= 0) return true;
-  return AskYesNo(QStringLiteral("Aoms are not Saved... Exit anyway ?"));
+  return AskYesNo(QStringLiteral("Atoms are not saved. %1 anyway?").arg(action));
 }
+
+bool MainWindow::confirmClose() { return mayDiscardAtoms(QStringLiteral("Exit")); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (confirmClose())
@@ -686,6 +688,11 @@ void MainWindow::sectionKey(int key, bool keypad) {
 // ---------------------------------------------------------------- CIF opening and data choice
 
 void MainWindow::chooseCifFile() {
+  // Another file replaces the atom list, as closing the window would.
+  if (!mayDiscardAtoms(QStringLiteral("Open another file"))) {
+    mouseState = MouseState::IgnoreNextRelease;
+    return;
+  }
   FileDialogRequest request;
   request.defaultExtension = QStringLiteral("CIF");
   request.fileName = QStringLiteral("*.cif");
@@ -816,6 +823,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event == lastKeyEvent_ && IsStrictAncestor(watched, lastKeyTarget_)) return false;
     lastKeyEvent_ = event;
     lastKeyTarget_ = watched;
+    // In a text field keys edit the text: the view takes none of them, not
+    // even those the field leaves to its parents (arrows, PgUp, PgDn).
+    if (qobject_cast<QLineEdit*>(watched) != nullptr) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     // Esc cancels the choice panels, as their Cancel buttons do.
     const auto* target = static_cast<QWidget*>(watched);

@@ -106,6 +106,9 @@ class MainWindow : public QMainWindow, public ViewHost {
   /// Runs on every close: asks while edited atoms are unsaved; false keeps
   /// the window open.
   bool confirmClose();
+  /// True when the atom list is saved or empty, or the user agrees to lose it
+  /// ("Atoms are not saved. <action> anyway?").
+  bool mayDiscardAtoms(const QString& action);
   /// The text of the help box.
   static QString helpText();
 

@@ -1,5 +1,7 @@
 #include "view/section_view.h"
 
+#include "view/map_caption.h"
+
 #include "model/rounding.h"
 #include "view/number_format.h"
 #include "view/readout.h"
@@ -52,9 +54,17 @@ int DrawFlagsFor(const Overlays& overlays) {
 }
 
 std::string StatusLine(const Crystal& crystal, const GridMap& grid, char separator) {
-  return " [ Data : " + crystal.dataName +
-         " ]   [ Maximum : " + FormatFixed(grid.maxValue, 7, 3, separator) +
-         " ]   [ Minimum : " + FormatFixed(grid.minValue, 7, 3, separator) + " ]";
+  // With a map: its name and its own figures (a minimum function's, not
+  // those of the Patterson map it was made from).
+  const bool held = grid.HoldsMap();
+  const float maximum = held ? grid.statistics.max : grid.maxValue;
+  const float minimum = held ? grid.statistics.min : grid.minValue;
+  std::string line = " [ Data : " + crystal.dataName + " ]";
+  if (held) line += "   [ Map : " + MapCaption(grid) + " ]";
+  line += "   [ Maximum : " + FormatFixed(maximum, 7, 3, separator) + " ]   [ Minimum : " +
+          FormatFixed(minimum, 7, 3, separator) + " ]";
+  if (held) line += "   [ rms : " + FormatFixed(grid.statistics.rms, 7, 3, separator) + " ]";
+  return line;
 }
 
 }  // namespace zelka

@@ -216,7 +216,9 @@ std::vector<Row> HostileRows() {
       {"200-character Hall text",
        WithSymmetry("_symmetry_space_group_name_H-M 'P -3 m 1'\n"
                     "_symmetry_space_group_name_Hall '-P 3 2\"" + std::string(193, '2') + "'\n"),
-       {"", "", "", ""}, {}, "H-M: P -3 m 1\nHall: -P 3 2\"22222222\nsymops: 12\n", true},
+       // The whole symbol is kept; the group comes from the H-M symbol.
+       {"", "", "", ""}, {}, "H-M: P -3 m 1\nHall: -P 3 2\"" + std::string(193, '2') + "\nsymops: 12\n",
+       true},
       // A group whose translations are not whole twelfths is not offered.
       {"symop loop with 1/8 translations",
        WithSymmetry(symopLoop + "'x, y, z'\n'-x+1/8, -y+1/8, -z+1/8'\n"),

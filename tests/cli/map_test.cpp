@@ -7,7 +7,14 @@
 #include <sstream>
 #include <string>
 
+#include "calc/map_request.h"
+#include "calc/minimum_function.h"
 #include "cli_run.h"
+#include "files/structure_loading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace zelka {
 
@@ -47,6 +54,39 @@ TEST(MapCommandTest, PrintsGridTermsAndExtremes) {
   lines = Lines(patterson.out);
   EXPECT_EQ(lines["grid"], "26 44 44");
   EXPECT_GT(std::stod(lines["max"]), 100 * max);  // squared amplitudes
+}
+
+TEST(MapCommandTest, PrintsTheFiguresOfTheMapItMade) {
+  // The same maps made in the library; min, max and rms (deviation from the
+  // mean) summed here in double precision.
+  MapModel model;
+  AtomList atoms;
+  ASSERT_TRUE(LoadStructure({Structure, 0, Reflections}, model, atoms).ok());
+  model.grid.step = 0.3f;
+  const Status made = RequestMap(model, {MapCoefficient::Fcalc, MapKind::Patterson});
+  ASSERT_TRUE(made.ok()) << made.reason();
+  const GridMap patterson = model.grid;
+  CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Symmetry, {0, 0, 0});
+  for (const bool minimum : {false, true}) {
+    SCOPED_TRACE(minimum);
+    const GridMap& grid = minimum ? model.grid : patterson;
+    double sum = 0, low = 1e30, high = -1e30;
+    for (float v : grid.values) sum += v, low = std::min<double>(low, v), high = std::max<double>(high, v);
+    const double mean = sum / grid.values.size();
+    double squares = 0;
+    for (float v : grid.values) squares += (v - mean) * (v - mean);
+    const double rms = std::sqrt(squares / grid.values.size());
+    std::vector<std::string> args = {"map", Structure, "--reflections", Reflections, "--grid",
+                                     "0.3", "--coef", "fcalc", "--patterson"};
+    if (minimum) args.push_back("--smf");
+    const CliResult r = RunCli(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto lines = Lines(r.out);
+    ASSERT_EQ(lines.count("rms"), 1u) << r.out;
+    EXPECT_NEAR(std::stod(lines["rms"]), rms, 1e-4 * rms);
+    EXPECT_NEAR(std::stod(lines["min"]), low, 1e-4 * std::fabs(low));
+    EXPECT_NEAR(std::stod(lines["max"]), high, 1e-4 * std::fabs(high));
+  }
 }
 
 TEST(MapCommandTest, DifferenceMapFollowsK) {

@@ -114,7 +114,7 @@ CliResult MapWith(const std::vector<std::string>& extra, const std::string& grd)
   return RunCli(args);
 }
 
-TEST(MapMinimumFunctionTest, KeepThePattersonExtremesAndWriteTheFunction) {
+TEST(MapMinimumFunctionTest, StayWithinThePattersonExtremesAndWriteTheFunction) {
   const std::string patterson = TempPath("p.grd"), smf = TempPath("s.grd"), imf = TempPath("i.grd");
   const CliResult p = MapWith({"--patterson"}, patterson);
   const CliResult s = MapWith({"--smf"}, smf);  // forces the Patterson map
@@ -122,8 +122,12 @@ TEST(MapMinimumFunctionTest, KeepThePattersonExtremesAndWriteTheFunction) {
   ASSERT_EQ(p.status, 0) << p.err;
   ASSERT_EQ(s.status, 0) << s.err;
   ASSERT_EQ(i.status, 0) << i.err;
-  EXPECT_EQ(s.out, p.out);  // grid, terms, min and max of the Patterson map
-  EXPECT_EQ(i.out, p.out);
+  // The same grid and terms; min, max and rms are each map's own.
+  const auto head = [](const std::string& out) { return out.substr(0, out.find("min: ")); };
+  EXPECT_EQ(head(s.out), head(p.out));
+  EXPECT_EQ(head(i.out), head(p.out));
+  EXPECT_NE(s.out, p.out);
+  EXPECT_NE(i.out, p.out);
   const std::string pText = Slurp(patterson), sText = Slurp(smf), iText = Slurp(imf);
   // The functions' values lie between the Patterson map's extremes.
   const double min = std::stod(p.out.substr(p.out.find("min: ") + 5));

@@ -40,11 +40,13 @@ TEST(SectionCommandTest, WritesThePictureAndPrintsReadoutAndStatus) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(PngSize(png), std::make_pair(320, 240));
   // The read-out after one step up measures the step; the status line shows
-  // the extremes of the map.
+  // the map's name, its extremes and its r.m.s.
   EXPECT_EQ(r.out.rfind("  [ X : 0.", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("]  [ Distance : 0.200 ]  [ Value : "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" [ Data : p-1"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("]   [ Maximum : 15.177 ]   [ Minimum : -1.254 ]\n"), std::string::npos)
+  EXPECT_NE(r.out.find("]   [ Map : Fcalc, grid 0.15 A ]   [ Maximum : 15.177 ]   [ Minimum : "
+                       "-1.254 ]   [ rms : "),
+            std::string::npos)
       << r.out;
   std::remove(png.c_str());
 }

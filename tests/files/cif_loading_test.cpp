@@ -440,7 +440,7 @@ TEST(CifLoad, SymbolFieldsAndMultiplicityFromEarlierOperations) {
   MapModel model;
   AtomList atoms;
   LoadChosenData(*r, model, atoms, {false, true, false, false});
-  EXPECT_EQ(std::string(model.crystal.spaceGroupHall.data(), 20), "-P 2ybc             ");
+  EXPECT_EQ(model.crystal.spaceGroupHall, "-P 2ybc");
   EXPECT_EQ(model.crystal.hasHMSymbol, 1);
   // Atoms without symmetry: multiplicities from the operations already held.
   LoadChosenData(*r, model, atoms, {false, false, true, false});
@@ -500,6 +500,17 @@ TEST(CifTagSpelling, DottedTagsOfTheReadCategoriesReadAsUnderscoreTags) {
   std::string text = "_diffrn.ambient_temperature 100\n_cell.volume 5\n_x '_cell.a'\n";
   RespellDottedTags(text.data(), text.size());
   EXPECT_EQ(text, "_diffrn.ambient_temperature 100\n_cell_volume 5\n_x '_cell.a'\n");
+}
+
+TEST(CifLoad, KeepsTheWholeHallSymbol) {
+  // thpp: 17 characters, which a 15-character field cut to "-P 2ybc (x-z,y,".
+  auto reader = ReadDataFile("awkward/cctbx_thpp.cif");
+  ASSERT_TRUE(reader);
+  MapModel model;
+  AtomList atoms;
+  LoadChosenData(*reader, model, atoms, {true, true, true, false});
+  EXPECT_EQ(model.crystal.spaceGroupHall, "-P 2ybc (x-z,y,z)");
+  EXPECT_EQ(model.crystal.operationCount(), 4);
 }
 
 }  // namespace zelka

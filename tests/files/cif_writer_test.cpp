@@ -69,6 +69,13 @@ TEST(CifWriterTest, WritesIsotropicAndAnisotropicAtomsExactly) {
   EXPECT_EQ(CifText(SmallModel(), SmallAtoms()), expected);
 }
 
+TEST(CifWriterTest, KeepsTheWholeHallSymbol) {
+  MapModel model = SmallModel();
+  model.crystal.spaceGroupHall = "-P 2ybc (x-z,y,z)";
+  EXPECT_NE(CifText(model, SmallAtoms()).find("_symmetry_space_group_name_Hall  '-P 2ybc (x-z,y,z)    '"),
+            std::string::npos);
+}
+
 TEST(CifWriterTest, IsotropicListHasNoSecondLoop) {
   AtomList atoms = SmallAtoms();
   RemoveSite(atoms, 1);
@@ -140,7 +147,7 @@ TEST_P(CifRoundTripTest, ReadsBackWhatWasWritten) {
   for (int i = 0; i < 6; ++i)
     ExpectWithinDecimals(original.model.crystal.cell()[i], read.model.crystal.cell()[i], 5, "cell");
   EXPECT_EQ(TrimmedSymbol(read.model.crystal.spaceGroupHM), TrimmedSymbol(original.model.crystal.spaceGroupHM));
-  EXPECT_EQ(TrimmedSymbol(read.model.crystal.spaceGroupHall), TrimmedSymbol(original.model.crystal.spaceGroupHall));
+  EXPECT_EQ(read.model.crystal.spaceGroupHall, original.model.crystal.spaceGroupHall);
   ASSERT_EQ(read.model.crystal.operationCount(), original.model.crystal.operationCount());
   for (int k = 0; k < original.model.crystal.operationCount(); ++k) {
     EXPECT_EQ(read.model.crystal.symOps[k].rotation, original.model.crystal.symOps[k].rotation) << k;
@@ -172,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(RealStructures, CifRoundTripTest,
                          testing::Values("ntd106c_P-1/P-1.cif", "sucrose_P21/sucrose.cif",
                                          "cod2004924_P21c/structure.cif",
                                          "cod2013551_P-3m1/structure.cif",
-                                         "awkward/cod_2105936_longlabels.cif"));
+                                         "awkward/cod_2105936_longlabels.cif",
+                                         "awkward/cctbx_thpp.cif"));
 
 }  // namespace
 

@@ -50,7 +50,7 @@ inline MapModel SmallModel() {
   model.crystal.dataName = "test";
   model.crystal.SetCell({7.5f, 10.2f, 9.1f, 90.0f, 105.3f, 90.0f});
   SetSymbol(model.crystal.spaceGroupHM, "P 1 21/c 1");
-  SetSymbol(model.crystal.spaceGroupHall, "-P 2ybc");
+  model.crystal.spaceGroupHall = "-P 2ybc";
   model.crystal.hasHMSymbol = 1;
   model.crystal.symOps = SpaceGroupOperations("P 1 21/c 1");
   return model;

@@ -153,15 +153,33 @@ class AtomPanelTest : public QObject {
     QCOMPARE(atoms().sites[static_cast<size_t>(aniso)].uAniso, before.uAniso);
     QCOMPARE(atoms().sites[static_cast<size_t>(aniso)].anisotropic, 1);
 
-    // A changed name replaces the whole site with the defaults.
+    // A changed name renames the atom: its U (anisotropic here) and its
+    // occupancy stay.
+    atoms().sites[static_cast<size_t>(aniso)].occupancy = 0.5f;
     TypeInto(panel->nameEdit, "Cu9");
     QTest::mouseClick(panel->insertButton, Qt::LeftButton);
     const AtomSite& after = atoms().sites[static_cast<size_t>(aniso)];
     QCOMPARE(after.label, std::string("Cu9"));
-    QCOMPARE(after.anisotropic, 0);
-    QCOMPARE(after.uIso, 0.02f);
-    QCOMPARE(after.occupancy, 1.0f);
+    QCOMPARE(after.anisotropic, 1);
+    QCOMPARE(after.uAniso, before.uAniso);
+    QCOMPARE(after.uIso, before.uIso);
+    QCOMPARE(after.occupancy, 0.5f);
     QCOMPARE(atoms().unsaved, 1);
+  }
+
+  void keysInAnEditEditAndLeaveTheViewAlone() {
+    Select(0);
+    MapModel& model = w->form->model();
+    const float angle = model.display.rotationAngle;
+    const auto frame = model.frame;
+    panel->xEdit->clear();
+    QTest::keyClicks(panel->xEdit, "0.25");
+    QCOMPARE(panel->xEdit->text(), QString("0.25"));
+    QCOMPARE(model.display.rotationAngle, angle);  // digits are no rotation angle here
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_Home})
+      QTest::keyClick(panel->xEdit, key);
+    QVERIFY(model.frame.axes == frame.axes);  // nor do arrows turn or move the section
+    QCOMPARE(model.frame.sectionOffset, frame.sectionOffset);
   }
 
   void coordinateThatIsNoNumberStoresNothing() {

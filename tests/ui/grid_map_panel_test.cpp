@@ -137,10 +137,16 @@ class GridMapPanelTest : public QObject {
     QVERIFY(panel->calculateButton->isEnabled() && panel->cancelButton->isEnabled());
     QVERIFY(!w->form->gridMapDock->isVisible());
     QVERIFY(model.grid.maxValue > model.grid.minValue);
-    QVERIFY(w->form->statusText().contains("[ Maximum : " + FixedText(model.grid.maxValue, 7, 3) +
-                                           " ]"));
-    QVERIFY(w->form->statusText().contains("[ Minimum : " + FixedText(model.grid.minValue, 7, 3) +
-                                           " ]"));
+    QVERIFY(w->form->statusText().contains(
+        "[ Maximum : " + FixedText(model.grid.statistics.max, 7, 3) + " ]"));
+    QVERIFY(w->form->statusText().contains(
+        "[ Minimum : " + FixedText(model.grid.statistics.min, 7, 3) + " ]"));
+    // The status line names the map on screen and its r.m.s.
+    QVERIFY2(w->form->statusText().contains("[ Map : 0.500 Fobs - Fcalc, grid 0.15 A ]"),
+             qPrintable(w->form->statusText()));
+    QVERIFY(w->form->statusText().contains(
+        "[ rms : " + FixedText(model.grid.statistics.rms, 7, 3) + " ]"));
+    QVERIFY(model.grid.statistics.rms > 0);
 
     // An accepted spacing is taken; Patterson with the symmetry minimum function.
     const int coarse = model.grid.nx;

@@ -97,7 +97,7 @@ class MainWindowTest : public QObject {
 
   void emptyWindowAtStart() {
     Start();
-    QCOMPARE(form->windowTitle(), QString("Zelka - Orvanel"));
+    QCOMPARE(form->windowTitle(), QString("Zelka"));
     QVERIFY(!form->sectionView->isVisible());
     QVERIFY(!form->navigationPanel->isVisible());
     QVERIFY(!form->navigationPanel->isEnabled());
@@ -160,7 +160,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(lines.size(), 20);
     QCOMPARE(lines[0], QString(57, '='));
     QCOMPARE(lines[4], QString(57, '='));
-    QCOMPARE(lines[2], QString(" Orvanel, Version 2009.1.1"));
+    // The version the build was made from (the project's), and the keys.
+    QCOMPARE(lines[2], QString(" Zelka, Version " ZELKA_VERSION));
+    QVERIFY(!boxes[0].text.contains("2009"));
     QCOMPARE(lines[9],
              QString("(Arrows, PgUp, PgDn, Home, End). Keys 1,2...9 set the rotation angle."));
     QCOMPARE(lines[15], QString("* Double click <> Insert/Delete atom, Calculate IMF"));
@@ -433,13 +435,25 @@ class MainWindowTest : public QObject {
     form->atoms().unsaved = 1;
     answerYes = false;
     QVERIFY(!form->close());
-    QCOMPARE(Texts(), QStringList({"Aoms are not Saved... Exit anyway ?"}));
+    QCOMPARE(Texts(), QStringList({"Atoms are not saved. Exit anyway?"}));
     QCOMPARE(boxes[0].kind, MessageKind::Question);
     QVERIFY(form->isVisible());
     QCOMPARE(form->atoms().count(), 42);
     answerYes = true;
     QVERIFY(form->close());
     QVERIFY(!form->isVisible());
+  }
+
+  void openingAnotherFileAsksWhileAtomsAreUnsaved() {
+    Start({StructureOnly});
+    LoadOffered();
+    form->atoms().unsaved = 1;
+    answerYes = false;
+    form->openCifAction->trigger();
+    QCOMPARE(Texts(), QStringList({"Atoms are not saved. Open another file anyway?"}));
+    QCOMPARE(boxes[0].kind, MessageKind::Question);
+    QCOMPARE(form->atoms().count(), 42);
+    QCOMPARE(form->atoms().unsaved, 1);
   }
 
   void closingWithAnEmptyEditedListDoesNotAsk() {

@@ -1,0 +1,50 @@
+#include "view/map_caption.h"
+
+#include <cstdio>
+
+namespace zelka {
+
+namespace {
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string CoefficientName(const GridMap& grid) {
+  switch (grid.coefficient) {
+    case MapCoefficient::Fobs:
+      return "Fobs";
+    case MapCoefficient::Fcalc:
+      return "Fcalc";
+    case MapCoefficient::Difference:
+      break;
+  }
+  return Fixed(grid.fobsScale, 3) + " Fobs - Fcalc";
+}
+
+}  // namespace
+
+std::string MapCaption(const GridMap& grid) {
+  if (!grid.HoldsMap()) return {};
+  std::string name;
+  switch (grid.kind) {
+    case MapKind::Fourier:
+      name = CoefficientName(grid);
+      break;
+    case MapKind::Patterson:
+      name = "Patterson of " + CoefficientName(grid);
+      break;
+    case MapKind::MinimumFunction:
+      name = grid.imageMinimum ? "image minimum function about " + Fixed(grid.imageAtom[0], 4) +
+                                     ", " + Fixed(grid.imageAtom[1], 4) + ", " +
+                                     Fixed(grid.imageAtom[2], 4)
+                               : std::string("symmetry minimum function");
+      name += " of the Patterson of " + CoefficientName(grid);
+      break;
+  }
+  return name + ", grid " + Fixed(grid.step, 2) + " A";
+}
+
+}  // namespace zelka
