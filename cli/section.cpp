@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "atom_options.h"
+#include "calc/grid_map.h"
 #include "canvas/section_painter.h"
 #include "commands.h"
 #include "model/crystal.h"
@@ -293,7 +294,9 @@ int Run(const Args& args) {
     throw SectionError{"cannot write the PNG file '" + o.png + "'"};
 
   std::printf("%s\n", readout.c_str());
-  std::printf("%s\n", StatusLine(model.crystal, model.grid).c_str());
+  std::printf("%s\n", StatusLine(model.crystal, model.grid, '.', model.reflections.count(),
+                                 CountUniqueReflections(model.crystal, model.reflections))
+                          .c_str());
   return 0;
 }
 

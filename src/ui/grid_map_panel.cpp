@@ -11,6 +11,7 @@
 #include <string>
 
 #include "calc/grid_map.h"
+#include "calc/grid_step_check.h"
 #include "calc/map_request.h"
 #include "ui/message_boxes.h"
 #include "ui/panel_widgets.h"
@@ -137,13 +138,14 @@ bool GridMapPanel::calculateMap() {
   MapModel& model = session_.model;
   model.grid.fobsScale = static_cast<float>(TextToFloat(differenceFactorEdit->text()));
   const auto step = static_cast<float>(TextToFloat(spacingEdit->text()));
-  // A spacing that is too fine or too coarse for the cell is refused
-  // silently: the typing is undone and the spacing in force is used.
-  if (IsGridStepAcceptable(model.crystal.cell(), step)) {
-    model.grid.step = step;
-  } else {
-    spacingEdit->undo();
+  // A spacing that is too fine or too coarse for the cell is refused with
+  // the reason; the text stays for correction and nothing is calculated.
+  if (Status usable = CheckGridStep(model.crystal.cell(), step); !usable) {
+    ShowMessage(QStringLiteral("Zelka: %1 ").arg(QString::fromStdString(usable.reason())));
+    spacingEdit->setFocus();
+    return false;
   }
+  model.grid.step = step;
 
   MapChoice choice;
   choice.coefficient = differenceChoice->isChecked()   ? MapCoefficient::Difference

@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "canvas/section_painter.h"
+#include "calc/grid_map.h"
 #include "files/cif_loading.h"
 #include "model/crystal.h"
 #include "ui/atom_panel.h"
@@ -436,7 +437,9 @@ void MainWindow::repaintSection(RepaintKind kind) {
   ToggleCursorCross(sectionView->Picture(), cursorX, cursorY);
   sectionView->ShowPicture();
   if (!map.grid.calculated && !fourier) map.display.densityMode = DensityMode::None;
-  setStatusText(QString::fromStdString(StatusLine(map.crystal, map.grid, LocaleSeparator())));
+  setStatusText(QString::fromStdString(StatusLine(map.crystal, map.grid, LocaleSeparator(),
+                                                  map.reflections.count(),
+                                                  session_.uniqueReflections)));
 }
 
 void MainWindow::copyMapToClipboard() {
@@ -763,11 +766,17 @@ void MainWindow::readChosenBlock() {
   mouseState = MouseState::IgnoreNextRelease;
 }
 
+void MainWindow::loadData(const CifReader& reader, const DataGroups& chosen) {
+  LoadChosenData(reader, model(), atoms(), chosen);
+  if (chosen.lattice) session_.map.reset();
+  // Counted once per load: the status line shows it at every repaint.
+  session_.uniqueReflections = CountUniqueReflections(model().crystal, model().reflections);
+}
+
 void MainWindow::acceptDataChoice() {
   if (!reader_) return cancelDataChoice();
   const DataGroups chosen = dataChoice->chosen();
-  LoadChosenData(*reader_, model(), atoms(), chosen);
-  if (chosen.lattice) session_.map.reset();
+  loadData(*reader_, chosen);
   atomsOverlayAction->setChecked(chosen.atoms);
   navigationPanel->show();
   // The reader goes and the panel closes before the view is prepared, so

@@ -29,6 +29,7 @@ class SaveCommands;
 class SectionView;
 class ViewOptionsDialog;
 struct CifReader;
+struct DataGroups;
 
 /// The turns of the navigation panel and their keys.
 enum class Rotation {
@@ -129,6 +130,8 @@ class MainWindow : public QMainWindow, public ViewHost {
   /// True when the file was read and the choice of block has begun; false
   /// when it was refused, after showing the read error followed by the reason.
   bool openCif(const QString& fileName);
+  /// Loads the chosen groups of the reader's current block into the session.
+  void loadData(const CifReader& reader, const DataGroups& chosen);
   void acceptBlockChoice();
   void cancelBlockChoice();
   void acceptDataChoice();

@@ -19,6 +19,7 @@ struct Session {
   AtomList atoms;
   WindowOptions options;
   std::optional<MapChoice> map;  ///< how the map held was made; empty until one is
+  int uniqueReflections = 0;     ///< of the reflections loaded, after merging equivalents
 };
 
 }  // namespace zelka

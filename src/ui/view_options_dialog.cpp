@@ -347,6 +347,21 @@ void ViewOptionsDialog::applyAll(Repaint repaint) {
 }
 
 void ViewOptionsDialog::accept() {
+  // Every field that is not a number is named in one message, and then none
+  // of the fields is applied.
+  const std::pair<QLineEdit*, const char*> fields[] = {
+      {zoomEdit, "Zoom"},   {scaleEdit, "Scale"},       {levelsEdit, "Levels"},
+      {stepEdit, "Step"},   {angleEdit, "Angle"},       {depthEdit, "Depth"},
+      {widthEdit, "Image Width"}, {heightEdit, "Height"}, {pixelBlockEdit, "Grid"}};
+  QStringList refused;
+  for (const auto& [edit, caption] : fields) {
+    try {
+      TextToFloat(edit->text());
+    } catch (const ConversionError& error) {
+      refused << QStringLiteral("%1: %2").arg(QLatin1String(caption), QString::fromUtf8(error.what()));
+    }
+  }
+  if (!refused.isEmpty()) throw ConversionError(refused.join(QLatin1Char('\n')).toStdString());
   applyAll(Repaint::Yes);
   hide();
 }

@@ -53,7 +53,8 @@ int DrawFlagsFor(const Overlays& overlays) {
   return flags;
 }
 
-std::string StatusLine(const Crystal& crystal, const GridMap& grid, char separator) {
+std::string StatusLine(const Crystal& crystal, const GridMap& grid, char separator,
+                       int reflectionRows, int uniqueReflections) {
   // With a map: its name and its own figures (a minimum function's, not
   // those of the Patterson map it was made from).
   const bool held = grid.HoldsMap();
@@ -64,6 +65,10 @@ std::string StatusLine(const Crystal& crystal, const GridMap& grid, char separat
   line += "   [ Maximum : " + FormatFixed(maximum, 7, 3, separator) + " ]   [ Minimum : " +
           FormatFixed(minimum, 7, 3, separator) + " ]";
   if (held) line += "   [ rms : " + FormatFixed(grid.statistics.rms, 7, 3, separator) + " ]";
+  if (reflectionRows > 0) {
+    line += "   [ Reflections : " + std::to_string(uniqueReflections) + " unique of " +
+            std::to_string(reflectionRows) + " ]";
+  }
   return line;
 }
 

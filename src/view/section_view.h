@@ -62,8 +62,12 @@ struct Overlays {
 /// The draw flags of a repaint with these overlays.
 int DrawFlagsFor(const Overlays& overlays);
 
-/// " [ Data : name ]   [ Maximum : max ]   [ Minimum : min ]" with the
-/// extremes of the grid map in fixed format with 3 decimals.
-std::string StatusLine(const Crystal& crystal, const GridMap& grid, char separator = '.');
+/// " [ Data : name ]   [ Map : caption ]   [ Maximum : max ]   [ Minimum : min ]
+/// [ rms : sigma ]" with the figures of the map held in fixed format with 3
+/// decimals (without a map: the data name and the extremes only). With
+/// reflections, "   [ Reflections : U unique of R ]" follows: the rows read
+/// and the unique reflections left after merging equivalents.
+std::string StatusLine(const Crystal& crystal, const GridMap& grid, char separator = '.',
+                       int reflectionRows = 0, int uniqueReflections = 0);
 
 }  // namespace zelka

@@ -117,11 +117,27 @@ class GridMapPanelTest : public QObject {
     QVERIFY(!w->form->fourierButton->isEnabled());
     TypeInto(panel->differenceFactorEdit, "0.5");
     panel->differenceChoice->setChecked(true);
-    // A spacing not below a quarter of the shortest edge is refused silently.
-    TypeInto(panel->spacingEdit, "2.5");
+    // Refused spacings say why, keep the text and calculate nothing: too
+    // coarse (not below a quarter of the shortest edge), too fine (0.001 A:
+    // the points and bytes it would take).
+    const float stepBefore = model.grid.step;
+    for (const char* refused : {"2.5", "0.001"}) {
+      w->boxes.clear();
+      TypeInto(panel->spacingEdit, refused);
+      QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
+      QCOMPARE(w->boxes.size(), 1);
+      QVERIFY2(w->boxes[0].text.contains("quarter of the shortest cell edge"),
+               qPrintable(w->boxes[0].text));
+      QCOMPARE(panel->spacingEdit->text(), QString(refused));
+      QCOMPARE(model.grid.calculated, false);
+      QCOMPARE(model.grid.step, stepBefore);
+    }
+    QVERIFY(w->boxes[0].text.contains(" points, which would need ") &&
+            w->boxes[0].text.contains(" bytes"));
+    w->boxes.clear();
+    TypeInto(panel->spacingEdit, "0.15");
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     QVERIFY(w->boxes.isEmpty());
-    QCOMPARE(panel->spacingEdit->text(), QString("0.15"));
     QCOMPARE(model.grid.step, 0.15f);
     QCOMPARE(model.grid.fobsScale, 0.5f);
     QCOMPARE(model.grid.calculated, true);
@@ -147,6 +163,11 @@ class GridMapPanelTest : public QObject {
     QVERIFY(w->form->statusText().contains(
         "[ rms : " + FixedText(model.grid.statistics.rms, 7, 3) + " ]"));
     QVERIFY(model.grid.statistics.rms > 0);
+    // and how many unique reflections the rows read hold.
+    QVERIFY(w->form->statusText().contains(
+        QString("[ Reflections : %1 unique of %2 ]")
+            .arg(CountUniqueReflections(model.crystal, model.reflections))
+            .arg(model.reflections.count())));
 
     // An accepted spacing is taken; Patterson with the symmetry minimum function.
     const int coarse = model.grid.nx;

@@ -196,8 +196,8 @@ class MainWindowTest : public QObject {
     QVERIFY(form->navigationPanel->isVisible() && form->navigationPanel->isEnabled());
     QVERIFY(form->saveAtomsAction->isEnabled() && form->copyMapAction->isEnabled());
     // The block name is the rest of the "data_" line, here with its trailing blank.
-    QCOMPARE(form->statusText(),
-             QString(" [ Data : p-1 ]   [ Maximum : 0.000 ]   [ Minimum : 0.000 ]"));
+    QCOMPARE(form->statusText(), QString(" [ Data : p-1 ]   [ Maximum : 0.000 ]   [ Minimum : 0.000 ]"
+                                         "   [ Reflections : 3174 unique of 3174 ]"));
     // The options in force are the dialog's texts: angle 3, step 0.2, block 3.
     QCOMPARE(form->model().display.rotationAngle, 3.0f);
     QCOMPARE(form->model().display.pixelBlock, 3);

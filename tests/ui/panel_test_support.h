@@ -77,7 +77,7 @@ struct PanelWindow {
     QVERIFY2(reader, reader.reason().c_str());
     reader->currentBlock = 0;
     reader->ReadBlock();
-    LoadChosenData(*reader, form->model(), form->atoms(), {lattice, symmetry, atoms, reflections});
+    form->loadData(*reader, {lattice, symmetry, atoms, reflections});
     if (lattice) form->prepareSectionView();
   }
   /// A structure with its reflection file.

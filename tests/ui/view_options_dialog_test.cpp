@@ -265,13 +265,19 @@ class ViewOptionsDialogTest : public QObject {
     QCOMPARE(boxes, QStringList{"'abc' is not a valid floating point value"});
     QCOMPARE(model.frame.pixelsPerAngstrom, 20.0f);
     QCOMPARE(repaints, 0);
-    // Within Apply, the options after the failing one stay as they were.
-    TypeInto(form->zoomEdit, "1.0");
+    // Apply names every field that is not a number in one message and
+    // applies none of the fields, not even the good ones.
+    const float zoom = model.frame.pixelsPerAngstrom;
+    TypeInto(form->zoomEdit, "2.0");
     TypeInto(form->stepEdit, "x");
     TypeInto(form->angleEdit, "9");
+    TypeInto(form->heightEdit, "tall");
     QTest::mouseClick(form->applyButton, Qt::LeftButton);
     QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[1], QString("Step: 'x' is not a valid floating point value\n"
+                               "Height: 'tall' is not a valid floating point value"));
     QCOMPARE(model.display.rotationAngle, 5.0f);
+    QCOMPARE(model.frame.pixelsPerAngstrom, zoom);
     QCOMPARE(repaints, 0);
     QVERIFY(form->isVisible());
   }
