@@ -2,6 +2,7 @@
 // against the nearest-grid-point sampling measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -9,7 +10,6 @@
 #include "calc/grid_map.h"
 #include "calc/map_statistics.h"
 #include "data_pair.h"
-#include "view/contour_levels.h"
 #include "view/contour_lines.h"
 #include "view/density_probe.h"
 #include "view/grid_sampling.h"
@@ -65,9 +65,13 @@ const Section& TheSection() {
   return section;
 }
 
-std::vector<float> SigmaLevels(const Section& s) {
-  zelka::ContourSettings settings = *zelka::ParseContourSpec("sigma:1");
-  return *zelka::ContourLevelValues(settings, s.sigma, s.low, s.high);
+// A dense set: 20 levels evenly over the range of the section's samples (the
+// sigma steps of this Fcalc map cross this section at one level at most).
+std::vector<float> DenseLevels(const std::vector<float>& samples) {
+  const auto [lo, hi] = std::minmax_element(samples.begin(), samples.end());
+  std::vector<float> levels;
+  for (int k = 1; k <= 20; ++k) levels.push_back(*lo + (*hi - *lo) * k / 21.0f);
+  return levels;
 }
 
 void BM_SectionSampling(benchmark::State& state) {
@@ -95,7 +99,7 @@ void BM_ContourSection(benchmark::State& state) {
   }
   std::vector<float> samples;
   s.Sample(zelka::GridSampling::Trilinear, samples);
-  const std::vector<float> levels = SigmaLevels(s);
+  const std::vector<float> levels = DenseLevels(samples);
   std::size_t points = 0;
   for (auto _ : state) {
     const auto lines = zelka::TraceContours(samples.data(), Side, Side, levels);
@@ -104,11 +108,15 @@ void BM_ContourSection(benchmark::State& state) {
     benchmark::DoNotOptimize(lines.data());
   }
   state.counters["levels"] = static_cast<double>(levels.size());
+  const auto [lo, hi] = std::minmax_element(samples.begin(), samples.end());
+  state.counters["section_min"] = *lo;
+  state.counters["section_max"] = *hi;
+  state.counters["sigma"] = s.sigma;
   state.counters["points"] = static_cast<double>(points);
 }
 
 // Each iteration samples the section by the nearest point, then samples it
-// trilinearly (or tricubically) and contours it at every sigma; the counters
+// trilinearly (or tricubically) and contours it at 20 levels; the counters
 // are each cost over the nearest-point sampling of the same iteration.
 void BM_SmoothContouredVsNearest(benchmark::State& state) {
   const Section& s = TheSection();
@@ -117,8 +125,9 @@ void BM_SmoothContouredVsNearest(benchmark::State& state) {
     return;
   }
   const auto mode = static_cast<zelka::GridSampling>(state.range(0));
-  const std::vector<float> levels = SigmaLevels(s);
   std::vector<float> nearest, smooth;
+  s.Sample(mode, smooth);
+  const std::vector<float> levels = DenseLevels(smooth);
   double tNearest = 0, tSmooth = 0, tContour = 0;
   using Clock = std::chrono::steady_clock;
   const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };

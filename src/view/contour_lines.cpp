@@ -1,32 +1,65 @@
 #include "view/contour_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 namespace zelka {
 namespace {
 
+// The segments at each edge: tables of one entry per edge of the section,
+// kept by each thread from one call to the next (fresh pages for a section of
+// a million edges cost more than tracing it) and all -1 between levels.
+struct EdgeTables {
+  std::vector<int> firstAt, secondAt;
+  bool clean = true;  // false while a level is traced
+
+  void Prepare(std::size_t edges) {
+    if (!clean) {
+      std::fill(firstAt.begin(), firstAt.end(), -1);
+      std::fill(secondAt.begin(), secondAt.end(), -1);
+    }
+    if (firstAt.size() < edges) {
+      firstAt.resize(edges, -1);
+      secondAt.resize(edges, -1);
+    }
+    clean = true;
+  }
+};
+
 // Edge numbering: the edge from sample (i, j) to (i + 1, j) is j (w - 1) + i;
 // the edge from (i, j) to (i, j + 1) is (w - 1) h + j w + i.
 class LevelTracer {
  public:
-  LevelTracer(const float* values, int width, int height)
+  LevelTracer(const float* values, int width, int height, EdgeTables& tables)
       : v_(values), w_(width), h_(height),
         horizontal_(static_cast<std::int64_t>(width - 1) * height),
-        firstAt_(static_cast<std::size_t>(horizontal_ + static_cast<std::int64_t>(width) * (height - 1)), -1),
-        secondAt_(firstAt_.size(), -1) {}
+        tables_(tables), firstAt_(tables.firstAt), secondAt_(tables.secondAt) {
+    tables.Prepare(static_cast<std::size_t>(horizontal_ + static_cast<std::int64_t>(width) * (height - 1)));
+  }
 
   void Trace(float level, std::vector<ContourLine>& out) {
     level_ = level;
     segments_.clear();
+    tables_.clean = false;
     for (int j = 0; j + 1 < h_; ++j) {
-      for (int i = 0; i + 1 < w_; ++i) AddSquare(i, j);
+      const float* low = v_ + static_cast<std::size_t>(j) * w_;
+      const float* high = low + w_;
+      bool left0 = low[0] >= level, left3 = high[0] >= level;
+      for (int i = 0; i + 1 < w_; ++i) {
+        const bool right1 = low[i + 1] >= level, right2 = high[i + 1] >= level;
+        // Most squares lie wholly on one side (a NaN compares as below).
+        const bool uniform = left0 == right1 && left0 == right2 && left0 == left3;
+        if (!uniform) AddSquare(i, j);
+        left0 = right1, left3 = right2;
+      }
     }
     Join(out);
     for (const Segment& s : segments_) {  // leave the tables clear for the next level
       firstAt_[s.a] = secondAt_[s.a] = -1;
       firstAt_[s.b] = secondAt_[s.b] = -1;
     }
+    tables_.clean = true;
   }
 
  private:
@@ -140,7 +173,9 @@ class LevelTracer {
   const float* v_;
   int w_, h_;
   std::int64_t horizontal_;
-  std::vector<int> firstAt_, secondAt_;
+  EdgeTables& tables_;
+  std::vector<int>& firstAt_;
+  std::vector<int>& secondAt_;
   std::vector<Segment> segments_;
   std::vector<unsigned char> used_;
   float level_ = 0;
@@ -152,9 +187,17 @@ std::vector<ContourLine> TraceContours(const float* values, int width, int heigh
                                        const std::vector<float>& levels) {
   std::vector<ContourLine> lines;
   if (values == nullptr || width < 2 || height < 2) return lines;
-  LevelTracer tracer(values, width, height);
+  thread_local EdgeTables tables;
+  LevelTracer tracer(values, width, height, tables);
+  // Levels outside the samples' range cross nothing: skip their scan.
+  float low = INFINITY, high = -INFINITY;
+  const std::size_t count = static_cast<std::size_t>(width) * height;
+  for (std::size_t k = 0; k < count; ++k) {
+    low = std::min(low, values[k]);   // NaN compares false and is passed over
+    high = std::max(high, values[k]);
+  }
   for (float level : levels) {
-    if (std::isfinite(level)) tracer.Trace(level, lines);
+    if (std::isfinite(level) && level > low && level <= high) tracer.Trace(level, lines);
   }
   return lines;
 }
