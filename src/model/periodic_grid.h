@@ -22,6 +22,10 @@ struct PeriodicGrid {
   float At(int x, int y, int z) const { return data[x * strideX + y * strideY + z * strideZ]; }
 };
 
+/// How a grid map is read between its points: the nearest point, or
+/// trilinear or tricubic interpolation.
+enum class GridSampling { Nearest, Trilinear, Tricubic };
+
 /// A view of values stored with x fastest, then y, then z.
 inline PeriodicGrid XFastestGrid(const float* data, int nx, int ny, int nz) {
   return {data, nx, ny, nz, 1, nx, static_cast<std::ptrdiff_t>(nx) * ny};

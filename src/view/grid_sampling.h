@@ -7,9 +7,6 @@
 
 namespace zelka {
 
-/// How a grid map is read between its points.
-enum class GridSampling { Nearest, Trilinear, Tricubic };
-
 /// The value at the nearest grid point to fractional (fx, fy, fz); halves
 /// round away from zero, and any fraction is first wrapped into the cell.
 float SampleNearest(const PeriodicGrid& grid, double fx, double fy, double fz);
