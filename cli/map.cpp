@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "calc/minimum_function.h"
 #include "commands.h"
+#include "files/ccp4_map_writer.h"
 #include "files/grd_writer.h"
 #include "structure_loading.h"
 #include "view/number_format.h"
@@ -20,7 +22,8 @@ const char* const MapUsage =
     "  grid: NX NY NZ, terms: N, min: V and max: V.\n";
 
 const char* const MapOwnUsage =
-    "  --grd OUT           write the map as a GRD file\n"
+    "  --grd OUT           write the map as a GRD file (every second grid point)\n"
+    "  --ccp4 OUT          write the map as a CCP4/MRC file (the full grid, mode 2)\n"
     "  --smf               the Patterson map, then its symmetry minimum function\n"
     "  --imf X,Y,Z         the Patterson map, then its image minimum function about\n"
     "                      the fractional position X, Y, Z\n"
@@ -29,6 +32,7 @@ const char* const MapOwnUsage =
 struct MapCommandOptions {
   MapOptions map;
   std::string grdPath;
+  std::string ccp4Path;
   bool symmetryMinimum = false;
   bool imageMinimum = false;
   float atom[3] = {0, 0, 0};  ///< the position of --imf
@@ -47,6 +51,16 @@ bool ReadPosition(const std::string& text, float* xyz) {
     p = end + 1;
   }
   return true;
+}
+
+// The grid map with x fastest, as the CCP4 file holds it.
+std::vector<float> XFastestMapValues(const MapModel& model) {
+  std::vector<float> values;
+  values.reserve(static_cast<std::size_t>(model.gridNx) * model.gridNy * model.gridNz);
+  for (int z = 0; z < model.gridNz; ++z)
+    for (int y = 0; y < model.gridNy; ++y)
+      for (int x = 0; x < model.gridNx; ++x) values.push_back(model.GridValue(x, y, z));
+  return values;
 }
 
 int Fail(const std::string& message) {
@@ -77,6 +91,9 @@ int RunMap(const Args& args) {
     if (a == "--grd") {
       if (i + 1 >= args.size()) return Fail("--grd needs a value");
       options.grdPath = args[++i];
+    } else if (a == "--ccp4") {
+      if (i + 1 >= args.size()) return Fail("--ccp4 needs a value");
+      options.ccp4Path = args[++i];
     } else if (a == "--smf") {
       options.symmetryMinimum = true;
     } else if (a == "--imf") {
@@ -114,6 +131,20 @@ int RunMap(const Args& args) {
   std::fflush(stdout);
   if (!options.grdPath.empty() && WriteGrdFile(model, options.grdPath) != 1) {
     return Fail("cannot write the GRD file '" + options.grdPath + "'");
+  }
+  if (!options.ccp4Path.empty()) {
+    const std::vector<float> values = XFastestMapValues(model);
+    zelka::Ccp4MapContent content;
+    content.grid = zelka::XFastestGrid(values.data(), model.gridNx, model.gridNy, model.gridNz);
+    content.cell = model.cell;
+    // Patterson maps and minimum functions do not have the structure's
+    // symmetry: they are written as P 1.
+    if (!options.map.patterson) {
+      content.spaceGroup = zelka::SpaceGroupForMap(TrimmedSymbol(model.spaceGroupHM),
+                                                   TrimmedSymbol(model.spaceGroupHall));
+    }
+    const zelka::Status written = zelka::WriteCcp4MapFile(content, options.ccp4Path);
+    if (!written) return Fail("cannot write the CCP4 map: " + written.reason());
   }
   return 0;
 }

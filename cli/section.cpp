@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "canvas/section_painter.h"
+#include "calc/map_statistics.h"
+#include "canvas/section_figure.h"
 #include "commands.h"
+#include "figure_options.h"
 #include "model/cell_geometry.h"
 #include "model/rounding.h"
 #include "structure_loading.h"
@@ -22,7 +25,7 @@
 namespace {
 
 const char* const SectionUsage =
-    "Usage: zelka-cli section STRUCTURE [options] --png OUT\n"
+    "Usage: zelka-cli section STRUCTURE [options] --png OUT | --svg OUT\n"
     "  Loads STRUCTURE, prepares the view as the window does after a load (the\n"
     "  section through the cell centre parallel to a and b), calculates the grid\n"
     "  map when reflections are loaded, navigates, and writes the picture without\n"
@@ -69,6 +72,7 @@ struct SectionOptions {
   bool cursorGiven = false;
   int cursorX = 0, cursorY = 0;
   std::string png;
+  FigureCommandOptions figure;
 };
 
 struct Failure {
@@ -84,6 +88,7 @@ void PrintUsage(std::FILE* to) {
   if (at != std::string::npos) shared.replace(at, blockLine.size(), "  --data-block N      block of STRUCTURE");
   std::fputs(shared.c_str(), to);
   std::fputs(SectionOwnUsage, to);
+  std::fputs(FigureOptionsUsage, to);
 }
 
 float Number(const std::string& option, const std::string& text) {
@@ -150,6 +155,9 @@ SectionOptions ParseArgs(const Args& args, bool& help) {
         a == "--block" ? OptionParse::NotMine : ParseMapOption(args, i, o.map, error);
     if (parsed == OptionParse::Bad) throw Failure{error};
     if (parsed == OptionParse::Taken) continue;
+    const FigureParse figureParsed = ParseFigureOption(args, i, o.figure, error);
+    if (figureParsed == FigureParse::Bad) throw Failure{error};
+    if (figureParsed == FigureParse::Taken) continue;
     const bool flag =
         a == "--fourier" || a == "--negative" || a == "--no-atoms" || a == "--no-cell";
     if (flag) {
@@ -193,6 +201,7 @@ SectionOptions ParseArgs(const Args& args, bool& help) {
       throw Failure{"unknown argument '" + a + "'"};
     }
   }
+  o.figure.Settle();
   return o;
 }
 
@@ -220,6 +229,34 @@ std::string Repaint(MapModel& model, int cursorX, int cursorY) {
   return readout;
 }
 
+// The picture as a figure: contours, shading, legend; PNG at the asked scale
+// and SVG.
+void WriteFigure(const SectionOptions& o, MapModel& model, const AtomList& atoms, int flags) {
+  UpdateFrame(model);
+  zelka::MapStatistics stats;
+  std::vector<float> values;
+  if (model.HoldsGridMap()) {
+    values.reserve(static_cast<std::size_t>(model.gridNx) * model.gridNy * model.gridNz);
+    for (int z = 0; z < model.gridNz; ++z)
+      for (int y = 0; y < model.gridNy; ++y)
+        for (int x = 0; x < model.gridNx; ++x) values.push_back(model.GridValue(x, y, z));
+    stats = zelka::ComputeMapStatistics(
+        zelka::XFastestGrid(values.data(), model.gridNx, model.gridNy, model.gridNz));
+  }
+  auto figure = zelka::BuildSectionFigure(model, flags, o.figure.figure, stats,
+                                          QSize(o.width, o.height));
+  if (!figure) throw Failure{figure.reason()};
+  if (!o.png.empty()) {
+    const zelka::Status png =
+        zelka::WriteFigurePng(o.png, *figure, model, atoms, flags, o.figure.imageScale);
+    if (!png) throw Failure{"cannot write the PNG file: " + png.reason()};
+  }
+  if (!o.figure.svg.empty()) {
+    const zelka::Status svg = zelka::WriteFigureSvg(o.figure.svg, *figure, model, atoms, flags);
+    if (!svg) throw Failure{"cannot write the SVG file: " + svg.reason()};
+  }
+}
+
 int Run(const Args& args) {
   bool help = false;
   const SectionOptions o = ParseArgs(args, help);
@@ -227,7 +264,7 @@ int Run(const Args& args) {
     PrintUsage(stdout);
     return 0;
   }
-  if (o.map.structure.empty() || o.png.empty()) {
+  if (o.map.structure.empty() || (o.png.empty() && o.figure.svg.empty())) {
     PrintUsage(stderr);
     return 1;
   }
@@ -270,6 +307,8 @@ int Run(const Args& args) {
     if (!CalculateMap(o.map, model, error)) throw Failure{error};
     model.displayScale = scaleInForce * model.gridScale;
     model.densityMode = o.fourier ? 1 : 0;
+  } else if (o.figure.figure.contours.enabled) {
+    throw Failure{"--contours: no reflections loaded, so there is no density to contour"};
   } else if (o.fourier || o.map.mapOptionGiven) {
     std::fputs("zelka-cli section: no reflections loaded, so no density is drawn\n", stderr);
   }
@@ -303,13 +342,17 @@ int Run(const Args& args) {
   char name[] = "zelka-cli";
   char* argv[] = {name, nullptr};
   QGuiApplication app(argc, argv);
-  QImage image(o.width, o.height, QImage::Format_RGB32);
-  if (image.isNull())
-    throw Failure{"no memory for an image of " + std::to_string(o.width) + "x" +
-                  std::to_string(o.height)};
-  DrawSectionView(model, atoms, flags, image, image.rect());
-  if (!image.save(QString::fromStdString(o.png), "PNG"))
-    throw Failure{"cannot write the PNG file '" + o.png + "'"};
+  if (o.figure.WantsFigure()) {
+    WriteFigure(o, model, atoms, flags);
+  } else {
+    QImage image(o.width, o.height, QImage::Format_RGB32);
+    if (image.isNull())
+      throw Failure{"no memory for an image of " + std::to_string(o.width) + "x" +
+                    std::to_string(o.height)};
+    DrawSectionView(model, atoms, flags, image, image.rect());
+    if (!image.save(QString::fromStdString(o.png), "PNG"))
+      throw Failure{"cannot write the PNG file '" + o.png + "'"};
+  }
 
   std::printf("%s\n", readout.c_str());
   std::printf(" [ Data : %s ]   [ Maximum : %s ]   [ Minimum : %s ]\n", model.dataName.c_str(),

@@ -19,7 +19,7 @@ QColor ToQColor(RgbColor c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c
 
 QPen ContourQPen(ContourPen kind) {
   QPen pen(ToQColor(ContourColor(kind)));
-  pen.setWidthF(1.0);
+  pen.setWidthF(1.5);
   pen.setCapStyle(Qt::FlatCap);
   pen.setJoinStyle(Qt::RoundJoin);
   if (kind == ContourPen::Negative) pen.setDashPattern({4, 3});

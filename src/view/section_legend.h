@@ -13,9 +13,9 @@
 namespace zelka {
 
 /// Contour pens: positive levels solid, negative dashed, zero dotted.
-inline constexpr RgbColor PositiveContourColor = 0x008000;
-inline constexpr RgbColor NegativeContourColor = 0xD00000;
-inline constexpr RgbColor ZeroContourColor = 0x707070;
+inline constexpr RgbColor PositiveContourColor = 0x0040FF;
+inline constexpr RgbColor NegativeContourColor = 0xFF2000;
+inline constexpr RgbColor ZeroContourColor = 0x808080;
 enum class ContourPen { Positive, Negative, Zero };
 ContourPen PenForLevel(float level);
 RgbColor ContourColor(ContourPen pen);
