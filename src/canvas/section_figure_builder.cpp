@@ -5,6 +5,7 @@
 
 #include "canvas/section_painter.h"
 #include "model/rounding.h"
+#include "view/section_frame.h"
 #include "view/section_image.h"
 
 namespace zelka {
@@ -71,6 +72,24 @@ Result<SectionFigure> BuildSectionFigure(const MapModel& model, int flags,
     figure.legend = DescribeLegend(input);
   }
   return figure;
+}
+
+Status DrawSectionPicture(MapModel& model, const AtomList& atoms, int flags, QImage& image,
+                          const FigureOptions& options, const MapStatistics& map) {
+  if (!options.Any() || image.isNull()) {
+    DrawSectionView(model, atoms, flags, image, image.rect());
+    return {};
+  }
+  UpdateFrame(model);
+  auto figure = BuildSectionFigure(model, flags, options, map, image.size());
+  if (!figure) {
+    DrawSectionView(model, atoms, flags, image, image.rect());
+    return Failure{figure.reason()};
+  }
+  if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+  QPainter painter(&image);
+  PaintSectionFigure(painter, *figure, model, atoms, flags);
+  return {};
 }
 
 }  // namespace zelka

@@ -4,6 +4,7 @@
 /// samples were taken, with the legend that describes both.
 #pragma once
 
+#include <QImage>
 #include <QSize>
 
 #include "calc/map_statistics.h"
@@ -19,6 +20,9 @@ struct FigureOptions {
   bool shading = true;        ///< the colour shading of the density
   ContourSettings contours;   ///< contour lines, when enabled
   bool legend = false;        ///< the colour bar and contour key
+
+  /// Anything beyond the plain section picture.
+  bool Any() const { return contours.enabled || !shading || legend; }
 };
 
 /// The figure of the section under the current frame (UpdateFrame must have
@@ -31,5 +35,12 @@ struct FigureOptions {
 Result<SectionFigure> BuildSectionFigure(const MapModel& model, int flags,
                                          const FigureOptions& options, const MapStatistics& map,
                                          QSize size);
+
+/// Draws the section onto the whole of `image` as the window shows it: without
+/// any figure option exactly DrawSectionView; otherwise UpdateFrame and the
+/// figure at its own size. On a failure (refused contour levels) the plain
+/// picture is drawn and the reason returned.
+Status DrawSectionPicture(MapModel& model, const AtomList& atoms, int flags, QImage& image,
+                          const FigureOptions& options, const MapStatistics& map);
 
 }  // namespace zelka
