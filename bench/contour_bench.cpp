@@ -15,6 +15,8 @@
 #include "view/grid_sampling.h"
 #include "view/section_frame.h"
 
+using namespace zelka;  // NOLINT: the model types
+
 namespace {
 
 constexpr int Side = 500;
@@ -22,14 +24,13 @@ constexpr int Side = 500;
 // The P -1 structure's Fcalc map (0.15 A grid) and the fractions of a 500 x
 // 500 section through it after Home, one sample per pixel.
 struct Section {
-  std::vector<float> values;  // x fastest
+  MapModel model;
   zelka::PeriodicGrid grid;
   Vec3f origin, alongX, alongY;
   float sigma = 0, low = 0, high = 0;
   bool ok = false;
 
   Section() {
-    MapModel model;
     AtomList atoms;
     const std::string dir = std::string(ZELKA_TEST_DATA) + "/ntd106c_P-1/";
     if (!LoadDataPair(dir + "P-1.cif", dir + "P-1.fcf", model, atoms)) return;
@@ -37,10 +38,7 @@ struct Section {
     FitFrameToImage(model, Side, Side);
     ResetFrame(model);
     UpdateFrame(model);
-    for (int z = 0; z < model.gridNz; ++z)
-      for (int y = 0; y < model.gridNy; ++y)
-        for (int x = 0; x < model.gridNx; ++x) values.push_back(model.GridValue(x, y, z));
-    grid = zelka::XFastestGrid(values.data(), model.gridNx, model.gridNy, model.gridNz);
+    grid = zelka::GridView(model.grid);
     origin = FractionAtPixel(model, 0, 0);
     const Vec3f fx = FractionAtPixel(model, 1, 0), fy = FractionAtPixel(model, 0, 1);
     for (int i = 0; i < 3; ++i) alongX[i] = fx[i] - origin[i], alongY[i] = fy[i] - origin[i];

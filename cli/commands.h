@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace zelka {
+
 using Args = std::vector<std::string>;
 
 int RunSymops(const Args& args);
@@ -13,3 +15,5 @@ int RunMap(const Args& args);
 int RunSection(const Args& args);
 int RunPsd(const Args& args);
 int RunConvert(const Args& args);
+
+}  // namespace zelka

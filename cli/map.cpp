@@ -14,6 +14,8 @@
 #include "structure_loading.h"
 #include "view/number_format.h"
 
+namespace zelka {
+
 namespace {
 
 const char* const MapUsage =
@@ -51,16 +53,6 @@ bool ReadPosition(const std::string& text, float* xyz) {
     p = end + 1;
   }
   return true;
-}
-
-// The grid map with x fastest, as the CCP4 file holds it.
-std::vector<float> XFastestMapValues(const MapModel& model) {
-  std::vector<float> values;
-  values.reserve(static_cast<std::size_t>(model.gridNx) * model.gridNy * model.gridNz);
-  for (int z = 0; z < model.gridNz; ++z)
-    for (int y = 0; y < model.gridNy; ++y)
-      for (int x = 0; x < model.gridNx; ++x) values.push_back(model.GridValue(x, y, z));
-  return values;
 }
 
 int Fail(const std::string& message) {
@@ -121,30 +113,33 @@ int RunMap(const Args& args) {
   if (!LoadStructure(options.map, model, atoms, error)) return Fail(error);
   if (!CalculateMap(options.map, model, error)) return Fail(error);
   // The minimum functions keep the Patterson map's extremes, printed below.
-  if (options.symmetryMinimum) CalcMinimumFunction(model, 0, 0, 0, 0);
+  if (options.symmetryMinimum) CalcMinimumFunction(model.grid, model.crystal.symOps, 0, 0, 0, 0);
   if (options.imageMinimum)
-    CalcMinimumFunction(model, 1, options.atom[0], options.atom[1], options.atom[2]);
-  std::printf("grid: %d %d %d\n", model.gridNx, model.gridNy, model.gridNz);
-  std::printf("terms: %d\n", model.termCount);
-  std::printf("min: %s\n", FormatGeneral(model.gridMin).c_str());
-  std::printf("max: %s\n", FormatGeneral(model.gridMax).c_str());
+    CalcMinimumFunction(model.grid, model.crystal.symOps, 1, options.atom[0], options.atom[1],
+                        options.atom[2]);
+  std::printf("grid: %d %d %d\n", model.grid.nx, model.grid.ny, model.grid.nz);
+  std::printf("terms: %d\n", model.terms.count());
+  std::printf("min: %s\n", FormatGeneral(model.grid.minValue).c_str());
+  std::printf("max: %s\n", FormatGeneral(model.grid.maxValue).c_str());
   std::fflush(stdout);
-  if (!options.grdPath.empty() && WriteGrdFile(model, options.grdPath) != 1) {
+  if (!options.grdPath.empty() &&
+      WriteGrdFile(model.grid, model.crystal.cell(), options.grdPath) != 1) {
     return Fail("cannot write the GRD file '" + options.grdPath + "'");
   }
   if (!options.ccp4Path.empty()) {
-    const std::vector<float> values = XFastestMapValues(model);
-    zelka::Ccp4MapContent content;
-    content.grid = zelka::XFastestGrid(values.data(), model.gridNx, model.gridNy, model.gridNz);
-    content.cell = model.cell;
+    Ccp4MapContent content;
+    content.grid = GridView(model.grid);
+    content.cell = model.crystal.cell();
     // Patterson maps and minimum functions do not have the structure's
     // symmetry: they are written as P 1.
-    if (!options.map.patterson) {
-      content.spaceGroup = zelka::SpaceGroupForMap(TrimmedSymbol(model.spaceGroupHM),
-                                                   TrimmedSymbol(model.spaceGroupHall));
+    if (model.grid.kind == MapKind::Fourier) {
+      content.spaceGroup = SpaceGroupForMap(TrimmedSymbol(model.crystal.spaceGroupHM),
+                                            TrimmedSymbol(model.crystal.spaceGroupHall));
     }
     const zelka::Status written = zelka::WriteCcp4MapFile(content, options.ccp4Path);
     if (!written) return Fail("cannot write the CCP4 map: " + written.reason());
   }
   return 0;
 }
+
+}  // namespace zelka

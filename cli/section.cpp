@@ -15,12 +15,14 @@
 #include "canvas/section_figure.h"
 #include "commands.h"
 #include "figure_options.h"
-#include "model/cell_geometry.h"
+#include "model/crystal.h"
 #include "model/rounding.h"
 #include "structure_loading.h"
 #include "view/number_format.h"
 #include "view/readout.h"
 #include "view/section_frame.h"
+
+namespace zelka {
 
 namespace {
 
@@ -75,7 +77,7 @@ struct SectionOptions {
   FigureCommandOptions figure;
 };
 
-struct Failure {
+struct SectionError {
   std::string message;
 };
 
@@ -94,7 +96,7 @@ void PrintUsage(std::FILE* to) {
 float Number(const std::string& option, const std::string& text) {
   float v = 0;
   if (!ReadNumber(text, v)) {
-    throw Failure{option + ": '" + text + "' is not a number"};
+    throw SectionError{option + ": '" + text + "' is not a number"};
   }
   return v;
 }
@@ -103,7 +105,7 @@ float Number(const std::string& option, const std::string& text) {
 int Truncated(const std::string& option, const std::string& text, int low, int high) {
   const float v = Number(option, text);
   if (!(v >= low && v < high + 1.0f)) {
-    throw Failure{option + " " + text + " refused: it must lie from " + std::to_string(low) +
+    throw SectionError{option + " " + text + " refused: it must lie from " + std::to_string(low) +
                   " to " + std::to_string(high)};
   }
   return static_cast<int>(v);
@@ -113,13 +115,13 @@ int Truncated(const std::string& option, const std::string& text, int low, int h
 void Pair(const std::string& option, const std::string& text, char separator, int& a, int& b) {
   const auto at = text.find(separator);
   if (at == std::string::npos)
-    throw Failure{option + ": '" + text + "' is not of the form A" + separator + "B"};
+    throw SectionError{option + ": '" + text + "' is not of the form A" + separator + "B"};
   a = Truncated(option, text.substr(0, at), -1000000, 1000000);
   b = Truncated(option, text.substr(at + 1), -1000000, 1000000);
 }
 
 Rotation ParseRotation(const std::string& text) {
-  if (text.size() < 3 || text[1] != ':') throw Failure{"--rotate: '" + text + "' is not AXIS:DEG"};
+  if (text.size() < 3 || text[1] != ':') throw SectionError{"--rotate: '" + text + "' is not AXIS:DEG"};
   const float degrees = Number("--rotate", text.substr(2));
   switch (text[0]) {
     case 'x':
@@ -129,7 +131,7 @@ Rotation ParseRotation(const std::string& text) {
     case 'z':
       return {0, 1, degrees};  // as ZrRot
     default:
-      throw Failure{"--rotate: the axis must be x, y or z, not '" + text.substr(0, 1) + "'"};
+      throw SectionError{"--rotate: the axis must be x, y or z, not '" + text.substr(0, 1) + "'"};
   }
 }
 
@@ -148,15 +150,15 @@ SectionOptions ParseArgs(const Args& args, bool& help) {
       Args renamed(args);
       renamed[i] = "--block";
       const OptionParse parsed = ParseMapOption(renamed, i, o.map, error);
-      if (parsed == OptionParse::Bad) throw Failure{error};
+      if (parsed == OptionParse::Bad) throw SectionError{error};
       continue;
     }
     const OptionParse parsed =
         a == "--block" ? OptionParse::NotMine : ParseMapOption(args, i, o.map, error);
-    if (parsed == OptionParse::Bad) throw Failure{error};
+    if (parsed == OptionParse::Bad) throw SectionError{error};
     if (parsed == OptionParse::Taken) continue;
     const FigureParse figureParsed = ParseFigureOption(args, i, o.figure, error);
-    if (figureParsed == FigureParse::Bad) throw Failure{error};
+    if (figureParsed == FigureParse::Bad) throw SectionError{error};
     if (figureParsed == FigureParse::Taken) continue;
     const bool flag =
         a == "--fourier" || a == "--negative" || a == "--no-atoms" || a == "--no-cell";
@@ -167,8 +169,8 @@ SectionOptions ParseArgs(const Args& args, bool& help) {
       if (a == "--no-cell") o.cell = false;
       continue;
     }
-    if (a.rfind("--", 0) != 0) throw Failure{"unknown argument '" + a + "'"};
-    if (i + 1 >= args.size()) throw Failure{a + " needs a value"};
+    if (a.rfind("--", 0) != 0) throw SectionError{"unknown argument '" + a + "'"};
+    if (i + 1 >= args.size()) throw SectionError{a + " needs a value"};
     const std::string& v = args[++i];
     if (a == "--rotate") {
       o.rotations.push_back(ParseRotation(v));
@@ -176,11 +178,11 @@ SectionOptions ParseArgs(const Args& args, bool& help) {
       o.moveSteps = Truncated(a, v, -100000, 100000);
     } else if (a == "--zoom") {
       o.zoom = Number(a, v);
-      if (!(o.zoom > 0.001f)) throw Failure{"--zoom " + v + " refused: it must be above 0.001"};
+      if (!(o.zoom > 0.001f)) throw SectionError{"--zoom " + v + " refused: it must be above 0.001"};
     } else if (a == "--size") {
       Pair(a, v, 'x', o.width, o.height);
       if (o.width < 1 || o.height < 1 || o.width > 9999 || o.height > 9999) {
-        throw Failure{"--size " + v + " refused: each side must lie from 1 to 9999 pixels"};
+        throw SectionError{"--size " + v + " refused: each side must lie from 1 to 9999 pixels"};
       }
     } else if (a == "--block") {
       o.block = Truncated(a, v, 1, 10);
@@ -198,7 +200,7 @@ SectionOptions ParseArgs(const Args& args, bool& help) {
     } else if (a == "--png") {
       o.png = v;
     } else {
-      throw Failure{"unknown argument '" + a + "'"};
+      throw SectionError{"unknown argument '" + a + "'"};
     }
   }
   o.figure.Settle();
@@ -210,15 +212,17 @@ SectionOptions ParseArgs(const Args& args, bool& help) {
 // is the value as its edit shows it, with two decimals.
 void ApplyOptions(const SectionOptions& o, MapModel& model, float& scaleInForce) {
   scaleInForce = Number("--scale", FormatFixed(o.scale, 4, 2));
-  model.displayScale = scaleInForce * model.gridScale;
+  model.display.densityScale = scaleInForce * model.grid.scale;
   SetZoom(model, o.zoom);
-  model.sectionStep = o.step > 0 ? o.step : 0.1f;
-  model.stepPixels = model.sectionStep / model.angstromPerPixel;
-  model.pixelBlock = o.block;
+  model.display.sectionStep = o.step > 0 ? o.step : 0.1f;
+  model.frame.stepPixels = model.display.sectionStep / model.frame.angstromPerPixel;
+  model.display.pixelBlock = o.block;
   const float depth = o.depth >= 0 ? o.depth : 0.0f;
-  model.depthLayers = RoundHalfAway(static_cast<float>(depth * 0.5f / model.sectionStep));
-  model.sectionDepth = depth;
-  model.colorLevels = o.levels;
+  model.display.depthLayers =
+      RoundHalfAway(static_cast<float>(depth * 0.5f / model.display.sectionStep));
+  model.display.sectionDepth = depth;
+  model.display.colorLevels = o.levels;
+  model.display.gridSampling = o.figure.sampling;
 }
 
 // A repaint that is not a rotation: the read-out at the cursor pixel re-derives
@@ -233,27 +237,18 @@ std::string Repaint(MapModel& model, int cursorX, int cursorY) {
 // and SVG.
 void WriteFigure(const SectionOptions& o, MapModel& model, const AtomList& atoms, int flags) {
   UpdateFrame(model);
-  zelka::MapStatistics stats;
-  std::vector<float> values;
-  if (model.HoldsGridMap()) {
-    values.reserve(static_cast<std::size_t>(model.gridNx) * model.gridNy * model.gridNz);
-    for (int z = 0; z < model.gridNz; ++z)
-      for (int y = 0; y < model.gridNy; ++y)
-        for (int x = 0; x < model.gridNx; ++x) values.push_back(model.GridValue(x, y, z));
-    stats = zelka::ComputeMapStatistics(
-        zelka::XFastestGrid(values.data(), model.gridNx, model.gridNy, model.gridNz));
-  }
+  const MapStatistics stats = ComputeMapStatistics(GridView(model.grid));
   auto figure = zelka::BuildSectionFigure(model, flags, o.figure.figure, stats,
                                           QSize(o.width, o.height));
-  if (!figure) throw Failure{figure.reason()};
+  if (!figure) throw SectionError{figure.reason()};
   if (!o.png.empty()) {
     const zelka::Status png =
         zelka::WriteFigurePng(o.png, *figure, model, atoms, flags, o.figure.imageScale);
-    if (!png) throw Failure{"cannot write the PNG file: " + png.reason()};
+    if (!png) throw SectionError{"cannot write the PNG file: " + png.reason()};
   }
   if (!o.figure.svg.empty()) {
     const zelka::Status svg = zelka::WriteFigureSvg(o.figure.svg, *figure, model, atoms, flags);
-    if (!svg) throw Failure{"cannot write the SVG file: " + svg.reason()};
+    if (!svg) throw SectionError{"cannot write the SVG file: " + svg.reason()};
   }
 }
 
@@ -275,25 +270,24 @@ int Run(const Args& args) {
     const float step = o.step > 0 ? o.step : 0.1f;
     const float depth = o.depth >= 0 ? o.depth : 0.0f;
     if (RoundHalfAway(static_cast<float>(depth * 0.5f / step)) > 100) {
-      throw Failure{"--depth: this slab needs more than 100 layers on each side of the plane "
+      throw SectionError{"--depth: this slab needs more than 100 layers on each side of the plane "
                     "at this --step"};
     }
   }
   if (o.cursorGiven &&
       (o.cursorX < 0 || o.cursorY < 0 || o.cursorX >= o.width || o.cursorY >= o.height)) {
-    throw Failure{"--cursor " + std::to_string(o.cursorX) + "," + std::to_string(o.cursorY) +
+    throw SectionError{"--cursor " + std::to_string(o.cursorX) + "," + std::to_string(o.cursorY) +
                   " lies outside the image"};
   }
 
   MapModel model;
   AtomList atoms;
   std::string error;
-  if (!LoadStructure(o.map, model, atoms, error)) throw Failure{error};
+  if (!LoadStructure(o.map, model, atoms, error)) throw SectionError{error};
 
   // As the window prepares the view after a load: size, fit, Home, options, Home.
-  DeriveCellGeometry(model);
-  model.imageWidth = o.width;
-  model.imageHeight = o.height;
+  model.display.imageWidth = o.width;
+  model.display.imageHeight = o.height;
   FitFrameToImage(model, o.width, o.height);
   const int centreX = o.width / 2, centreY = o.height / 2;
   float scaleInForce = 1;
@@ -303,12 +297,12 @@ int Run(const Args& args) {
   ResetFrame(model);
   std::string readout = Repaint(model, centreX, centreY);
 
-  if (model.HasUsableReflections()) {
-    if (!CalculateMap(o.map, model, error)) throw Failure{error};
-    model.displayScale = scaleInForce * model.gridScale;
-    model.densityMode = o.fourier ? 1 : 0;
+  if (model.reflections.HasUsableReflections()) {
+    if (!CalculateMap(o.map, model, error)) throw SectionError{error};
+    model.display.densityScale = scaleInForce * model.grid.scale;
+    model.display.densityMode = o.fourier ? DensityMode::Fourier : DensityMode::Grid;
   } else if (o.figure.figure.contours.enabled) {
-    throw Failure{"--contours: no reflections loaded, so there is no density to contour"};
+    throw SectionError{"--contours: no reflections loaded, so there is no density to contour"};
   } else if (o.fourier || o.map.mapOptionGiven) {
     std::fputs("zelka-cli section: no reflections loaded, so no density is drawn\n", stderr);
   }
@@ -324,8 +318,8 @@ int Run(const Args& args) {
   if (o.cursorGiven) {
     // A click: the cursor point moves under the pixel, which becomes the anchor.
     readout = ShowReadout(model, o.cursorX, o.cursorY);
-    model.anchorX = static_cast<float>(o.cursorX);
-    model.anchorY = static_cast<float>(o.cursorY);
+    model.frame.anchorX = static_cast<float>(o.cursorX);
+    model.frame.anchorY = static_cast<float>(o.cursorY);
   }
   // Otherwise the read-out is that of the last repaint that was not a
   // rotation, as the window's read-out line keeps it.
@@ -333,7 +327,9 @@ int Run(const Args& args) {
   int flags = DrawSection;
   if (o.atoms) flags |= DrawAtoms;
   if (o.cell) flags |= DrawCell;
-  if (model.densityMode == 0 || model.densityMode == 1) flags |= DrawDensity;
+  if (model.display.densityMode == DensityMode::Grid ||
+      model.display.densityMode == DensityMode::Fourier)
+    flags |= DrawDensity;
   if (o.negative) flags |= DrawNegative;
 
   // Label fonts need a GUI application; no display is needed.
@@ -347,16 +343,17 @@ int Run(const Args& args) {
   } else {
     QImage image(o.width, o.height, QImage::Format_RGB32);
     if (image.isNull())
-      throw Failure{"no memory for an image of " + std::to_string(o.width) + "x" +
+      throw SectionError{"no memory for an image of " + std::to_string(o.width) + "x" +
                     std::to_string(o.height)};
     DrawSectionView(model, atoms, flags, image, image.rect());
     if (!image.save(QString::fromStdString(o.png), "PNG"))
-      throw Failure{"cannot write the PNG file '" + o.png + "'"};
+      throw SectionError{"cannot write the PNG file '" + o.png + "'"};
   }
 
   std::printf("%s\n", readout.c_str());
-  std::printf(" [ Data : %s ]   [ Maximum : %s ]   [ Minimum : %s ]\n", model.dataName.c_str(),
-              FormatFixed(model.gridMax, 7, 3).c_str(), FormatFixed(model.gridMin, 7, 3).c_str());
+  std::printf(" [ Data : %s ]   [ Maximum : %s ]   [ Minimum : %s ]\n",
+              model.crystal.dataName.c_str(), FormatFixed(model.grid.maxValue, 7, 3).c_str(),
+              FormatFixed(model.grid.minValue, 7, 3).c_str());
   return 0;
 }
 
@@ -365,8 +362,10 @@ int Run(const Args& args) {
 int RunSection(const Args& args) {
   try {
     return Run(args);
-  } catch (const Failure& failure) {
+  } catch (const SectionError& failure) {
     std::fprintf(stderr, "zelka-cli section: %s\n", failure.message.c_str());
     return 1;
   }
 }
+
+}  // namespace zelka

@@ -15,18 +15,19 @@ Result<SectionFigure> BuildSectionFigure(const MapModel& model, int flags,
                                          QSize size) {
   SectionFigure figure;
   figure.size = size;
-  const bool density = model.densityMode == 0 || model.densityMode == 1;
+  const DisplayOptions& display = model.display;
+  const bool density = display.densityMode != DensityMode::None;
   const bool shading = options.shading && density && (flags & DrawDensity) != 0 &&
-                       model.displayScale != 0;
+                       display.densityScale != 0;
   const bool contours = options.contours.enabled && density;
   std::vector<float> samples;
-  const int bw = ReducedWidth(model), bh = ReducedHeight(model);
+  const int bw = ReducedWidth(display), bh = ReducedHeight(display);
   if ((shading || contours) && bw > 0 && bh > 0) samples = SectionSamples(model);
 
   if (shading && !samples.empty()) {
     // The colours of RenderDensityImage, from the samples already taken.
     SectionBitmap bitmap(bw, bh);
-    const LevelScale scale = MakeLevelScale(model.colorLevels, model.displayScale);
+    const LevelScale scale = MakeLevelScale(display.colorLevels, display.densityScale);
     const bool negative = (flags & DrawNegative) != 0;
     for (int by = 0; by < bh; ++by) {
       std::uint8_t* row = bitmap.Row(by);
@@ -52,8 +53,9 @@ Result<SectionFigure> BuildSectionFigure(const MapModel& model, int flags,
   }
   // Sample (bx, by) is taken at frame point g (bx - offX, by - offY), whose
   // pixel is that point plus the cell corner's pixel; + 0.5 for the pixel's centre.
-  const int g = std::max(model.pixelBlock, 1);
-  const int cornerX = model.originX + model.cellCornerX, cornerY = model.originY + model.cellCornerY;
+  const int g = std::max(display.pixelBlock, 1);
+  const SectionFrame& frame = model.frame;
+  const int cornerX = frame.originX + frame.cellCornerX, cornerY = frame.originY + frame.cellCornerY;
   const int offX = RoundHalfAway(static_cast<float>(cornerX) / g);
   const int offY = RoundHalfAway(static_cast<float>(cornerY) / g);
   figure.sampleSpacing = g;
@@ -63,8 +65,8 @@ Result<SectionFigure> BuildSectionFigure(const MapModel& model, int flags,
   if (options.legend) {
     LegendInput input;
     input.shading = shading;
-    input.colorLevels = model.colorLevels;
-    input.displayScale = model.displayScale;
+    input.colorLevels = display.colorLevels;
+    input.displayScale = display.densityScale;
     input.drawNegative = (flags & DrawNegative) != 0;
     input.sigma = map.sigma;
     input.contours = options.contours;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "model/grid_map.h"
+
 namespace zelka {
 
 /// nx * ny * nz values covering one cell; point (x, y, z) lies at the
@@ -25,6 +27,13 @@ struct PeriodicGrid {
 /// How a grid map is read between its points: the nearest point, or
 /// trilinear or tricubic interpolation.
 enum class GridSampling { Nearest, Trilinear, Tricubic };
+
+/// A view of the grid map's values (y fastest, then x, then z).
+inline PeriodicGrid GridView(const GridMap& map) {
+  if (!map.HoldsMap()) return {};
+  return {map.values.data(), map.nx, map.ny, map.nz, map.ny, 1,
+          static_cast<std::ptrdiff_t>(map.nx) * map.ny};
+}
 
 /// A view of values stored with x fastest, then y, then z.
 inline PeriodicGrid XFastestGrid(const float* data, int nx, int ny, int nz) {

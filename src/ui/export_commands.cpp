@@ -10,6 +10,7 @@
 #include "ui/message_boxes.h"
 #include "view/section_frame.h"
 
+namespace zelka {
 namespace {
 
 int Scale(ImageFormat format) {
@@ -57,24 +58,20 @@ void RunExportImage(QWidget* parent, const SectionSnapshot& section, ImageFormat
 }
 
 zelka::Status SaveMap(const MapModel& model, const std::string& path, MapFormat format) {
-  if (!model.HoldsGridMap()) return zelka::Failure{path + ": no grid map has been calculated"};
+  if (!model.grid.HoldsMap()) return zelka::Failure{path + ": no grid map has been calculated"};
   if (format == MapFormat::Grd) {
     std::string error;
-    if (WriteGrdFile(model, path, &error) != 1)
+    if (WriteGrdFile(model.grid, model.crystal.cell(), path, &error) != 1)
       return zelka::Failure{error.find(path) == std::string::npos ? path + ": " + error : error};
     return {};
   }
-  std::vector<float> values;
-  values.reserve(static_cast<std::size_t>(model.gridNx) * model.gridNy * model.gridNz);
-  for (int z = 0; z < model.gridNz; ++z)
-    for (int y = 0; y < model.gridNy; ++y)
-      for (int x = 0; x < model.gridNx; ++x) values.push_back(model.GridValue(x, y, z));
   zelka::Ccp4MapContent content;
-  content.grid = zelka::XFastestGrid(values.data(), model.gridNx, model.gridNy, model.gridNz);
-  content.cell = model.cell;
-  if (!model.isPatterson) {
-    content.spaceGroup = zelka::SpaceGroupForMap(TrimmedSymbol(model.spaceGroupHM),
-                                                 TrimmedSymbol(model.spaceGroupHall));
+  content.grid = zelka::GridView(model.grid);
+  content.cell = model.crystal.cell();
+  // Patterson maps and minimum functions lack the structure's symmetry.
+  if (model.grid.kind == zelka::MapKind::Fourier) {
+    content.spaceGroup = zelka::SpaceGroupForMap(TrimmedSymbol(model.crystal.spaceGroupHM),
+                                                 TrimmedSymbol(model.crystal.spaceGroupHall));
   }
   return zelka::WriteCcp4MapFile(content, path);
 }
@@ -95,3 +92,5 @@ void RunSaveMapAs(QWidget* parent, const MapModel& model) {
   const zelka::Status saved = SaveMap(model, name.toStdString(), format);
   if (!saved) ShowErrorBox(QString::fromStdString(saved.reason()));
 }
+
+}  // namespace zelka

@@ -14,6 +14,8 @@
 
 class QWidget;
 
+namespace zelka {
+
 /// The section as the window shows it, for an export.
 struct SectionSnapshot {
   MapModel* model = nullptr;
@@ -42,3 +44,5 @@ zelka::Status SaveMap(const MapModel& model, const std::string& path, MapFormat 
 /// Asks for a file name, with the format chosen by the filter; CCP4 unless the
 /// name ends in .grd. A failure is shown in an error box.
 void RunSaveMapAs(QWidget* parent, const MapModel& model);
+
+}  // namespace zelka

@@ -6,6 +6,8 @@
 #include "canvas/section_figure_builder.h"
 #include "model/periodic_grid.h"
 
+namespace zelka {
+
 struct SectionLook {
   zelka::FigureOptions figure;
   zelka::GridSampling sampling = zelka::GridSampling::Nearest;
@@ -13,3 +15,5 @@ struct SectionLook {
   /// rotations instead of falling back to the grid map at the next repaint.
   bool keepFourier = false;
 };
+
+}  // namespace zelka

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+namespace zelka {
 namespace {
 
 QString Number(float v) {
@@ -95,3 +96,5 @@ zelka::Result<SectionLook> SectionLookBox::look() const {
   look.keepFourier = keepFourierCheck->isChecked();
   return look;
 }
+
+}  // namespace zelka

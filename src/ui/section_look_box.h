@@ -11,6 +11,8 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
+namespace zelka {
+
 /// "Contours and shading": contour lines (sigma or e/A^3, first level and
 /// step, zero line), shading, legend, the sampling of the grid map and
 /// "Keep Fourier".
@@ -35,3 +37,5 @@ class SectionLookBox : public QGroupBox {
   QComboBox* samplingCombo;  ///< "Nearest point", "Interpolate", "Tricubic"
   QCheckBox* keepFourierCheck;
 };
+
+}  // namespace zelka

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/display_settings.h"
+#include "model/display_options.h"
 #include "view/contour_levels.h"
 #include "view/section_image.h"
 

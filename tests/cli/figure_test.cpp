@@ -15,6 +15,8 @@
 #include "cli_run.h"
 
 namespace fs = std::filesystem;
+using zelka::CliResult;
+using zelka::RunCli;
 
 namespace {
 

@@ -15,20 +15,9 @@
 #include "view/grid_sampling.h"
 
 namespace fs = std::filesystem;
-using zelka::Ccp4MapContent;
-using zelka::PeriodicGrid;
+using namespace zelka;  // NOLINT: the test names many of its types
 
 namespace {
-
-// The model's grid map with x fastest.
-std::vector<float> XFastestValues(const MapModel& model) {
-  std::vector<float> values;
-  values.reserve(static_cast<std::size_t>(model.gridNx) * model.gridNy * model.gridNz);
-  for (int z = 0; z < model.gridNz; ++z)
-    for (int y = 0; y < model.gridNy; ++y)
-      for (int x = 0; x < model.gridNx; ++x) values.push_back(model.GridValue(x, y, z));
-  return values;
-}
 
 std::string TempPath(const std::string& name) {
   return ::testing::TempDir() + "ccp4_" + std::to_string(::getpid()) + "_" + name;
@@ -38,30 +27,24 @@ class Ccp4MapWriter : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     model_ = new MapModel(RealMap("sucrose_P21/sucrose.cif", "sucrose_P21/sucrose.fcf", 0.3f, false));
-    values_ = new std::vector<float>(XFastestValues(*model_));
   }
-  static void TearDownTestSuite() {
-    delete model_;
-    delete values_;
-  }
+  static void TearDownTestSuite() { delete model_; }
   Ccp4MapContent Content() const {
     Ccp4MapContent c;
-    c.grid = zelka::XFastestGrid(values_->data(), model_->gridNx, model_->gridNy, model_->gridNz);
-    c.cell = model_->cell;
-    c.spaceGroup = zelka::SpaceGroupForMap(TrimmedSymbol(model_->spaceGroupHM),
-                                           TrimmedSymbol(model_->spaceGroupHall));
+    c.grid = GridView(model_->grid);  // y fastest: the writer reorders it
+    c.cell = model_->crystal.cell();
+    c.spaceGroup = SpaceGroupForMap(TrimmedSymbol(model_->crystal.spaceGroupHM),
+                                    TrimmedSymbol(model_->crystal.spaceGroupHall));
     return c;
   }
   static MapModel* model_;
-  static std::vector<float>* values_;
 };
 MapModel* Ccp4MapWriter::model_ = nullptr;
-std::vector<float>* Ccp4MapWriter::values_ = nullptr;
 
 }  // namespace
 
 TEST_F(Ccp4MapWriter, GemmiReadsBackTheCellTheGridAndEveryValue) {
-  ASSERT_TRUE(model_->HoldsGridMap());
+  ASSERT_TRUE(model_->grid.HoldsMap());
   const Ccp4MapContent content = Content();
   ASSERT_NE(content.spaceGroup, nullptr);
   const std::string path = TempPath("sucrose.ccp4");
@@ -77,24 +60,25 @@ TEST_F(Ccp4MapWriter, GemmiReadsBackTheCellTheGridAndEveryValue) {
   EXPECT_EQ(map.header_i32(23), 4);                             // P 1 21 1
   EXPECT_TRUE(map.full_cell());                                 // start 0, origin 0, whole cell
   EXPECT_EQ(map.header_i32(24), 2 * 80);                        // two operations
-  const zelka::MapStatistics stats = zelka::ComputeMapStatistics(content.grid);
+  const MapStatistics stats = ComputeMapStatistics(content.grid);
   EXPECT_FLOAT_EQ(map.hstats.dmin, stats.min);
   EXPECT_FLOAT_EQ(map.hstats.dmax, stats.max);
   EXPECT_NEAR(map.hstats.dmean, stats.mean, 1e-5 * stats.sigma);
   EXPECT_NEAR(map.hstats.rms, stats.sigma, 1e-5 * stats.sigma);
   map.setup(NAN);
-  EXPECT_EQ(map.grid.nu, model_->gridNx);
-  EXPECT_EQ(map.grid.nv, model_->gridNy);
-  EXPECT_EQ(map.grid.nw, model_->gridNz);
+  const GridMap& grid = model_->grid;
+  EXPECT_EQ(map.grid.nu, grid.nx);
+  EXPECT_EQ(map.grid.nv, grid.ny);
+  EXPECT_EQ(map.grid.nw, grid.nz);
   const double cell[6] = {map.grid.unit_cell.a, map.grid.unit_cell.b, map.grid.unit_cell.c,
                           map.grid.unit_cell.alpha, map.grid.unit_cell.beta, map.grid.unit_cell.gamma};
-  for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(static_cast<float>(cell[i]), model_->cell[i]) << i;
+  for (int i = 0; i < 6; ++i)
+    EXPECT_FLOAT_EQ(static_cast<float>(cell[i]), model_->crystal.cell()[i]) << i;
   ASSERT_EQ(map.grid.spacegroup, content.spaceGroup);
   int differing = 0;
-  for (int z = 0; z < model_->gridNz; ++z)
-    for (int y = 0; y < model_->gridNy; ++y)
-      for (int x = 0; x < model_->gridNx; ++x)
-        differing += map.grid.get_value(x, y, z) != model_->GridValue(x, y, z);
+  for (int z = 0; z < grid.nz; ++z)
+    for (int y = 0; y < grid.ny; ++y)
+      for (int x = 0; x < grid.nx; ++x) differing += map.grid.get_value(x, y, z) != grid.At(x, y, z);
   EXPECT_EQ(differing, 0);
 
   // A tilted section through the file's map, sampled by gemmi's trilinear
@@ -105,8 +89,8 @@ TEST_F(Ccp4MapWriter, GemmiReadsBackTheCellTheGridAndEveryValue) {
   for (int k = 0; k < 1000; ++k) {
     const double u = s(random), v = s(random);
     const gemmi::Fractional f(0.1 + u + 0.3 * v, 0.7 * v - 0.2 * u, 0.37 + 0.25 * u - 0.4 * v);
-    EXPECT_NEAR(zelka::SampleTrilinear(content.grid, f.x, f.y, f.z), map.grid.interpolate_value(f), rel);
-    EXPECT_NEAR(zelka::SampleTricubic(content.grid, f.x, f.y, f.z),
+    EXPECT_NEAR(SampleTrilinear(content.grid, f.x, f.y, f.z), map.grid.interpolate_value(f), rel);
+    EXPECT_NEAR(SampleTricubic(content.grid, f.x, f.y, f.z),
                 map.grid.tricubic_interpolation(f), rel);
   }
   fs::remove(path);
@@ -121,7 +105,7 @@ TEST_F(Ccp4MapWriter, WithoutASpaceGroupTheMapIsP1) {
   map.read_ccp4_file(path);
   EXPECT_EQ(map.header_i32(23), 1);
   EXPECT_EQ(map.header_i32(24), 80);
-  EXPECT_EQ(fs::file_size(path), 1024u + 80u + 4u * values_->size());
+  EXPECT_EQ(fs::file_size(path), 1024u + 80u + 4u * model_->grid.values.size());
   fs::remove(path);
 }
 
