@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "atom_options.h"
 #include "calc/map_statistics.h"
 #include "calc/minimum_function.h"
 #include "commands.h"
+#include "files/ccp4_map_writer.h"
 #include "files/grd_writer.h"
 #include "structure_loading.h"
 #include "view/number_format.h"
@@ -25,7 +27,8 @@ const char* const MapUsage =
     "  deviation from the mean) of the map calculated.\n";
 
 const char* const MapOwnUsage =
-    "  --grd OUT           write the map as a GRD file\n"
+    "  --grd OUT           write the map as a GRD file (every second grid point)\n"
+    "  --ccp4 OUT          write the map as a CCP4/MRC file (the full grid, mode 2)\n"
     "  --smf               the Patterson map, then its symmetry minimum function\n"
     "  --imf X,Y,Z         the Patterson map, then its image minimum function about\n"
     "                      the fractional position X, Y, Z\n"
@@ -35,6 +38,7 @@ struct MapCommandOptions {
   MapOptions map;
   AtomMapOptions atoms;
   std::string grdPath;
+  std::string ccp4Path;
   bool symmetryMinimum = false;
   bool imageMinimum = false;
   float atom[3] = {0, 0, 0};  ///< the position of --imf
@@ -87,6 +91,9 @@ int RunMap(const Args& args) {
     if (a == "--grd") {
       if (i + 1 >= args.size()) return Fail("--grd needs a value");
       options.grdPath = args[++i];
+    } else if (a == "--ccp4") {
+      if (i + 1 >= args.size()) return Fail("--ccp4 needs a value");
+      options.ccp4Path = args[++i];
     } else if (a == "--smf") {
       options.symmetryMinimum = true;
     } else if (a == "--imf") {
@@ -134,6 +141,19 @@ int RunMap(const Args& args) {
   if (!options.grdPath.empty() &&
       WriteGrdFile(model.grid, model.crystal.cell(), options.grdPath) != 1) {
     return Fail("cannot write the GRD file '" + options.grdPath + "'");
+  }
+  if (!options.ccp4Path.empty()) {
+    Ccp4MapContent content;
+    content.grid = GridView(model.grid);
+    content.cell = model.crystal.cell();
+    // Patterson maps and minimum functions do not have the structure's
+    // symmetry: they are written as P 1.
+    if (model.grid.kind == MapKind::Fourier) {
+      content.spaceGroup = SpaceGroupForMap(TrimmedSymbol(model.crystal.spaceGroupHM),
+                                            model.crystal.spaceGroupHall);
+    }
+    const zelka::Status written = zelka::WriteCcp4MapFile(content, options.ccp4Path);
+    if (!written) return Fail("cannot write the CCP4 map: " + written.reason());
   }
   return 0;
 }

@@ -13,7 +13,10 @@
 #include "atom_options.h"
 #include "calc/grid_map.h"
 #include "canvas/section_painter.h"
+#include "calc/map_statistics.h"
+#include "canvas/section_figure.h"
 #include "commands.h"
+#include "figure_options.h"
 #include "model/crystal.h"
 #include "model/rounding.h"
 #include "structure_loading.h"
@@ -27,7 +30,7 @@ namespace zelka {
 namespace {
 
 const char* const SectionUsage =
-    "Usage: zelka-cli section STRUCTURE [options] --png OUT\n"
+    "Usage: zelka-cli section STRUCTURE [options] --png OUT | --svg OUT\n"
     "  Loads STRUCTURE, prepares the view as the window does after a load (the\n"
     "  section through the cell centre parallel to a and b), calculates the grid\n"
     "  map when reflections are loaded, navigates, and writes the picture without\n"
@@ -70,6 +73,7 @@ struct SectionOptions {
   bool cursorGiven = false;
   int cursorX = 0, cursorY = 0;
   std::string png;
+  FigureCommandOptions figure;
 };
 
 // A refused argument or a failed step, with the reason printed.
@@ -87,6 +91,7 @@ void PrintUsage(std::FILE* to) {
   std::fputs(shared.c_str(), to);
   std::fputs(AtomMapOptionsUsage, to);
   std::fputs(SectionOwnUsage, to);
+  std::fputs(FigureOptionsUsage, to);
 }
 
 float Number(const std::string& option, const std::string& text) {
@@ -157,6 +162,9 @@ SectionOptions ParseArgs(const Args& args, bool& help) {
         a == "--block" ? OptionParse::NotMine : ParseMapOption(args, i, o.map, error);
     if (parsed == OptionParse::Bad) throw SectionError{error};
     if (parsed == OptionParse::Taken) continue;
+    const FigureParse figureParsed = ParseFigureOption(args, i, o.figure, error);
+    if (figureParsed == FigureParse::Bad) throw SectionError{error};
+    if (figureParsed == FigureParse::Taken) continue;
     const bool flag =
         a == "--fourier" || a == "--negative" || a == "--no-atoms" || a == "--no-cell";
     if (flag) {
@@ -201,7 +209,27 @@ SectionOptions ParseArgs(const Args& args, bool& help) {
       throw SectionError{"unknown argument '" + a + "'"};
     }
   }
+  o.figure.Settle();
   return o;
+}
+
+// The picture as a figure: contours, shading, legend; PNG at the asked scale
+// and SVG.
+void WriteFigure(const SectionOptions& o, MapModel& model, const AtomList& atoms, int flags) {
+  UpdateFrame(model);
+  const MapStatistics stats = ComputeMapStatistics(GridView(model.grid));
+  auto figure = zelka::BuildSectionFigure(model, flags, o.figure.figure, stats,
+                                          QSize(o.width, o.height));
+  if (!figure) throw SectionError{figure.reason()};
+  if (!o.png.empty()) {
+    const zelka::Status png =
+        zelka::WriteFigurePng(o.png, *figure, model, atoms, flags, o.figure.imageScale);
+    if (!png) throw SectionError{"cannot write the PNG file: " + png.reason()};
+  }
+  if (!o.figure.svg.empty()) {
+    const zelka::Status svg = zelka::WriteFigureSvg(o.figure.svg, *figure, model, atoms, flags);
+    if (!svg) throw SectionError{"cannot write the SVG file: " + svg.reason()};
+  }
 }
 
 int Run(const Args& args) {
@@ -211,7 +239,7 @@ int Run(const Args& args) {
     PrintUsage(stdout);
     return 0;
   }
-  if (o.map.structure.empty() || o.png.empty()) {
+  if (o.map.structure.empty() || (o.png.empty() && o.figure.svg.empty())) {
     PrintUsage(stderr);
     return 1;
   }
@@ -248,6 +276,7 @@ int Run(const Args& args) {
   ResetFrame(model);
   RefreshView(model, centreX, centreY);
   ApplyViewOptions(model, o.view);
+  model.display.gridSampling = o.figure.sampling;
   ResetFrame(model);
   std::string readout = RefreshView(model, centreX, centreY);
 
@@ -255,6 +284,8 @@ int Run(const Args& args) {
     if (Status made = CalculateMap(map, model); !made) throw SectionError{made.reason()};
     SetDensityScale(model, o.view.scale);
     model.display.densityMode = o.fourier ? DensityMode::Fourier : DensityMode::Grid;
+  } else if (o.figure.figure.contours.enabled) {
+    throw SectionError{"--contours: no reflections loaded, so there is no density to contour"};
   } else if (o.fourier || o.map.mapOptionGiven) {
     std::fputs("zelka-cli section: no reflections loaded, so no density is drawn\n", stderr);
   }
@@ -285,13 +316,17 @@ int Run(const Args& args) {
   char name[] = "zelka-cli";
   char* argv[] = {name, nullptr};
   QGuiApplication app(argc, argv);
-  QImage image(o.width, o.height, QImage::Format_RGB32);
-  if (image.isNull())
-    throw SectionError{"no memory for an image of " + std::to_string(o.width) + "x" +
-                       std::to_string(o.height)};
-  DrawSectionView(model, atoms, flags, image, image.rect());
-  if (!image.save(QString::fromStdString(o.png), "PNG"))
-    throw SectionError{"cannot write the PNG file '" + o.png + "'"};
+  if (o.figure.WantsFigure()) {
+    WriteFigure(o, model, atoms, flags);
+  } else {
+    QImage image(o.width, o.height, QImage::Format_RGB32);
+    if (image.isNull())
+      throw SectionError{"no memory for an image of " + std::to_string(o.width) + "x" +
+                         std::to_string(o.height)};
+    DrawSectionView(model, atoms, flags, image, image.rect());
+    if (!image.save(QString::fromStdString(o.png), "PNG"))
+      throw SectionError{"cannot write the PNG file '" + o.png + "'"};
+  }
 
   std::printf("%s\n", readout.c_str());
   std::printf("%s\n", StatusLine(model.crystal, model.grid, '.', model.reflections.count(),

@@ -32,21 +32,22 @@ Qt::PenStyle ToQtStyle(PenStyle style) {
   return Qt::SolidLine;
 }
 
-// A one-pixel pen without antialiasing, so that lines hit whole pixels.
-void SetPen(QPainter& painter, RgbColor color, PenStyle style) {
+// A one-pixel pen (width 0: one device pixel at any scale) without
+// antialiasing, so that lines hit whole pixels.
+void SetPen(QPainter& painter, RgbColor color, PenStyle style, qreal width = 0) {
   QPen pen(ToQColor(color));
-  pen.setWidth(0);
+  pen.setWidthF(width);
   pen.setStyle(ToQtStyle(style));
   painter.setPen(pen);
 }
 
-void DrawLine(QPainter& painter, const OverlayLine& line) {
-  SetPen(painter, line.color, line.style);
+void DrawLine(QPainter& painter, const OverlayLine& line, qreal width = 0) {
+  SetPen(painter, line.color, line.style, width);
   painter.drawLine(line.x1, line.y1, line.x2, line.y2);
 }
 
-void PaintAtoms(QPainter& painter, const MapModel& model, const AtomList& atoms) {
-  SetPen(painter, AtomColor, PenStyle::Solid);
+void PaintAtoms(QPainter& painter, const MapModel& model, const AtomList& atoms, qreal width) {
+  SetPen(painter, AtomColor, PenStyle::Solid, width);
   // Fonts exist only inside a GUI application; without one the circles are
   // drawn without their labels.
   const bool labels = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
@@ -94,11 +95,16 @@ void DrawSectionView(MapModel& model, const AtomList& atoms, int flags, QImage& 
   if (flags & DrawSection) StretchBitmap(RenderDensityImage(model, flags, summation), image, rect);
   if (!(flags & (DrawAtoms | DrawCell))) return;
   QPainter painter(&image);
+  PaintSectionOverlays(painter, model, atoms, flags);
+}
+
+void PaintSectionOverlays(QPainter& painter, const MapModel& model, const AtomList& atoms,
+                          int flags, qreal penWidth) {
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setBrush(Qt::NoBrush);
-  if (flags & DrawAtoms) PaintAtoms(painter, model, atoms);
+  if (flags & DrawAtoms) PaintAtoms(painter, model, atoms, penWidth);
   if (flags & DrawCell) {
-    for (const OverlayLine& line : CellOutline(model)) DrawLine(painter, line);
+    for (const OverlayLine& line : CellOutline(model)) DrawLine(painter, line, penWidth);
   }
 }
 

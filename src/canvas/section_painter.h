@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 
 #include "model/atom_list.h"
@@ -19,6 +20,13 @@ namespace zelka {
 /// near the plane; with DrawCell the cell outline.
 void DrawSectionView(MapModel& model, const AtomList& atoms, int flags, QImage& image,
                      const QRect& rect, FourierSummation summation = FourierSummation::Parallel);
+
+/// Paints the atoms near the plane (DrawAtoms) and the cell outline (DrawCell)
+/// under the current frame, without antialiasing. A pen width of 0 draws
+/// lines one device pixel wide at any scale; a width above 0 is in picture
+/// pixels and scales with the painter.
+void PaintSectionOverlays(QPainter& painter, const MapModel& model, const AtomList& atoms,
+                          int flags, qreal penWidth = 0);
 
 /// Copies the bitmap onto `rect` of the image, each image pixel taking the
 /// bitmap pixel it falls on (pixels repeated or dropped, never blended).

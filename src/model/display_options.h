@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "model/periodic_grid.h"
+
 namespace zelka {
 
 /// Draw flags passed from the repaint to the renderer.
@@ -37,6 +39,9 @@ struct DisplayOptions {
   int colorLevels = 512;
   float densityScale = 1.0f;  ///< colour levels per unit density
   DensityMode densityMode = DensityMode::None;
+  /// How the grid map is read between its points for the section and the
+  /// read-out.
+  GridSampling gridSampling = GridSampling::Nearest;
   std::array<RgbColor, 4> cellEdgeColors{0x808080, 0xFF0000, 0x008000, 0x0000FF};
 };
 

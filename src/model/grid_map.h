@@ -22,6 +22,7 @@ enum class MapKind {
 struct MapStatistics {
   float min = 0;
   float max = 0;
+  float mean = 0;
   float rms = 0;  ///< root mean square deviation from the mean (sigma)
 };
 

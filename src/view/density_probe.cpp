@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "model/rounding.h"
+#include "view/grid_sampling.h"
 #include "view/section_frame.h"
 
 namespace zelka {
@@ -40,8 +41,16 @@ float SumOverSlab(const Mat3f& toFraction, Vec3f p, float layerStep, int layers,
 }  // namespace
 
 float GridValueAt(const GridMap& grid, const Mat3f& toFraction, const Vec3f& point, float layerStep,
-                  int layers, Vec3f* lastFraction) {
+                  int layers, Vec3f* lastFraction, GridSampling sampling) {
   if (!grid.calculated) return 0;
+  if (sampling != GridSampling::Nearest) {
+    const PeriodicGrid view = GridView(grid);
+    return SumOverSlab(toFraction, point, layerStep, layers, false, lastFraction,
+                       [&](Vec3f& f, float sum) {
+                         for (float& c : f) c = WrapIntoCell(c);
+                         return sum + SampleGrid(view, sampling, f[0], f[1], f[2]);
+                       });
+  }
   return SumOverSlab(toFraction, point, layerStep, layers, false, lastFraction,
                      [&](Vec3f& f, float sum) {
                        for (float& c : f) c = WrapIntoCell(c);
@@ -82,7 +91,8 @@ float FourierValueAt(const FourierTerms& terms, const Mat3f& toFraction, const V
 
 float GridValueAtProbe(MapModel& model) {
   return GridValueAt(model.grid, model.frame.toFraction, model.frame.probePoint,
-                     model.frame.stepPixels, model.display.depthLayers, &model.frame.probeFraction);
+                     model.frame.stepPixels, model.display.depthLayers, &model.frame.probeFraction,
+                     model.display.gridSampling);
 }
 
 float FourierValueAtProbe(MapModel& model) {

@@ -11,11 +11,13 @@ namespace zelka {
 /// rounded cell corner), with `toFraction` mapping frame offsets to fractions.
 /// Layers k = -layers ... layers lie k * layerStep from the point along frame
 /// z; with layers > 0 their sum is divided by layers (not by 2 * layers + 1).
-/// The nearest grid point is taken, without interpolation. Returns 0 without a
-/// grid map. When lastFraction is not null it receives the fractional
-/// coordinates (in [0, 1)) of the last layer sampled.
+/// Each layer reads the grid by `sampling`: the nearest grid point, or
+/// trilinear or tricubic interpolation. Returns 0 without a grid map. When
+/// lastFraction is not null it receives the fractional coordinates (in [0, 1))
+/// of the last layer sampled.
 float GridValueAt(const GridMap& grid, const Mat3f& toFraction, const Vec3f& point, float layerStep,
-                  int layers, Vec3f* lastFraction = nullptr);
+                  int layers, Vec3f* lastFraction = nullptr,
+                  GridSampling sampling = GridSampling::Nearest);
 
 /// Density by summation over the Fourier terms at the same slab of layers as
 /// GridValueAt. Coordinates are quantised to 1/1024 of a cell edge and the
@@ -30,7 +32,7 @@ float FourierValueAt(const FourierTerms& terms, const Mat3f& toFraction, const V
 float AddFourierTerms(const FourierTerms& terms, const Vec3i& X, float sum);
 
 /// GridValueAt at model.frame.probePoint with the frame's toFraction,
-/// stepPixels and depthLayers; writes model.frame.probeFraction.
+/// stepPixels, depthLayers and gridSampling; writes model.frame.probeFraction.
 float GridValueAtProbe(MapModel& model);
 
 /// FourierValueAt at model.frame.probePoint with the frame's toFraction,

@@ -223,7 +223,8 @@ void SampleSection(const MapModel& model, FourierSummation summation, int bw, in
       } else {
         for (int j = 0; j < n; ++j) {
           values[j] =
-              GridValueAt(model.grid, s.toFraction, s.Point(bx + j, by), s.layerStep, s.layers);
+              GridValueAt(model.grid, s.toFraction, s.Point(bx + j, by), s.layerStep, s.layers,
+                          nullptr, model.display.gridSampling);
         }
       }
       rowSink(by, bx, values, n);

@@ -1,0 +1,204 @@
+#include "canvas/section_figure.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QPen>
+#include <QSvgGenerator>
+#include <algorithm>
+
+#include "canvas/section_painter.h"
+#include "files/safe_file.h"
+
+namespace zelka {
+namespace {
+
+QColor ToQColor(RgbColor c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+
+QPen ContourQPen(ContourPen kind) {
+  QPen pen(ToQColor(ContourColor(kind)));
+  pen.setWidthF(1.5);
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  if (kind == ContourPen::Negative) pen.setDashPattern({4, 3});
+  if (kind == ContourPen::Zero) pen.setDashPattern({1, 2});
+  return pen;
+}
+
+void PaintContours(QPainter& painter, const SectionFigure& figure) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setBrush(Qt::NoBrush);
+  const qreal g = figure.sampleSpacing;
+  const QPointF o = figure.sampleOrigin;
+  for (const ContourLine& line : figure.contours) {
+    if (line.points.size() < 2) continue;
+    QPainterPath path;
+    path.moveTo(o.x() + g * line.points[0].x, o.y() + g * line.points[0].y);
+    for (std::size_t i = 1; i < line.points.size(); ++i)
+      path.lineTo(o.x() + g * line.points[i].x, o.y() + g * line.points[i].y);
+    if (line.closed) path.closeSubpath();
+    painter.setPen(ContourQPen(PenForLevel(line.level)));
+    painter.drawPath(path);
+  }
+  painter.restore();
+}
+
+// The reason of a failed write, beginning with the file it concerns.
+std::string NamingPath(const std::string& path, const std::string& reason) {
+  if (path.empty()) return "no file name given";
+  if (reason.find(path) != std::string::npos) return reason;
+  return path + ": " + reason;
+}
+
+// The generator states the size in millimetres, which viewers round to a
+// pixel more or less; the size in pixels shows the figure at its own size.
+QByteArray InPixels(QByteArray svg, const QSize& size) {
+  const qsizetype start = svg.indexOf("<svg width=\"");
+  const qsizetype end = start < 0 ? -1 : svg.indexOf('\n', start);
+  if (end < 0) return svg;
+  const QByteArray pixels = "<svg width=\"" + QByteArray::number(size.width()) + "\" height=\"" +
+                            QByteArray::number(size.height()) + "\"";
+  return svg.replace(start, end - start, pixels);
+}
+
+bool HaveFonts() {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+Status SaveBytes(const std::string& path, const QByteArray& bytes) {
+  std::string error;
+  const auto write = [&](std::ostream& out) {
+    out.write(bytes.constData(), bytes.size());
+    return static_cast<bool>(out);
+  };
+  if (!WriteFileSafely(path, write, &error)) return Failure{NamingPath(path, error)};
+  return {};
+}
+
+}  // namespace
+
+void PaintLegend(QPainter& painter, const SectionLegend& legend, const QSize& size) {
+  if (!legend.hasBar && legend.keys.empty()) return;
+  if (!HaveFonts()) return;
+  painter.save();
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(11);
+  painter.setFont(font);
+  const QFontMetrics metrics(font);
+  const int pad = 6, barWidth = 12, barHeight = 120, keyWidth = 24;
+  const int lineHeight = metrics.height();
+  int textWidth = 0;
+  for (const LegendTick& t : legend.bar.ticks)
+    textWidth = std::max(textWidth, metrics.horizontalAdvance(QString::fromStdString(t.text)));
+  int width = legend.hasBar ? barWidth + pad + textWidth : 0;
+  for (const LegendKey& k : legend.keys)
+    width = std::max(width, keyWidth + pad + metrics.horizontalAdvance(QString::fromStdString(k.text)));
+  const int height = (legend.hasBar ? barHeight + lineHeight : 0) +
+                     static_cast<int>(legend.keys.size()) * lineHeight;
+  const QRect box(size.width() - width - 3 * pad, pad, width + 2 * pad, height + 2 * pad);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(QPen(QColor(96, 96, 96), 1));
+  painter.setBrush(QColor(255, 255, 255, 230));
+  painter.drawRect(box);
+  painter.setBrush(Qt::NoBrush);
+  int y = box.top() + pad;
+  const int x = box.left() + pad;
+  if (legend.hasBar) {
+    const int top = y + lineHeight / 2;
+    const ColourBar& bar = legend.bar;
+    const int n = static_cast<int>(bar.colours.size());
+    // The bar as an image, high values on top, so that SVG keeps it exact.
+    QImage strip(1, n, QImage::Format_RGB32);
+    for (int i = 0; i < n; ++i) {
+      const BgrColor c = bar.colours[static_cast<std::size_t>(n - 1 - i)];
+      strip.setPixel(0, i, qRgb(c.red, c.green, c.blue));
+    }
+    painter.drawImage(QRect(x, top, barWidth, barHeight), strip);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(QRect(x, top, barWidth, barHeight));
+    for (const LegendTick& t : bar.ticks) {
+      const qreal f = bar.high > bar.low ? (bar.high - t.value) / (bar.high - bar.low) : 0;
+      const int ty = top + static_cast<int>(f * barHeight + 0.5);
+      painter.drawLine(x + barWidth, ty, x + barWidth + 3, ty);
+      painter.drawText(x + barWidth + pad, ty - lineHeight / 2 + metrics.ascent(),
+                       QString::fromStdString(t.text));
+    }
+    y += barHeight + lineHeight;
+  }
+  for (const LegendKey& k : legend.keys) {
+    const int mid = y + lineHeight / 2;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(ContourQPen(k.pen));
+    painter.drawLine(QPointF(x, mid), QPointF(x + keyWidth, mid));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::black);
+    painter.drawText(x + keyWidth + pad, y + metrics.ascent(), QString::fromStdString(k.text));
+    y += lineHeight;
+  }
+  painter.restore();
+}
+
+void PaintSectionFigure(QPainter& painter, const SectionFigure& figure, const MapModel& model,
+                        const AtomList& atoms, int flags) {
+  const QRect area(QPoint(0, 0), figure.size);
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (figure.shading.isNull()) painter.fillRect(area, Qt::white);
+  else painter.drawImage(area, figure.shading);
+  painter.restore();
+  PaintContours(painter, figure);
+  painter.save();
+  PaintSectionOverlays(painter, model, atoms, flags, 1.0);
+  painter.restore();
+  if (figure.showLegend) PaintLegend(painter, figure.legend, figure.size);
+}
+
+QImage RenderSectionFigure(const SectionFigure& figure, const MapModel& model,
+                           const AtomList& atoms, int flags, int scale) {
+  scale = std::max(scale, 1);
+  QImage image(figure.size * scale, QImage::Format_RGB32);
+  if (image.isNull()) return image;
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.scale(scale, scale);
+  PaintSectionFigure(painter, figure, model, atoms, flags);
+  painter.end();
+  return image;
+}
+
+Status WriteFigurePng(const std::string& path, const SectionFigure& figure,
+                      const MapModel& model, const AtomList& atoms, int flags, int scale) {
+  const QImage image = RenderSectionFigure(figure, model, atoms, flags, scale);
+  if (image.isNull()) {
+    return Failure{path + ": no memory for a picture of " +
+                   std::to_string(figure.size.width() * scale) + "x" +
+                   std::to_string(figure.size.height() * scale) + " pixels"};
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return Failure{path + ": the PNG could not be encoded"};
+  return SaveBytes(path, bytes);
+}
+
+Status WriteFigureSvg(const std::string& path, const SectionFigure& figure,
+                      const MapModel& model, const AtomList& atoms, int flags) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(figure.size);
+  svg.setViewBox(QRect(QPoint(0, 0), figure.size));
+  svg.setTitle(QStringLiteral("Zelka section"));
+  QPainter painter;
+  if (!painter.begin(&svg)) return Failure{path + ": the SVG could not be started"};
+  PaintSectionFigure(painter, figure, model, atoms, flags);
+  painter.end();
+  return SaveBytes(path, InPixels(bytes, figure.size));
+}
+
+}  // namespace zelka

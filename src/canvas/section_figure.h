@@ -1,0 +1,55 @@
+/// @file
+/// @brief A section as a figure: shading, contour lines, atoms, cell and
+/// legend, painted onto any device (image or SVG) and exported as PNG or SVG.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
+#include <QSize>
+#include <string>
+#include <vector>
+
+#include "model/atom_list.h"
+#include "model/map_model.h"
+#include "model/result.h"
+#include "view/contour_lines.h"
+#include "view/section_legend.h"
+
+namespace zelka {
+
+/// The parts of a figure beyond the atoms and the cell, in picture pixels.
+struct SectionFigure {
+  QSize size;                        ///< the picture as on screen
+  QImage shading;                    ///< the density image over the picture; null: white
+  std::vector<ContourLine> contours; ///< in sample units
+  qreal sampleSpacing = 1;           ///< picture pixels from one sample to the next
+  QPointF sampleOrigin;              ///< picture pixel of sample (0, 0)
+  bool showLegend = false;
+  SectionLegend legend;
+};
+
+/// Paints the figure in picture pixels (the painter may scale them): the
+/// shading without smoothing, the contour lines antialiased (positive solid,
+/// negative dashed, zero dotted), the atoms and cell by `flags` with lines one
+/// picture pixel wide, and the legend in the top right corner. The model's
+/// frame must be current.
+void PaintSectionFigure(QPainter& painter, const SectionFigure& figure, const MapModel& model,
+                        const AtomList& atoms, int flags);
+
+/// Paints only the legend, in the top right corner of a picture of `size`.
+void PaintLegend(QPainter& painter, const SectionLegend& legend, const QSize& size);
+
+/// The figure at `scale` times its size (RGB32); null when out of memory.
+QImage RenderSectionFigure(const SectionFigure& figure, const MapModel& model,
+                           const AtomList& atoms, int flags, int scale);
+
+/// Writes the figure as PNG at `scale` times its size, or as SVG (vectors for
+/// lines, atoms and labels; the shading as an embedded image). An existing file
+/// is replaced only once the whole picture is written.
+Status WriteFigurePng(const std::string& path, const SectionFigure& figure,
+                      const MapModel& model, const AtomList& atoms, int flags, int scale);
+Status WriteFigureSvg(const std::string& path, const SectionFigure& figure,
+                      const MapModel& model, const AtomList& atoms, int flags);
+
+}  // namespace zelka

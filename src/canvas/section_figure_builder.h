@@ -1,0 +1,46 @@
+/// @file
+/// @brief Assembles the figure of the current section: the samples of the
+/// density image become its shading and its contour lines, placed where the
+/// samples were taken, with the legend that describes both.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include "calc/map_statistics.h"
+#include "canvas/section_figure.h"
+#include "model/map_model.h"
+#include "model/result.h"
+#include "view/contour_levels.h"
+
+namespace zelka {
+
+/// What the user asked the figure to show beyond the plain section.
+struct FigureOptions {
+  bool shading = true;        ///< the colour shading of the density
+  ContourSettings contours;   ///< contour lines, when enabled
+  bool legend = false;        ///< the colour bar and contour key
+
+  /// Anything beyond the plain section picture.
+  bool Any() const { return contours.enabled || !shading || legend; }
+};
+
+/// The figure of the section under the current frame (UpdateFrame must have
+/// run) for a picture of `size`: with a density source, the samples of the
+/// density image (SectionSamples) give the shading (with DrawDensity in
+/// `flags` and options.shading; the same colours as RenderDensityImage) and
+/// the contour lines at the levels of options.contours within the range of
+/// the map and the section; `map` gives sigma. Fails when the contour levels
+/// are refused (sigma levels without a map sigma, or too many levels).
+Result<SectionFigure> BuildSectionFigure(const MapModel& model, int flags,
+                                         const FigureOptions& options, const MapStatistics& map,
+                                         QSize size);
+
+/// Draws the section onto the whole of `image` as the window shows it: without
+/// any figure option exactly DrawSectionView; otherwise UpdateFrame and the
+/// figure at its own size. On a failure (refused contour levels) the plain
+/// picture is drawn and the reason returned.
+Status DrawSectionPicture(MapModel& model, const AtomList& atoms, int flags, QImage& image,
+                          const FigureOptions& options, const MapStatistics& map);
+
+}  // namespace zelka

@@ -1,0 +1,96 @@
+#include "ui/export_commands.h"
+
+#include <QString>
+#include <vector>
+
+#include "canvas/section_figure.h"
+#include "files/ccp4_map_writer.h"
+#include "files/grd_writer.h"
+#include "ui/file_dialogs.h"
+#include "ui/message_boxes.h"
+#include "view/section_frame.h"
+
+namespace zelka {
+namespace {
+
+int Scale(ImageFormat format) {
+  switch (format) {
+    case ImageFormat::Png2x:
+      return 2;
+    case ImageFormat::Png4x:
+      return 4;
+    case ImageFormat::Png1x:
+    case ImageFormat::Svg:
+      break;
+  }
+  return 1;
+}
+
+}  // namespace
+
+zelka::Status ExportSectionImage(const SectionSnapshot& section, const std::string& path,
+                                 ImageFormat format) {
+  if (section.model == nullptr || section.atoms == nullptr || section.size.isEmpty())
+    return zelka::Failure{path + ": there is no section to export"};
+  MapModel& model = *section.model;
+  UpdateFrame(model);
+  auto figure =
+      zelka::BuildSectionFigure(model, section.flags, section.look.figure, section.stats, section.size);
+  if (!figure) return zelka::Failure{figure.reason()};
+  if (format == ImageFormat::Svg)
+    return zelka::WriteFigureSvg(path, *figure, model, *section.atoms, section.flags);
+  return zelka::WriteFigurePng(path, *figure, model, *section.atoms, section.flags, Scale(format));
+}
+
+void RunExportImage(QWidget* parent, const SectionSnapshot& section, ImageFormat format) {
+  FileDialogRequest request;
+  request.save = true;
+  const bool svg = format == ImageFormat::Svg;
+  request.title = svg ? QStringLiteral("Export Image as SVG")
+                      : QStringLiteral("Export Image as PNG (%1x)").arg(Scale(format));
+  request.defaultExtension = svg ? QStringLiteral("svg") : QStringLiteral("png");
+  request.fileName = svg ? QStringLiteral("*.svg") : QStringLiteral("*.png");
+  request.filter = svg ? QStringLiteral("SVG drawings (*.svg)") : QStringLiteral("PNG images (*.png)");
+  const QString name = RunFileDialog(parent, request);
+  if (name.isEmpty()) return;
+  const zelka::Status written = ExportSectionImage(section, name.toStdString(), format);
+  if (!written) ShowErrorBox(QString::fromStdString(written.reason()));
+}
+
+zelka::Status SaveMap(const MapModel& model, const std::string& path, MapFormat format) {
+  if (!model.grid.HoldsMap()) return zelka::Failure{path + ": no grid map has been calculated"};
+  if (format == MapFormat::Grd) {
+    std::string error;
+    if (WriteGrdFile(model.grid, model.crystal.cell(), path, &error) != 1)
+      return zelka::Failure{error.find(path) == std::string::npos ? path + ": " + error : error};
+    return {};
+  }
+  zelka::Ccp4MapContent content;
+  content.grid = zelka::GridView(model.grid);
+  content.cell = model.crystal.cell();
+  // Patterson maps and minimum functions lack the structure's symmetry.
+  if (model.grid.kind == zelka::MapKind::Fourier) {
+    content.spaceGroup = zelka::SpaceGroupForMap(TrimmedSymbol(model.crystal.spaceGroupHM),
+                                                 model.crystal.spaceGroupHall);
+  }
+  return zelka::WriteCcp4MapFile(content, path);
+}
+
+void RunSaveMapAs(QWidget* parent, const MapModel& model) {
+  FileDialogRequest request;
+  request.save = true;
+  request.title = QStringLiteral("Save Map As");
+  request.defaultExtension = QStringLiteral("ccp4");
+  request.fileName = QStringLiteral("*.ccp4");
+  // One filter: the dialog seam takes a single one. The extension chooses.
+  request.filter = QStringLiteral(
+      "CCP4 map at full resolution or GRD map at half resolution (*.ccp4 *.map *.mrc *.grd)");
+  const QString name = RunFileDialog(parent, request);
+  if (name.isEmpty()) return;
+  const MapFormat format =
+      name.endsWith(QStringLiteral(".grd"), Qt::CaseInsensitive) ? MapFormat::Grd : MapFormat::Ccp4;
+  const zelka::Status saved = SaveMap(model, name.toStdString(), format);
+  if (!saved) ShowErrorBox(QString::fromStdString(saved.reason()));
+}
+
+}  // namespace zelka

@@ -1,0 +1,48 @@
+/// @file
+/// @brief File > "Export Image" (PNG at 1x, 2x or 4x, or SVG) and
+/// File > "Save Map As..." (CCP4 at full resolution or GRD at half).
+#pragma once
+
+#include <QSize>
+#include <string>
+
+#include "calc/map_statistics.h"
+#include "model/atom_list.h"
+#include "model/map_model.h"
+#include "model/result.h"
+#include "ui/section_look.h"
+
+class QWidget;
+
+namespace zelka {
+
+/// The section as the window shows it, for an export.
+struct SectionSnapshot {
+  MapModel* model = nullptr;
+  const AtomList* atoms = nullptr;
+  int flags = 0;  ///< the draw flags of the last repaint
+  SectionLook look;
+  QSize size;     ///< the picture on screen
+  zelka::MapStatistics stats;  ///< of the grid map, for sigma
+};
+
+enum class ImageFormat { Png1x, Png2x, Png4x, Svg };
+enum class MapFormat { Ccp4, Grd };
+
+/// Writes the section's figure (without the cursor cross) to `path`.
+zelka::Status ExportSectionImage(const SectionSnapshot& section, const std::string& path,
+                                 ImageFormat format);
+
+/// Asks for a file name and exports; a failure is shown in an error box.
+void RunExportImage(QWidget* parent, const SectionSnapshot& section, ImageFormat format);
+
+/// Writes the grid map of the model: CCP4 with every grid point (the space
+/// group of the structure, P 1 for Patterson maps and minimum functions), or
+/// GRD with every second point.
+zelka::Status SaveMap(const MapModel& model, const std::string& path, MapFormat format);
+
+/// Asks for a file name, with the format chosen by the filter; CCP4 unless the
+/// name ends in .grd. A failure is shown in an error box.
+void RunSaveMapAs(QWidget* parent, const MapModel& model);
+
+}  // namespace zelka

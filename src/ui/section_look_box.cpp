@@ -1,0 +1,100 @@
+#include "ui/section_look_box.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace zelka {
+namespace {
+
+QString Number(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", static_cast<double>(v));
+  return QString::fromLatin1(text);
+}
+
+}  // namespace
+
+SectionLookBox::SectionLookBox(QWidget* parent) : QGroupBox(QStringLiteral("Contours and shading"), parent) {
+  setObjectName(QStringLiteral("sectionLookBox"));
+  auto* grid = new QGridLayout(this);
+  contoursCheck = new QCheckBox(QStringLiteral("Contours"), this);
+  contoursCheck->setObjectName(QStringLiteral("contoursCheck"));
+  unitCombo = new QComboBox(this);
+  unitCombo->setObjectName(QStringLiteral("contourUnitCombo"));
+  unitCombo->addItems({QStringLiteral("sigma"), QStringLiteral("e/A^3")});
+  firstEdit = new QLineEdit(this);
+  firstEdit->setObjectName(QStringLiteral("contourFirstEdit"));
+  stepEdit = new QLineEdit(this);
+  stepEdit->setObjectName(QStringLiteral("contourStepEdit"));
+  zeroCheck = new QCheckBox(QStringLiteral("Zero line"), this);
+  zeroCheck->setObjectName(QStringLiteral("zeroLineCheck"));
+  shadingCheck = new QCheckBox(QStringLiteral("Shading"), this);
+  shadingCheck->setObjectName(QStringLiteral("shadingCheck"));
+  legendCheck = new QCheckBox(QStringLiteral("Legend"), this);
+  legendCheck->setObjectName(QStringLiteral("legendCheck"));
+  samplingCombo = new QComboBox(this);
+  samplingCombo->setObjectName(QStringLiteral("samplingCombo"));
+  samplingCombo->addItems({QStringLiteral("Nearest point"), QStringLiteral("Interpolate"),
+                           QStringLiteral("Tricubic")});
+  keepFourierCheck = new QCheckBox(QStringLiteral("Keep Fourier"), this);
+  keepFourierCheck->setObjectName(QStringLiteral("keepFourierCheck"));
+  keepFourierCheck->setToolTip(
+      QStringLiteral("The Fourier section stays on when the plane moves or turns"));
+
+  grid->addWidget(contoursCheck, 0, 0);
+  grid->addWidget(unitCombo, 0, 1);
+  grid->addWidget(zeroCheck, 0, 2);
+  grid->addWidget(new QLabel(QStringLiteral("First"), this), 1, 0);
+  grid->addWidget(firstEdit, 1, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Step"), this), 2, 0);
+  grid->addWidget(stepEdit, 2, 1);
+  grid->addWidget(shadingCheck, 1, 2);
+  grid->addWidget(legendCheck, 2, 2);
+  grid->addWidget(new QLabel(QStringLiteral("Grid map"), this), 3, 0);
+  grid->addWidget(samplingCombo, 3, 1);
+  grid->addWidget(keepFourierCheck, 3, 2);
+  setLook(SectionLook{});
+}
+
+void SectionLookBox::setLook(const SectionLook& look) {
+  const zelka::ContourSettings& c = look.figure.contours;
+  contoursCheck->setChecked(c.enabled);
+  unitCombo->setCurrentIndex(c.unit == zelka::ContourUnit::Sigma ? 0 : 1);
+  firstEdit->setText(Number(c.first));
+  stepEdit->setText(Number(c.step));
+  zeroCheck->setChecked(c.zeroLine);
+  shadingCheck->setChecked(look.figure.shading);
+  legendCheck->setChecked(look.figure.legend);
+  samplingCombo->setCurrentIndex(static_cast<int>(look.sampling));
+  keepFourierCheck->setChecked(look.keepFourier);
+}
+
+zelka::Result<SectionLook> SectionLookBox::look() const {
+  SectionLook look;
+  zelka::ContourSettings& c = look.figure.contours;
+  c.enabled = contoursCheck->isChecked();
+  c.unit = unitCombo->currentIndex() == 0 ? zelka::ContourUnit::Sigma : zelka::ContourUnit::Absolute;
+  bool ok = false;
+  c.first = firstEdit->text().trimmed().toFloat(&ok);
+  if (!ok || !(c.first >= 0) || std::isinf(c.first))
+    return zelka::Failure{"Contours: the first level '" + firstEdit->text().toStdString() +
+                          "' must be a number not below 0"};
+  c.step = stepEdit->text().trimmed().toFloat(&ok);
+  if (!ok || !(c.step > 0) || std::isinf(c.step))
+    return zelka::Failure{"Contours: the step '" + stepEdit->text().toStdString() +
+                          "' must be a number above 0"};
+  c.zeroLine = zeroCheck->isChecked();
+  look.figure.shading = shadingCheck->isChecked();
+  look.figure.legend = legendCheck->isChecked();
+  look.sampling = static_cast<zelka::GridSampling>(std::clamp(samplingCombo->currentIndex(), 0, 2));
+  look.keepFourier = keepFourierCheck->isChecked();
+  return look;
+}
+
+}  // namespace zelka
