@@ -1,5 +1,7 @@
 #include "view/section_image.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -44,21 +46,21 @@ SampleFrame MakeSampleFrame(const MapModel& model) {
   return s;
 }
 
-// Runs rowTask(row) for every row, spread over the cores; each row is taken
-// by exactly one thread.
-void ForEachRow(int rows, const std::function<void(int)>& rowTask) {
+// Runs task(i) for i = 0 ... count - 1, spread over the cores; each i is
+// taken by exactly one thread.
+void ForEachTask(int count, const std::function<void(int)>& task) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const int threads = std::min(rows, static_cast<int>(std::min(cores, 64u)));
+  const int threads = std::min(count, static_cast<int>(std::min(cores, 64u)));
   std::atomic<int> next{0};
   auto work = [&] {
-    for (int row = next++; row < rows; row = next++) rowTask(row);
+    for (int i = next++; i < count; i = next++) task(i);
   };
   std::vector<std::thread> pool;
   for (int i = 1; i < threads; ++i) {
     try {
       pool.emplace_back(work);
     } catch (const std::system_error&) {
-      break;  // fewer threads: the others take their rows
+      break;  // fewer threads: the others take their tasks
     }
   }
   work();
@@ -88,13 +90,16 @@ struct TermArrays {
 
 constexpr int BlockSamples = 32;
 
+using BlockKernel = void (*)(const TermArrays&, const float*, const std::uint32_t*,
+                             const std::uint32_t*, const std::uint32_t*, float*);
+
 // Adds every term, in list order, to the running sums of a block of samples
 // at the quantised points (X0, X1, X2): for each sample the same operations in
-// the same order as AddFourierTerms, so the sums agree bit for bit. The lanes
-// are independent, which lets the compiler vectorise across them (with AVX2
-// gathers where the processor has them). No clone may enable FMA: a fused
-// multiply-add rounds once where the plain sum rounds twice.
-__attribute__((target_clones("avx2", "default"), optimize("O3"))) void AddTermsToBlock(
+// the same order as AddFourierTerms (the product a * cos rounded, then the
+// sum), so the sums agree bit for bit. The lanes are independent. No version
+// may fuse the multiply and add: a fused multiply-add rounds once where the
+// plain sum rounds twice.
+__attribute__((optimize("O3", "fp-contract=off"))) void AddTermsToBlockPortable(
     const TermArrays& terms, const float* __restrict cosTable, const std::uint32_t* __restrict X0,
     const std::uint32_t* __restrict X1, const std::uint32_t* __restrict X2,
     float* __restrict sums) {
@@ -116,27 +121,118 @@ __attribute__((target_clones("avx2", "default"), optimize("O3"))) void AddTermsT
   }
 }
 
-// Fourier values of samples bx0 .. bx0 + n - 1 of row by, as FourierValueAt
-// gives them.
-void FourierBlock(const TermArrays& terms, const SampleFrame& s, int bx0, int by, int n,
-                  float* values) {
+// The same with AVX2: four vectors of 8 samples, the cosines by gather. The
+// absolute value of the most negative integer is itself, as 0u - arg gives.
+__attribute__((target("avx2"), optimize("O3", "fp-contract=off"))) void AddTermsToBlockAvx2(
+    const TermArrays& terms, const float* cosTable, const std::uint32_t* X0,
+    const std::uint32_t* X1, const std::uint32_t* X2, float* sums) {
+  constexpr int V = 8, N = BlockSamples / V;
+  __m256i x0[N], x1[N], x2[N];
+  __m256 sum[N];
+  for (int v = 0; v < N; ++v) {
+    x0[v] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(X0 + V * v));
+    x1[v] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(X1 + V * v));
+    x2[v] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(X2 + V * v));
+    sum[v] = _mm256_loadu_ps(sums + V * v);
+  }
+  const __m256i low = _mm256_set1_epi32(1023);
+  for (int t = 0; t < terms.count; ++t) {
+    const __m256i h = _mm256_set1_epi32(static_cast<int>(terms.h[t]));
+    const __m256i k = _mm256_set1_epi32(static_cast<int>(terms.k[t]));
+    const __m256i l = _mm256_set1_epi32(static_cast<int>(terms.l[t]));
+    const __m256i p = _mm256_set1_epi32(static_cast<int>(terms.phase[t]));
+    const __m256 a = _mm256_set1_ps(terms.amp[t]);
+    for (int v = 0; v < N; ++v) {
+      const __m256i arg = _mm256_add_epi32(
+          _mm256_add_epi32(p, _mm256_mullo_epi32(h, x0[v])),
+          _mm256_add_epi32(_mm256_mullo_epi32(k, x1[v]), _mm256_mullo_epi32(l, x2[v])));
+      const __m256i index = _mm256_and_si256(_mm256_abs_epi32(arg), low);
+      const __m256 c = _mm256_i32gather_ps(cosTable, index, 4);
+      sum[v] = _mm256_add_ps(sum[v], _mm256_mul_ps(a, c));
+    }
+  }
+  for (int v = 0; v < N; ++v) _mm256_storeu_ps(sums + V * v, sum[v]);
+}
+
+// The same with AVX-512: two vectors of 16 samples. (GCC 12 warns about the
+// deliberately undefined vectors inside its AVX-512 headers.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+__attribute__((target("avx512f"), optimize("O3", "fp-contract=off"))) void AddTermsToBlockAvx512(
+    const TermArrays& terms, const float* cosTable, const std::uint32_t* X0,
+    const std::uint32_t* X1, const std::uint32_t* X2, float* sums) {
+  constexpr int V = 16, N = BlockSamples / V;
+  __m512i x0[N], x1[N], x2[N];
+  __m512 sum[N];
+  for (int v = 0; v < N; ++v) {
+    x0[v] = _mm512_loadu_si512(X0 + V * v);
+    x1[v] = _mm512_loadu_si512(X1 + V * v);
+    x2[v] = _mm512_loadu_si512(X2 + V * v);
+    sum[v] = _mm512_loadu_ps(sums + V * v);
+  }
+  const __m512i low = _mm512_set1_epi32(1023);
+  for (int t = 0; t < terms.count; ++t) {
+    const __m512i h = _mm512_set1_epi32(static_cast<int>(terms.h[t]));
+    const __m512i k = _mm512_set1_epi32(static_cast<int>(terms.k[t]));
+    const __m512i l = _mm512_set1_epi32(static_cast<int>(terms.l[t]));
+    const __m512i p = _mm512_set1_epi32(static_cast<int>(terms.phase[t]));
+    const __m512 a = _mm512_set1_ps(terms.amp[t]);
+    for (int v = 0; v < N; ++v) {
+      const __m512i arg = _mm512_add_epi32(
+          _mm512_add_epi32(p, _mm512_mullo_epi32(h, x0[v])),
+          _mm512_add_epi32(_mm512_mullo_epi32(k, x1[v]), _mm512_mullo_epi32(l, x2[v])));
+      const __m512i index = _mm512_and_si512(_mm512_abs_epi32(arg), low);
+      const __m512 c = _mm512_i32gather_ps(index, cosTable, 4);
+      sum[v] = _mm512_add_ps(sum[v], _mm512_mul_ps(a, c));
+    }
+  }
+  for (int v = 0; v < N; ++v) _mm512_storeu_ps(sums + V * v, sum[v]);
+}
+
+#pragma GCC diagnostic pop
+
+// The widest version the processor runs.
+BlockKernel ChooseBlockKernel() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return AddTermsToBlockAvx512;
+  if (__builtin_cpu_supports("avx2")) return AddTermsToBlockAvx2;
+  return AddTermsToBlockPortable;
+}
+
+// Samples first .. first + n - 1 of the bw-wide bitmap in row order.
+struct SampleRun {
+  int first, n, bw;
+  Vec3f Point(const SampleFrame& s, int j) const {
+    const int i = first + std::min(j, n - 1);  // lanes past the end repeat the last sample
+    return s.Point(i % bw, i / bw);
+  }
+};
+
+// The quantised fraction of frame point p on layer k, as FourierValueAt
+// forms it.
+Vec3i QuantisedPoint(const SampleFrame& s, Vec3f p, int k) {
+  p[2] = s.z + k * s.layerStep;
+  const Vec3f f = FrameToFraction(s.toFraction, p);
+  return {RoundHalfAway(1024 * f[0]), RoundHalfAway(1024 * f[1]), RoundHalfAway(1024 * f[2])};
+}
+
+// Fourier values of a run of samples, as FourierValueAt gives them.
+void FourierBlock(BlockKernel kernel, const TermArrays& terms, const SampleFrame& s,
+                  const SampleRun& run, float* values) {
   alignas(64) std::uint32_t X0[BlockSamples], X1[BlockSamples], X2[BlockSamples];
   alignas(64) float sums[BlockSamples];
   const int layers = std::max(s.layers, 0);
   std::fill(sums, sums + BlockSamples, 0.0f);
   for (int k = -layers; k <= layers; ++k) {
     for (int j = 0; j < BlockSamples; ++j) {
-      // Lanes past the row end repeat its last sample and are dropped.
-      Vec3f p = s.Point(bx0 + std::min(j, n - 1), by);
-      p[2] = s.z + k * s.layerStep;
-      const Vec3f f = FrameToFraction(s.toFraction, p);
-      X0[j] = static_cast<std::uint32_t>(RoundHalfAway(1024 * f[0]));
-      X1[j] = static_cast<std::uint32_t>(RoundHalfAway(1024 * f[1]));
-      X2[j] = static_cast<std::uint32_t>(RoundHalfAway(1024 * f[2]));
+      const Vec3i X = QuantisedPoint(s, run.Point(s, j), k);
+      X0[j] = static_cast<std::uint32_t>(X[0]);
+      X1[j] = static_cast<std::uint32_t>(X[1]);
+      X2[j] = static_cast<std::uint32_t>(X[2]);
     }
-    AddTermsToBlock(terms, CosineTable().data(), X0, X1, X2, sums);
+    kernel(terms, CosineTable().data(), X0, X1, X2, sums);
   }
-  for (int j = 0; j < n; ++j) values[j] = layers != 0 ? sums[j] / layers : sums[j];
+  for (int j = 0; j < run.n; ++j) values[j] = layers != 0 ? sums[j] / layers : sums[j];
 }
 
 void WriteRowColours(const float* values, int count, const LevelScale& scale, bool negative,
@@ -195,9 +291,10 @@ int ReducedHeight(const DisplayOptions& display) {
 
 namespace {
 
-// Runs the samples of the reduced bitmap row by row; rowSink(by, bx, values, n)
-// receives samples bx .. bx + n - 1 of row by. Rows may arrive from several
-// threads at once, each row from one thread.
+// Runs the samples of the reduced bitmap; rowSink(by, bx, values, n) receives
+// samples bx .. bx + n - 1 of row by. The samples are taken in runs of
+// BlockSamples in row order (a run may span rows), spread over the cores;
+// calls may come from several threads at once, for disjoint samples.
 template <typename RowSink>
 void SampleSection(const MapModel& model, FourierSummation summation, int bw, int bh,
                    const RowSink& rowSink) {
@@ -212,26 +309,46 @@ void SampleSection(const MapModel& model, FourierSummation summation, int bw, in
     }
     return;
   }
-  const TermArrays terms =
-      model.display.densityMode == DensityMode::Fourier ? TermArrays(model.terms) : TermArrays();
-  ForEachRow(bh, [&](int by) {
+  const bool fourier = model.display.densityMode == DensityMode::Fourier;
+  const TermArrays terms = fourier ? TermArrays(model.terms) : TermArrays();
+  static const BlockKernel kernel = ChooseBlockKernel();
+  const long long total = static_cast<long long>(bw) * bh;
+  const int runs = static_cast<int>((total + BlockSamples - 1) / BlockSamples);
+  ForEachTask(runs, [&](int r) {
     float values[BlockSamples];
-    for (int bx = 0; bx < bw; bx += BlockSamples) {
-      const int n = std::min(BlockSamples, bw - bx);
-      if (model.display.densityMode == DensityMode::Fourier) {
-        FourierBlock(terms, s, bx, by, n, values);
-      } else {
-        for (int j = 0; j < n; ++j) {
-          values[j] =
-              GridValueAt(model.grid, s.toFraction, s.Point(bx + j, by), s.layerStep, s.layers);
-        }
+    const int first = r * BlockSamples;
+    const SampleRun run{first, static_cast<int>(std::min<long long>(BlockSamples, total - first)), bw};
+    if (fourier) {
+      FourierBlock(kernel, terms, s, run, values);
+    } else {
+      for (int j = 0; j < run.n; ++j) {
+        values[j] = GridValueAt(model.grid, s.toFraction, run.Point(s, j), s.layerStep, s.layers);
       }
-      rowSink(by, bx, values, n);
+    }
+    // Handed on row by row.
+    for (int j = 0; j < run.n;) {
+      const int i = first + j;
+      const int count = std::min(run.n - j, bw - i % bw);
+      rowSink(i / bw, i % bw, values + j, count);
+      j += count;
     }
   });
 }
 
 }  // namespace
+
+std::vector<Vec3i> FourierSamplePoints(const MapModel& model) {
+  const int bw = ReducedWidth(model.display);
+  const int bh = ReducedHeight(model.display);
+  const SampleFrame s = MakeSampleFrame(model);
+  const int layers = std::max(s.layers, 0);
+  std::vector<Vec3i> points;
+  points.reserve(static_cast<std::size_t>(bw) * bh * (2 * layers + 1));
+  for (int by = 0; by < bh; ++by)
+    for (int bx = 0; bx < bw; ++bx)
+      for (int k = -layers; k <= layers; ++k) points.push_back(QuantisedPoint(s, s.Point(bx, by), k));
+  return points;
+}
 
 std::vector<float> SectionSamples(const MapModel& model, FourierSummation summation) {
   const int bw = ReducedWidth(model.display);
