@@ -4,10 +4,6 @@
 // and the same grid, in the same run. gemmi is a peer here only: the program
 // never uses its FFT.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -17,9 +13,8 @@
 #include <gemmi/fourier.hpp>
 
 #include "bench_data.h"
+#include "process_time.h"
 #include "calc/grid_map.h"
-
-extern char** environ;
 
 namespace {
 
@@ -135,23 +130,6 @@ BENCHMARK_CAPTURE(BM_GridMapVsGemmi, HKUST1, Hkust1)
 // what a user runs, its four lines of output sent to /dev/null:
 //   zelka-cli map porous/NAME.cif --reflections porous/NAME.calculated.fcf
 //             --coef fcalc --grid 0.15
-double ProcessSeconds(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const auto t0 = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const auto t1 = Clock::now();
-  posix_spawn_file_actions_destroy(&actions);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Seconds(t0, t1) : -1;
-}
-
 void BM_MapProcessVsGemmi(benchmark::State& state, const char* name) {
   BenchStructure s;
   if (!LoadFramework(name, s)) return state.SkipWithError("test data not found");
