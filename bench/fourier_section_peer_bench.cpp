@@ -7,7 +7,8 @@
 //             --fourier --depth 0.2 --step 0.2 --png OUT
 // The peer reads the terms and the quantised points of every layer of every
 // sample, written beforehand by this program, and writes the sums; they are
-// checked against the program's samples.
+// checked against the program's samples. With ZELKA_OLD_CLI naming an
+// earlier build, that one is timed as well.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -92,7 +93,9 @@ void BM_FourierSectionProcessVsNumpy(benchmark::State& state) {
       "--depth", "0.2",     "--step",            "0.2",          "--png",             png};
   const std::vector<std::string> peer = {
       Python, std::string(ZELKA_TEST_DATA) + "/../../scripts/fourier_section_numpy.py", in, out};
-  double ownSeconds = 0, peerSeconds = 0;
+  std::vector<std::string> old = own;
+  old[0] = OldCliPath();
+  double ownSeconds = 0, peerSeconds = 0, oldSeconds = 0;
   for (auto _ : state) {
     const double a = ProcessSeconds(own);
     const double b = ProcessSeconds(peer);
@@ -100,6 +103,7 @@ void BM_FourierSectionProcessVsNumpy(benchmark::State& state) {
     if (b < 0) return state.SkipWithError("the numpy peer failed (python3-numpy installed?)");
     ownSeconds += a;
     peerSeconds += b;
+    if (!old[0].empty()) oldSeconds += ProcessSeconds(old);
   }
   // The same samples: the peer's double-precision sums against the program's.
   const std::vector<float> samples = SectionSamples(model);
@@ -124,6 +128,11 @@ void BM_FourierSectionProcessVsNumpy(benchmark::State& state) {
                ReducedWidth(model.display), ReducedHeight(model.display),
                2 * model.display.depthLayers + 1, model.terms.count(), ownSeconds / n,
                peerSeconds / n, ownSeconds / peerSeconds, difference, largest);
+  if (!old[0].empty()) {
+    state.counters["old_process_s"] = oldSeconds / n;
+    std::fprintf(stderr, "  earlier build %.3f s, ratio to numpy %.3f, speed-up %.2f\n",
+                 oldSeconds / n, oldSeconds / peerSeconds, oldSeconds / ownSeconds);
+  }
 }
 BENCHMARK(BM_FourierSectionProcessVsNumpy)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 

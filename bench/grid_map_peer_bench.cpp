@@ -130,6 +130,7 @@ BENCHMARK_CAPTURE(BM_GridMapVsGemmi, HKUST1, Hkust1)
 // what a user runs, its four lines of output sent to /dev/null:
 //   zelka-cli map porous/NAME.cif --reflections porous/NAME.calculated.fcf
 //             --coef fcalc --grid 0.15
+// With ZELKA_OLD_CLI naming an earlier build, that one is timed as well.
 void BM_MapProcessVsGemmi(benchmark::State& state, const char* name) {
   BenchStructure s;
   if (!LoadFramework(name, s)) return state.SkipWithError("test data not found");
@@ -141,7 +142,9 @@ void BM_MapProcessVsGemmi(benchmark::State& state, const char* name) {
   const std::vector<std::string> command = {
       ZELKA_CLI, "map",   data + name + ".cif", "--reflections", data + name + ".calculated.fcf",
       "--coef",  "fcalc", "--grid",             "0.15"};
-  double own = 0, other = 0, otherCpu = 0;
+  std::vector<std::string> oldCommand = command;
+  oldCommand[0] = OldCliPath();
+  double own = 0, other = 0, otherCpu = 0, old = 0;
   float peerMax = 0;
   for (auto _ : state) {
     const double t = ProcessSeconds(command);
@@ -149,6 +152,7 @@ void BM_MapProcessVsGemmi(benchmark::State& state, const char* name) {
     own += t;
     other += PeerSeconds(peer, size, peerMax);
     otherCpu += peerCpu;
+    if (!oldCommand[0].empty()) old += ProcessSeconds(oldCommand);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["process_ms"] = 1e3 * own / n;
@@ -159,6 +163,11 @@ void BM_MapProcessVsGemmi(benchmark::State& state, const char* name) {
                "zelka-cli map %s whole process %.1f ms, gemmi transform in process %.1f ms "
                "(processor %.1f ms), ratio %.2f\n",
                name, 1e3 * own / n, 1e3 * other / n, 1e3 * otherCpu / n, own / other);
+  if (!oldCommand[0].empty()) {
+    state.counters["old_process_ms"] = 1e3 * old / n;
+    std::fprintf(stderr, "  earlier build %.1f ms, ratio to gemmi %.2f, speed-up %.2f\n",
+                 1e3 * old / n, old / other, old / own);
+  }
 }
 BENCHMARK_CAPTURE(BM_MapProcessVsGemmi, IRMOF1, Irmof1)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);

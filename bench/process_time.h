@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,4 +33,11 @@ inline double ProcessSeconds(const std::vector<std::string>& args) {
   const auto t1 = std::chrono::steady_clock::now();
   const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return ok ? std::chrono::duration<double>(t1 - t0).count() : -1;
+}
+
+/// The zelka-cli of an earlier build to time beside this one, from the
+/// environment variable ZELKA_OLD_CLI; empty when it is not set.
+inline std::string OldCliPath() {
+  const char* path = std::getenv("ZELKA_OLD_CLI");
+  return path != nullptr ? path : "";
 }
