@@ -48,40 +48,45 @@ __attribute__((optimize("O3", "fp-contract=off"))) void PortableKernel(
   }
 }
 
-// The same with AVX2: four vectors of 8 samples, the cosines by gather. The
-// absolute value of the most negative integer is itself, as 0u - arg gives.
+// The same with AVX2, 32 samples at a time in four vectors of 8 (as many as
+// its registers hold), the cosines by gather. The absolute value of the most
+// negative integer is itself, as 0u - arg gives.
 __attribute__((target("avx2"), optimize("O3", "fp-contract=off"))) void Avx2Kernel(
     const FourierTermArrays& terms, const float* cosTable, const std::uint32_t* X0,
     const std::uint32_t* X1, const std::uint32_t* X2, float* sums) {
-  constexpr int V = 8, N = FourierBlockSamples / V;
-  __m256i x0[N], x1[N], x2[N];
-  __m256 sum[N];
-  for (int v = 0; v < N; ++v) {
-    x0[v] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(X0 + V * v));
-    x1[v] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(X1 + V * v));
-    x2[v] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(X2 + V * v));
-    sum[v] = _mm256_loadu_ps(sums + V * v);
-  }
-  const __m256i low = _mm256_set1_epi32(1023);
-  for (int t = 0; t < terms.count; ++t) {
-    const __m256i h = _mm256_set1_epi32(static_cast<int>(terms.h[t]));
-    const __m256i k = _mm256_set1_epi32(static_cast<int>(terms.k[t]));
-    const __m256i l = _mm256_set1_epi32(static_cast<int>(terms.l[t]));
-    const __m256i p = _mm256_set1_epi32(static_cast<int>(terms.phase[t]));
-    const __m256 a = _mm256_set1_ps(terms.amp[t]);
+  constexpr int V = 8, N = 4;
+  static_assert(FourierBlockSamples % (V * N) == 0);
+  for (int group = 0; group < FourierBlockSamples; group += V * N) {
+    __m256i x0[N], x1[N], x2[N];
+    __m256 sum[N];
     for (int v = 0; v < N; ++v) {
-      const __m256i arg = _mm256_add_epi32(
-          _mm256_add_epi32(p, _mm256_mullo_epi32(h, x0[v])),
-          _mm256_add_epi32(_mm256_mullo_epi32(k, x1[v]), _mm256_mullo_epi32(l, x2[v])));
-      const __m256i index = _mm256_and_si256(_mm256_abs_epi32(arg), low);
-      const __m256 c = _mm256_i32gather_ps(cosTable, index, 4);
-      sum[v] = _mm256_add_ps(sum[v], _mm256_mul_ps(a, c));
+      const int j = group + V * v;
+      x0[v] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(X0 + j));
+      x1[v] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(X1 + j));
+      x2[v] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(X2 + j));
+      sum[v] = _mm256_loadu_ps(sums + j);
     }
+    const __m256i low = _mm256_set1_epi32(1023);
+    for (int t = 0; t < terms.count; ++t) {
+      const __m256i h = _mm256_set1_epi32(static_cast<int>(terms.h[t]));
+      const __m256i k = _mm256_set1_epi32(static_cast<int>(terms.k[t]));
+      const __m256i l = _mm256_set1_epi32(static_cast<int>(terms.l[t]));
+      const __m256i p = _mm256_set1_epi32(static_cast<int>(terms.phase[t]));
+      const __m256 a = _mm256_set1_ps(terms.amp[t]);
+      for (int v = 0; v < N; ++v) {
+        const __m256i arg = _mm256_add_epi32(
+            _mm256_add_epi32(p, _mm256_mullo_epi32(h, x0[v])),
+            _mm256_add_epi32(_mm256_mullo_epi32(k, x1[v]), _mm256_mullo_epi32(l, x2[v])));
+        const __m256i index = _mm256_and_si256(_mm256_abs_epi32(arg), low);
+        const __m256 c = _mm256_i32gather_ps(cosTable, index, 4);
+        sum[v] = _mm256_add_ps(sum[v], _mm256_mul_ps(a, c));
+      }
+    }
+    for (int v = 0; v < N; ++v) _mm256_storeu_ps(sums + group + V * v, sum[v]);
   }
-  for (int v = 0; v < N; ++v) _mm256_storeu_ps(sums + V * v, sum[v]);
 }
 
-// The same with AVX-512: two vectors of 16 samples. (GCC 12 warns about the
+// The same with AVX-512: the block in vectors of 16 samples. (GCC 12 warns about the
 // deliberately undefined vectors inside its AVX-512 headers.)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

@@ -11,8 +11,9 @@
 
 namespace zelka {
 
-/// Samples a kernel takes at once.
-inline constexpr int FourierBlockSamples = 32;
+/// Samples a kernel takes at once: four AVX-512 vectors, which with their
+/// points fill half the 32 vector registers.
+inline constexpr int FourierBlockSamples = 64;
 
 /// The term list as separate arrays, so that one term is applied to a whole
 /// block of samples at once.
