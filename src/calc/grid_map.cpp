@@ -35,7 +35,7 @@ std::vector<SymOp> DistinctRotations(const std::vector<SymOp>& ops) {
   for (const SymOp& op : ops) {
     bool seen = false;
     for (const SymOp& kept : out) seen = seen || kept.rotation == op.rotation;
-    if (!seen || out.empty()) out.push_back(op);
+    if (!seen) out.push_back(op);
   }
   return out;
 }

@@ -102,12 +102,12 @@ void PrepareBuffer(std::vector<float>& map, std::size_t count) {
 }
 
 // The box of elements the terms inside the grid reach along one axis: index
-// i and its mate -i for |i| <= extent.
+// i and its mate -i for |i| <= extent. Size() and Coordinate() number the
+// elements of the box for the placement bits; distinct elements get distinct
+// coordinates (when the box wraps round the axis, the element's own).
 struct AxisBox {
   int n = 0;        // points along the axis
   int extent = -1;  // largest |index|; -1 when no term is inside the grid
-  // Bits needed along the axis, and the bit coordinate of an index; distinct
-  // elements get distinct coordinates.
   bool Wraps() const { return 2 * extent + 1 >= n; }
   std::size_t Size() const { return Wraps() ? static_cast<std::size_t>(n) : 2 * extent + 1; }
   std::size_t Coordinate(int index) const {
