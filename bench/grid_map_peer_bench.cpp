@@ -1,12 +1,9 @@
-// The grid map of a large F m -3 m framework (IRMOF-1, 25.8 A cell, 0.15 A
-// spacing, 172^3 points) against gemmi's transform_f_phi_to_map on the same
-// reflections and the same grid, in the same run. gemmi is a peer here only:
-// the program never uses its FFT.
+// The grid maps of two large F m -3 m frameworks at 0.15 A spacing (IRMOF-1,
+// 25.8 A cell, 172^3 points; HKUST-1 (Cu-BTC), 26.3 A cell, 174^3 points,
+// 18730 terms) against gemmi's transform_f_phi_to_map on the same reflections
+// and the same grid, in the same run. gemmi is a peer here only: the program
+// never uses its FFT.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -16,9 +13,8 @@
 #include <gemmi/fourier.hpp>
 
 #include "bench_data.h"
+#include "process_time.h"
 #include "calc/grid_map.h"
-
-extern char** environ;
 
 namespace {
 
@@ -81,11 +77,19 @@ double PeerSeconds(const FPhiRows& in, std::array<int, 3> size, float& peerMax) 
 
 constexpr float Spacing = 0.15f;
 
+// The structures of the comparison, below tests/data/porous.
+const char* const Irmof1 = "IRMOF-1";
+const char* const Hkust1 = "Cu-BTC";
+
+bool LoadFramework(const char* name, BenchStructure& s) {
+  const std::string base = std::string("porous/") + name;
+  return LoadBenchStructure(base + ".cif", base + ".calculated.fcf", s);
+}
+
 // In process: this program's map and the peer's, alternately, on one grid.
-void BM_GridMapVsGemmi(benchmark::State& state) {
+void BM_GridMapVsGemmi(benchmark::State& state, const char* name) {
   BenchStructure s;
-  if (!LoadBenchStructure("porous/IRMOF-1.cif", "porous/IRMOF-1.calculated.fcf", s))
-    return state.SkipWithError("test data not found");
+  if (!LoadFramework(name, s)) return state.SkipWithError("test data not found");
   const FPhiRows peer = PeerInput(s);
   if (peer.group == nullptr) return state.SkipWithError("space group unknown to gemmi");
   double own = 0, other = 0, ownCpu = 0, otherCpu = 0;
@@ -111,45 +115,36 @@ void BM_GridMapVsGemmi(benchmark::State& state) {
   state.counters["own_cpu_ms"] = 1e3 * ownCpu / n;
   state.counters["gemmi_cpu_ms"] = 1e3 * otherCpu / n;
   std::fprintf(stderr,
-               "grid map IRMOF-1 %dx%dx%d, %zu reflections: own %.1f ms, gemmi %.1f ms, ratio "
+               "grid map %s %dx%dx%d, %zu reflections: own %.1f ms, gemmi %.1f ms, ratio "
                "%.2f; processor time own %.1f ms, gemmi %.1f ms (max: own %g, gemmi %g)\n",
-               size[0], size[1], size[2], s.hkl.size(), 1e3 * own / n, 1e3 * other / n,
+               name, size[0], size[1], size[2], s.hkl.size(), 1e3 * own / n, 1e3 * other / n,
                own / other, 1e3 * ownCpu / n, 1e3 * otherCpu / n, ownMax, peerMax);
 }
-BENCHMARK(BM_GridMapVsGemmi)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_GridMapVsGemmi, IRMOF1, Irmof1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_GridMapVsGemmi, HKUST1, Hkust1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The whole command-line process (start, reading both files, map, exit)
-// against the peer's transform alone, in process, alternately.
-double ProcessSeconds(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const auto t0 = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const auto t1 = Clock::now();
-  posix_spawn_file_actions_destroy(&actions);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Seconds(t0, t1) : -1;
-}
-
-void BM_MapProcessVsGemmi(benchmark::State& state) {
+// against the peer's transform alone, in process, alternately. The command is
+// what a user runs, its four lines of output sent to /dev/null:
+//   zelka-cli map porous/NAME.cif --reflections porous/NAME.calculated.fcf
+//             --coef fcalc --grid 0.15
+// With ZELKA_OLD_CLI naming an earlier build, that one is timed as well.
+void BM_MapProcessVsGemmi(benchmark::State& state, const char* name) {
   BenchStructure s;
-  if (!LoadBenchStructure("porous/IRMOF-1.cif", "porous/IRMOF-1.calculated.fcf", s))
-    return state.SkipWithError("test data not found");
+  if (!LoadFramework(name, s)) return state.SkipWithError("test data not found");
   const FPhiRows peer = PeerInput(s);
   std::string error;
   if (!CalcBenchMap(s, Spacing, false, &error)) return state.SkipWithError(error.c_str());
   const std::array<int, 3> size = BenchMapSize(s);
   const std::string data = std::string(ZELKA_TEST_DATA) + "/porous/";
   const std::vector<std::string> command = {
-      ZELKA_CLI, "map", data + "IRMOF-1.cif", "--reflections", data + "IRMOF-1.calculated.fcf",
-      "--coef",  "fcalc", "--grid", "0.15"};
-  double own = 0, other = 0, otherCpu = 0;
+      ZELKA_CLI, "map",   data + name + ".cif", "--reflections", data + name + ".calculated.fcf",
+      "--coef",  "fcalc", "--grid",             "0.15"};
+  std::vector<std::string> oldCommand = command;
+  oldCommand[0] = OldCliPath();
+  double own = 0, other = 0, otherCpu = 0, old = 0;
   float peerMax = 0;
   for (auto _ : state) {
     const double t = ProcessSeconds(command);
@@ -157,6 +152,7 @@ void BM_MapProcessVsGemmi(benchmark::State& state) {
     own += t;
     other += PeerSeconds(peer, size, peerMax);
     otherCpu += peerCpu;
+    if (!oldCommand[0].empty()) old += ProcessSeconds(oldCommand);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["process_ms"] = 1e3 * own / n;
@@ -164,10 +160,18 @@ void BM_MapProcessVsGemmi(benchmark::State& state) {
   state.counters["ratio"] = own / other;
   state.counters["gemmi_cpu_ms"] = 1e3 * otherCpu / n;
   std::fprintf(stderr,
-               "zelka-cli map IRMOF-1 whole process %.1f ms, gemmi transform in process %.1f ms "
+               "zelka-cli map %s whole process %.1f ms, gemmi transform in process %.1f ms "
                "(processor %.1f ms), ratio %.2f\n",
-               1e3 * own / n, 1e3 * other / n, 1e3 * otherCpu / n, own / other);
+               name, 1e3 * own / n, 1e3 * other / n, 1e3 * otherCpu / n, own / other);
+  if (!oldCommand[0].empty()) {
+    state.counters["old_process_ms"] = 1e3 * old / n;
+    std::fprintf(stderr, "  earlier build %.1f ms, ratio to gemmi %.2f, speed-up %.2f\n",
+                 1e3 * old / n, old / other, old / own);
+  }
 }
-BENCHMARK(BM_MapProcessVsGemmi)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+BENCHMARK_CAPTURE(BM_MapProcessVsGemmi, IRMOF1, Irmof1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+BENCHMARK_CAPTURE(BM_MapProcessVsGemmi, HKUST1, Hkust1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
 }  // namespace

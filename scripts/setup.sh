@@ -1,9 +1,11 @@
 #!/bin/sh
 # Installs the Debian packages Zelka needs to build and test; skips what is
 # already installed and does not touch the package lists when nothing is missing.
+# python3-numpy is the peer of the Fourier-section benchmark only.
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev libfftw3-dev gemmi-dev
-libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev"
+libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
+python3-numpy"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

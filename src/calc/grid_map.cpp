@@ -27,6 +27,20 @@ bool SameOrFriedel(const Vec3i& u, const Vec3i& v) {
          (u[0] == -v[0] && u[1] == -v[1] && u[2] == -v[2]);
 }
 
+// The operations whose rotations differ, in their order (the first kept as
+// the identity): an operation repeating an earlier rotation gives an index the
+// earlier one gave, so the equivalents, their order and their shifts stay the
+// same while a centred group's list shrinks to its point group's.
+std::vector<SymOp> DistinctRotations(const std::vector<SymOp>& ops) {
+  std::vector<SymOp> out;
+  for (const SymOp& op : ops) {
+    bool seen = false;
+    for (const SymOp& kept : out) seen = seen || kept.rotation == op.rotation;
+    if (!seen) out.push_back(op);
+  }
+  return out;
+}
+
 // Lowers low and raises high to the values' extremes; false when a value is
 // not finite. Lanes of 16 let the compiler vectorise the pass.
 __attribute__((target_clones("avx2", "default"), optimize("O3"))) bool ScanExtremes(
@@ -228,7 +242,6 @@ Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections
     return Failure{text};
   }
   const int Nx = static_cast<int>(nx), Ny = static_cast<int>(ny), Nz = static_cast<int>(nz);
-  const auto points = static_cast<std::size_t>(pointsEstimate);
 
   try {
     // 2.-5. Fourier terms.
@@ -237,13 +250,13 @@ Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections
     const float volume = crystal.volume();
     // Equivalents listed separately would land on the same coefficient one
     // after the other; merged first, each class counts once.
-    const MergedReflections merged = MergeEquivalents(crystal.symOps, reflections.hkl,
-                                                      reflections.fobs, reflections.fcalc,
-                                                      reflections.phases);
+    const std::vector<SymOp> ops = DistinctRotations(crystal.symOps);
+    const MergedReflections merged = MergeEquivalents(ops, reflections.hkl, reflections.fobs,
+                                                      reflections.fcalc, reflections.phases);
     std::vector<ReflectionEquivalent> equivalents;
     std::size_t termCount = 0;
     for (const Vec3i& hkl : merged.hkl) {
-      termCount += static_cast<std::size_t>(ExpandReflectionInto(crystal.symOps, hkl, equivalents));
+      termCount += static_cast<std::size_t>(ExpandReflectionInto(ops, hkl, equivalents));
     }
     if (termCount > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
       return Failure{"Too many symmetry-expanded terms (" + std::to_string(termCount) + ")."};
@@ -255,7 +268,7 @@ Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections
     const bool hasPhases = !merged.phases.empty();
     std::size_t t = 0;
     for (std::size_t s = 0; s < merged.hkl.size(); ++s) {
-      ExpandReflectionInto(crystal.symOps, merged.hkl[s], equivalents);
+      ExpandReflectionInto(ops, merged.hkl[s], equivalents);
       const float w = merged.friedelWeight[s];
       const float amplitude = Coefficient(merged.fobs, merged.fcalc, s, request);
       for (const auto& eq : equivalents) {
@@ -279,18 +292,20 @@ Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections
       }
     }
 
-    // 6.-8. The Fourier sum at every grid point, written straight into the map.
+    // 6.-8. The Fourier sum at every grid point, transformed in the map's own buffer.
     GridMap& grid = result.grid;
-    grid.Resize(Nx, Ny, Nz);
     const GridTransformStatus status =
         SumTermsOnGrid(terms.hkl.data(), terms.amplitude.data(), terms.phase.data(), termCount, Nx,
-                       Ny, Nz, grid.values.data(), progress);
+                       Ny, Nz, grid.values, progress);
     if (status == GridTransformStatus::Cancelled) return Failure{"cancelled"};
     if (status != GridTransformStatus::Done) {
       return Failure{"FFTW could not provide a buffer and plan for the grid of " +
                      GridText(nx, ny, nz) + " points (" +
-                     std::to_string(GridTransformBytes(nx, ny, nz)) + " bytes)."};
+                     std::to_string(GridMapBytes(nx, ny, nz)) + " bytes)."};
     }
+    grid.nx = Nx;
+    grid.ny = Ny;
+    grid.nz = Nz;
 
     // 9. The extremes, and whether every value is finite.
     float gridMin = 1000000.0f, gridMax = -1000000.0f;

@@ -43,9 +43,10 @@ std::int64_t GridPointsAlongEdge(float edge, float step);
 /// quarter of each cell edge.
 bool IsGridStepAcceptable(const CellConstants& cell, float step);
 
-/// Bytes a grid of nx * ny * nz points needs while it is calculated: the map
-/// itself (4 per point) and the transform's half of the complex coefficients
-/// with its placement bits (about 4.1 per point), some 8.2 bytes per point.
+/// Bytes a grid of nx * ny * nz points needs while it is calculated: the map,
+/// whose buffer also holds the half of the complex coefficients the transform
+/// works on (4 bytes per point and 8 per row of y more), and at most one
+/// placement bit per point, some 4.13 to 4.17 bytes per point in all.
 std::uint64_t GridMapBytes(std::int64_t nx, std::int64_t ny, std::int64_t nz);
 
 /// Largest number of bytes a grid-map calculation may ask for: half the
@@ -81,7 +82,7 @@ struct CalculatedMap {
 /// - memory or an FFTW buffer or plan cannot be had;
 /// - the calculation was cancelled through `progress` (reason "cancelled").
 /// The map is the real-valued FFT of the Hermitian half of the coefficients on
-/// all cores, written straight into the map. Nothing outside the result is
+/// all cores, done in place in the map's buffer. Nothing outside the result is
 /// written, so the calculation may run on another thread.
 Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections& reflections,
                                        const MapRequest& request,

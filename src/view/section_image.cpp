@@ -10,6 +10,7 @@
 
 #include "model/rounding.h"
 #include "view/density_probe.h"
+#include "view/fourier_block.h"
 #include "view/section_frame.h"
 
 namespace zelka {
@@ -44,99 +45,61 @@ SampleFrame MakeSampleFrame(const MapModel& model) {
   return s;
 }
 
-// Runs rowTask(row) for every row, spread over the cores; each row is taken
-// by exactly one thread.
-void ForEachRow(int rows, const std::function<void(int)>& rowTask) {
+// Runs task(i) for i = 0 ... count - 1, spread over the cores; each i is
+// taken by exactly one thread.
+void ForEachTask(int count, const std::function<void(int)>& task) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const int threads = std::min(rows, static_cast<int>(std::min(cores, 64u)));
+  const int threads = std::min(count, static_cast<int>(std::min(cores, 64u)));
   std::atomic<int> next{0};
   auto work = [&] {
-    for (int row = next++; row < rows; row = next++) rowTask(row);
+    for (int i = next++; i < count; i = next++) task(i);
   };
   std::vector<std::thread> pool;
   for (int i = 1; i < threads; ++i) {
     try {
       pool.emplace_back(work);
     } catch (const std::system_error&) {
-      break;  // fewer threads: the others take their rows
+      break;  // fewer threads: the others take their tasks
     }
   }
   work();
   for (auto& t : pool) t.join();
 }
 
-// The term list as separate arrays, so that one term is applied to a whole
-// block of samples at once.
-struct TermArrays {
-  std::vector<std::uint32_t> h, k, l, phase;
-  std::vector<float> amp;
-  int count = 0;
-
-  TermArrays() = default;
-  explicit TermArrays(const FourierTerms& terms) {
-    count = std::max(terms.count(), 0);
-    h.resize(count), k.resize(count), l.resize(count), phase.resize(count), amp.resize(count);
-    for (int t = 0; t < count; ++t) {
-      h[t] = static_cast<std::uint32_t>(terms.hkl[t][0]);
-      k[t] = static_cast<std::uint32_t>(terms.hkl[t][1]);
-      l[t] = static_cast<std::uint32_t>(terms.hkl[t][2]);
-      phase[t] = static_cast<std::uint32_t>(terms.phaseIndex[t]);
-      amp[t] = terms.amplitude[t];
-    }
+// Samples first .. first + n - 1 of the bw-wide bitmap in row order.
+struct SampleRun {
+  int first, n, bw;
+  Vec3f Point(const SampleFrame& s, int j) const {
+    const int i = first + std::min(j, n - 1);  // lanes past the end repeat the last sample
+    return s.Point(i % bw, i / bw);
   }
 };
 
-constexpr int BlockSamples = 32;
-
-// Adds every term, in list order, to the running sums of a block of samples
-// at the quantised points (X0, X1, X2): for each sample the same operations in
-// the same order as AddFourierTerms, so the sums agree bit for bit. The lanes
-// are independent, which lets the compiler vectorise across them (with AVX2
-// gathers where the processor has them). No clone may enable FMA: a fused
-// multiply-add rounds once where the plain sum rounds twice.
-__attribute__((target_clones("avx2", "default"), optimize("O3"))) void AddTermsToBlock(
-    const TermArrays& terms, const float* __restrict cosTable, const std::uint32_t* __restrict X0,
-    const std::uint32_t* __restrict X1, const std::uint32_t* __restrict X2,
-    float* __restrict sums) {
-  const std::uint32_t* H = terms.h.data();
-  const std::uint32_t* K = terms.k.data();
-  const std::uint32_t* L = terms.l.data();
-  const std::uint32_t* P = terms.phase.data();
-  const float* A = terms.amp.data();
-  for (int t = 0; t < terms.count; ++t) {
-    const std::uint32_t h = H[t], k = K[t], l = L[t], p = P[t];
-    const float a = A[t];
-    for (int j = 0; j < BlockSamples; ++j) {
-      // Wrapping 32-bit phase; |arg| mod 1024 is arg mod 1024 or its negative.
-      const std::uint32_t arg = p + h * X0[j] + k * X1[j] + l * X2[j];
-      const std::uint32_t magnitude = static_cast<std::int32_t>(arg) < 0 ? 0u - arg : arg;
-      const int index = static_cast<int>(magnitude & 1023u);
-      sums[j] = sums[j] + a * cosTable[index];
-    }
-  }
+// The quantised fraction of frame point p on layer k, as FourierValueAt
+// forms it.
+Vec3i QuantisedPoint(const SampleFrame& s, Vec3f p, int k) {
+  p[2] = s.z + k * s.layerStep;
+  const Vec3f f = FrameToFraction(s.toFraction, p);
+  return {RoundHalfAway(1024 * f[0]), RoundHalfAway(1024 * f[1]), RoundHalfAway(1024 * f[2])};
 }
 
-// Fourier values of samples bx0 .. bx0 + n - 1 of row by, as FourierValueAt
-// gives them.
-void FourierBlock(const TermArrays& terms, const SampleFrame& s, int bx0, int by, int n,
-                  float* values) {
-  alignas(64) std::uint32_t X0[BlockSamples], X1[BlockSamples], X2[BlockSamples];
-  alignas(64) float sums[BlockSamples];
+// Fourier values of a run of samples, as FourierValueAt gives them.
+void FourierBlock(FourierBlockKernel kernel, const FourierTermArrays& terms, const SampleFrame& s,
+                  const SampleRun& run, float* values) {
+  alignas(64) std::uint32_t X0[FourierBlockSamples], X1[FourierBlockSamples], X2[FourierBlockSamples];
+  alignas(64) float sums[FourierBlockSamples];
   const int layers = std::max(s.layers, 0);
-  std::fill(sums, sums + BlockSamples, 0.0f);
+  std::fill(sums, sums + FourierBlockSamples, 0.0f);
   for (int k = -layers; k <= layers; ++k) {
-    for (int j = 0; j < BlockSamples; ++j) {
-      // Lanes past the row end repeat its last sample and are dropped.
-      Vec3f p = s.Point(bx0 + std::min(j, n - 1), by);
-      p[2] = s.z + k * s.layerStep;
-      const Vec3f f = FrameToFraction(s.toFraction, p);
-      X0[j] = static_cast<std::uint32_t>(RoundHalfAway(1024 * f[0]));
-      X1[j] = static_cast<std::uint32_t>(RoundHalfAway(1024 * f[1]));
-      X2[j] = static_cast<std::uint32_t>(RoundHalfAway(1024 * f[2]));
+    for (int j = 0; j < FourierBlockSamples; ++j) {
+      const Vec3i X = QuantisedPoint(s, run.Point(s, j), k);
+      X0[j] = static_cast<std::uint32_t>(X[0]);
+      X1[j] = static_cast<std::uint32_t>(X[1]);
+      X2[j] = static_cast<std::uint32_t>(X[2]);
     }
-    AddTermsToBlock(terms, CosineTable().data(), X0, X1, X2, sums);
+    kernel(terms, CosineTable().data(), X0, X1, X2, sums);
   }
-  for (int j = 0; j < n; ++j) values[j] = layers != 0 ? sums[j] / layers : sums[j];
+  for (int j = 0; j < run.n; ++j) values[j] = layers != 0 ? sums[j] / layers : sums[j];
 }
 
 void WriteRowColours(const float* values, int count, const LevelScale& scale, bool negative,
@@ -195,9 +158,10 @@ int ReducedHeight(const DisplayOptions& display) {
 
 namespace {
 
-// Runs the samples of the reduced bitmap row by row; rowSink(by, bx, values, n)
-// receives samples bx .. bx + n - 1 of row by. Rows may arrive from several
-// threads at once, each row from one thread.
+// Runs the samples of the reduced bitmap; rowSink(by, bx, values, n) receives
+// samples bx .. bx + n - 1 of row by. The samples are taken in runs of
+// FourierBlockSamples in row order (a run may span rows), spread over the cores;
+// calls may come from several threads at once, for disjoint samples.
 template <typename RowSink>
 void SampleSection(const MapModel& model, FourierSummation summation, int bw, int bh,
                    const RowSink& rowSink) {
@@ -212,27 +176,47 @@ void SampleSection(const MapModel& model, FourierSummation summation, int bw, in
     }
     return;
   }
-  const TermArrays terms =
-      model.display.densityMode == DensityMode::Fourier ? TermArrays(model.terms) : TermArrays();
-  ForEachRow(bh, [&](int by) {
-    float values[BlockSamples];
-    for (int bx = 0; bx < bw; bx += BlockSamples) {
-      const int n = std::min(BlockSamples, bw - bx);
-      if (model.display.densityMode == DensityMode::Fourier) {
-        FourierBlock(terms, s, bx, by, n, values);
-      } else {
-        for (int j = 0; j < n; ++j) {
-          values[j] =
-              GridValueAt(model.grid, s.toFraction, s.Point(bx + j, by), s.layerStep, s.layers,
-                          nullptr, model.display.gridSampling);
-        }
+  const bool fourier = model.display.densityMode == DensityMode::Fourier;
+  const FourierTermArrays terms = fourier ? FourierTermArrays(model.terms) : FourierTermArrays();
+  static const FourierBlockKernel kernel = BestFourierKernel();
+  const long long total = static_cast<long long>(bw) * bh;
+  const int runs = static_cast<int>((total + FourierBlockSamples - 1) / FourierBlockSamples);
+  ForEachTask(runs, [&](int r) {
+    float values[FourierBlockSamples];
+    const int first = r * FourierBlockSamples;
+    const SampleRun run{first, static_cast<int>(std::min<long long>(FourierBlockSamples, total - first)), bw};
+    if (fourier) {
+      FourierBlock(kernel, terms, s, run, values);
+    } else {
+      for (int j = 0; j < run.n; ++j) {
+        values[j] = GridValueAt(model.grid, s.toFraction, run.Point(s, j), s.layerStep, s.layers,
+                                nullptr, model.display.gridSampling);
       }
-      rowSink(by, bx, values, n);
+    }
+    // Handed on row by row.
+    for (int j = 0; j < run.n;) {
+      const int i = first + j;
+      const int count = std::min(run.n - j, bw - i % bw);
+      rowSink(i / bw, i % bw, values + j, count);
+      j += count;
     }
   });
 }
 
 }  // namespace
+
+std::vector<Vec3i> FourierSamplePoints(const MapModel& model) {
+  const int bw = ReducedWidth(model.display);
+  const int bh = ReducedHeight(model.display);
+  const SampleFrame s = MakeSampleFrame(model);
+  const int layers = std::max(s.layers, 0);
+  std::vector<Vec3i> points;
+  points.reserve(static_cast<std::size_t>(bw) * bh * (2 * layers + 1));
+  for (int by = 0; by < bh; ++by)
+    for (int bx = 0; bx < bw; ++bx)
+      for (int k = -layers; k <= layers; ++k) points.push_back(QuantisedPoint(s, s.Point(bx, by), k));
+  return points;
+}
 
 std::vector<float> SectionSamples(const MapModel& model, FourierSummation summation) {
   const int bw = ReducedWidth(model.display);

@@ -70,6 +70,14 @@ int ReducedHeight(const DisplayOptions& display);
 std::vector<float> SectionSamples(const MapModel& model,
                                   FourierSummation summation = FourierSummation::Parallel);
 
+/// The quantised fractional points (1/1024 of the cell edges) at which the
+/// Fourier section sums the terms: for each sample of the reduced bitmap in
+/// row order, one point per layer from -depthLayers to depthLayers. Sample i
+/// of SectionSamples in DensityMode::Fourier is the sum over its layers, in
+/// that order, of AddFourierTerms at these points, over the layers when there
+/// are any.
+std::vector<Vec3i> FourierSamplePoints(const MapModel& model);
+
 /// The reduced bitmap of the section under the current frame (UpdateFrame must
 /// have run): with DrawDensity set, densityScale not 0 and a density source,
 /// each pixel is the colour of the level of its sample; otherwise the bitmap

@@ -514,14 +514,14 @@ class GridMapRefusalTest : public ::testing::Test {
 };
 
 TEST_F(GridMapRefusalTest, GridTooLargeForMemoryIsRefusedAtOnce) {
-  model.grid.step = 0.011f;  // 3636 points per edge, some 391 GB of transform and map (8.13 a point)
+  model.grid.step = 0.011f;  // 3636 points per edge, some 198 GB of map and transform (4.13 a point)
   std::string error;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Calc(model, Coef::Fobs, false, &error), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_NE(error.find("3636 x 3636 x 3636"), std::string::npos) << error;
   EXPECT_NE(error.find("48069723456 points"), std::string::npos) << error;
-  EXPECT_NE(error.find("390672267056 bytes"), std::string::npos) << error;
+  EXPECT_NE(error.find("198393373232 bytes"), std::string::npos) << error;
   ExpectUnchanged();
 }
 

@@ -53,31 +53,49 @@ double MaxAbs(const std::vector<float>& v) {
 
 // Terms on every kind of element: repeated (the last counts), Friedel pairs
 // both listed, the Nyquist planes (h = nx / 2 and -nx / 2 meet), the origin,
-// and terms beyond the grid that are left out.
+// and terms beyond the grid that are left out; then terms in a small box of a
+// larger grid, whose empty rows and columns the transform skips.
 TEST(GridTransformTest, EqualsTheFullComplexTransformOnAwkwardTerms) {
-  const int nx = 12, ny = 10, nz = 8;
-  std::mt19937 random(7);
-  std::uniform_int_distribution<int> ih(-7, 7), ik(-6, 6), il(-5, 5);
-  std::uniform_real_distribution<float> ia(0.1f, 3.0f), ip(-7.0f, 7.0f);
-  std::vector<Vec3i> hkl;
-  std::vector<float> amp, phase;
-  for (int t = 0; t < 400; ++t) {
-    hkl.push_back({ih(random), ik(random), il(random)});
-    amp.push_back(ia(random));
-    phase.push_back(ip(random));
+  struct Case {
+    int nx, ny, nz;
+    int h, k, l;  // largest |index| drawn
+  };
+  for (const Case& c : {Case{12, 10, 8, 7, 6, 5}, Case{20, 16, 18, 3, 2, 5}, Case{14, 30, 6, 1, 4, 0}}) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> ih(-c.h, c.h), ik(-c.k, c.k), il(-c.l, c.l);
+    std::uniform_real_distribution<float> ia(0.1f, 3.0f), ip(-7.0f, 7.0f);
+    std::vector<Vec3i> hkl;
+    std::vector<float> amp, phase;
+    for (int t = 0; t < 400; ++t) {
+      hkl.push_back({ih(random), ik(random), il(random)});
+      amp.push_back(ia(random));
+      phase.push_back(ip(random));
+    }
+    for (const Vec3i v : {Vec3i{c.nx / 2, c.ny / 2, c.nz / 2}, Vec3i{-c.nx / 2, -c.ny / 2, -c.nz / 2},
+                          Vec3i{0, 0, 0}, Vec3i{0, c.ny / 2, 0}, Vec3i{1, 1, 0}, Vec3i{-1, -1, 0},
+                          Vec3i{1, 1, 0}}) {
+      if (c.h < c.nx / 2 && std::abs(v[0]) == c.nx / 2) continue;  // keep the small box small
+      hkl.push_back(v);
+      amp.push_back(ia(random));
+      phase.push_back(ip(random));
+    }
+    const std::vector<float> expected =
+        FullComplexReference(hkl, amp, phase, c.nx, c.ny, c.nz);
+    std::vector<float> map(5, std::nanf(""));
+    ASSERT_EQ(SumTermsOnGrid(hkl.data(), amp.data(), phase.data(), hkl.size(), c.nx, c.ny, c.nz,
+                             map),
+              GridTransformStatus::Done);
+    ASSERT_EQ(map.size(), expected.size());
+    const double tolerance = 2e-6 * MaxAbs(expected) * 20;
+    for (std::size_t i = 0; i < map.size(); ++i)
+      ASSERT_NEAR(map[i], expected[i], tolerance) << c.nx << " " << c.ny << " " << c.nz << " at " << i;
+    // Again into the same buffer, which now holds a map: the same values.
+    const std::vector<float> first = map;
+    ASSERT_EQ(SumTermsOnGrid(hkl.data(), amp.data(), phase.data(), hkl.size(), c.nx, c.ny, c.nz,
+                             map),
+              GridTransformStatus::Done);
+    EXPECT_EQ(map, first);
   }
-  for (const Vec3i v : {Vec3i{6, 5, 4}, Vec3i{-6, -5, -4}, Vec3i{0, 0, 0}, Vec3i{0, 5, 0},
-                        Vec3i{3, 2, 1}, Vec3i{-3, -2, -1}, Vec3i{3, 2, 1}}) {
-    hkl.push_back(v);
-    amp.push_back(ia(random));
-    phase.push_back(ip(random));
-  }
-  const std::vector<float> expected = FullComplexReference(hkl, amp, phase, nx, ny, nz);
-  std::vector<float> map(expected.size(), std::nanf(""));
-  ASSERT_EQ(SumTermsOnGrid(hkl.data(), amp.data(), phase.data(), hkl.size(), nx, ny, nz, map.data()),
-            GridTransformStatus::Done);
-  const double tolerance = 2e-6 * MaxAbs(expected) * 20;
-  for (std::size_t i = 0; i < map.size(); ++i) ASSERT_NEAR(map[i], expected[i], tolerance) << i;
 }
 
 TEST(GridTransformTest, CancelledBeforeTheTransformWritesNothing) {
@@ -87,7 +105,7 @@ TEST(GridTransformTest, CancelledBeforeTheTransformWritesNothing) {
   std::atomic<bool> cancel{true};
   CalcProgress progress;
   progress.cancel = &cancel;
-  EXPECT_EQ(SumTermsOnGrid(hkl, amp, phase, 1, 8, 8, 8, map.data(), progress),
+  EXPECT_EQ(SumTermsOnGrid(hkl, amp, phase, 1, 8, 8, 8, map, progress),
             GridTransformStatus::Cancelled);
   EXPECT_TRUE(std::all_of(map.begin(), map.end(), [](float v) { return v == 5.0f; }));
 }
@@ -104,7 +122,9 @@ TEST(GridTransformTest, RealMapsEqualTheFullComplexTransform) {
   for (const Case& c : {Case{"cod2004924_P21c/structure.cif", "cod2004924_P21c/calculated.fcf", 0.2f, false},
                         Case{"ntd106c_P-1/P-1.cif", "ntd106c_P-1/P-1.fcf", 0.15f, false},
                         Case{"cod2013551_P-3m1/structure.cif", "cod2013551_P-3m1/calculated.fcf", 0.1f, true},
-                        Case{"porous/IRMOF-1.cif", "porous/IRMOF-1.calculated.fcf", 0.4f, false}}) {
+                        Case{"porous/IRMOF-1.cif", "porous/IRMOF-1.calculated.fcf", 0.4f, false},
+                        Case{"porous/Cu-BTC.cif", "porous/Cu-BTC.calculated.fcf", 0.15f, false},
+                        Case{"porous/Cu-BTC.cif", "porous/Cu-BTC.calculated.fcf", 0.3f, true}}) {
     const MapModel m = RealMap(c.structure, c.reflections, c.step, c.patterson);
     ASSERT_TRUE(m.grid.HoldsMap()) << c.structure;
     const std::vector<float> expected = FullComplexReference(

@@ -5,11 +5,15 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 
+#include "calc/map_request.h"
+#include "files/structure_loading.h"
 #include "model/crystal.h"
 #include "model/rounding.h"
 #include "view/density_probe.h"
 #include "view/section_frame.h"
+#include "view/section_view.h"
 
 namespace zelka {
 
@@ -236,6 +240,54 @@ TEST(RenderDensityImage, ParallelFourierSumEqualsThePlainOneBitForBit) {
                                                  FourierSummation::Plain);
       EXPECT_EQ(a.bytes, b.bytes);
     }
+  }
+}
+
+// Real terms (sucrose, P 1 21 1, the 6404 terms of its reflection file) on a
+// turned section through a slab of three layers: the blocked sum equals the
+// plain loop bit for bit, and each sample equals a double-precision sum with
+// exact cosines at the points FourierSamplePoints gives.
+TEST(RenderDensityImage, FourierSectionOfRealTermsEqualsThePlainLoop) {
+  MapModel model;
+  AtomList atoms;
+  const std::string dir = std::string(ZELKA_TEST_DATA) + "/sucrose_P21/";
+  ASSERT_TRUE(LoadStructure({dir + "sucrose.cif", 0, dir + "sucrose.fcf"}, model, atoms).ok());
+  SizeView(model, 157, 122);
+  ResetFrame(model);
+  RefreshView(model, 78, 61);
+  ApplyViewOptions(model, {1.0f, 1.0, 0.2f, 0.2f, 3, 512});
+  ResetFrame(model);
+  RefreshView(model, 78, 61);
+  model.grid.step = 0.3f;
+  ASSERT_TRUE(RequestMap(model, {MapCoefficient::Fobs, MapKind::Fourier, {}, {}}).ok());
+  ASSERT_GT(model.terms.count(), 6000);
+  RotateFrame(model, 1, 2, 17);
+  UpdateFrame(model);
+  model.display.densityMode = DensityMode::Fourier;
+  ASSERT_EQ(model.display.depthLayers, 1);
+
+  const std::vector<float> fast = SectionSamples(model, FourierSummation::Parallel);
+  const std::vector<float> plain = SectionSamples(model, FourierSummation::Plain);
+  ASSERT_EQ(fast.size(), static_cast<std::size_t>(52 * 40));
+  ASSERT_EQ(std::memcmp(fast.data(), plain.data(), fast.size() * sizeof(float)), 0);
+
+  const std::vector<Vec3i> points = FourierSamplePoints(model);
+  ASSERT_EQ(points.size(), 3 * fast.size());
+  double scale = 0;
+  for (float a : model.terms.amplitude) scale += std::fabs(a);
+  const double turn = 2 * 3.14159265358979323846 / 1024;
+  for (std::size_t i = 0; i < fast.size(); i += 13) {
+    double sum = 0;
+    for (int layer = 0; layer < 3; ++layer) {
+      const Vec3i& X = points[3 * i + layer];
+      for (int t = 0; t < model.terms.count(); ++t) {
+        const Vec3i& h = model.terms.hkl[t];
+        const double arg = double(model.terms.phaseIndex[t]) + double(h[0]) * X[0] +
+                           double(h[1]) * X[1] + double(h[2]) * X[2];
+        sum += model.terms.amplitude[t] * std::cos(turn * std::fmod(arg, 1024.0));
+      }
+    }
+    EXPECT_NEAR(fast[i], sum, 2e-5 * scale) << "sample " << i;
   }
 }
 
