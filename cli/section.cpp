@@ -12,12 +12,14 @@
 
 #include "canvas/section_painter.h"
 #include "commands.h"
+#include "plane_options.h"
 #include "model/cell_geometry.h"
 #include "model/rounding.h"
 #include "structure_loading.h"
 #include "view/number_format.h"
 #include "view/readout.h"
 #include "view/section_frame.h"
+#include "view/section_plane.h"
 
 namespace {
 
@@ -69,6 +71,7 @@ struct SectionOptions {
   bool cursorGiven = false;
   int cursorX = 0, cursorY = 0;
   std::string png;
+  PlaneRequest plane;
 };
 
 struct Failure {
@@ -84,6 +87,7 @@ void PrintUsage(std::FILE* to) {
   if (at != std::string::npos) shared.replace(at, blockLine.size(), "  --data-block N      block of STRUCTURE");
   std::fputs(shared.c_str(), to);
   std::fputs(SectionOwnUsage, to);
+  std::fputs(PlaneOptionsUsage, to);
 }
 
 float Number(const std::string& option, const std::string& text) {
@@ -150,6 +154,7 @@ SectionOptions ParseArgs(const Args& args, bool& help) {
         a == "--block" ? OptionParse::NotMine : ParseMapOption(args, i, o.map, error);
     if (parsed == OptionParse::Bad) throw Failure{error};
     if (parsed == OptionParse::Taken) continue;
+    if (ParsePlaneOption(args, i, o.plane)) continue;
     const bool flag =
         a == "--fourier" || a == "--negative" || a == "--no-atoms" || a == "--no-cell";
     if (flag) {
@@ -274,6 +279,11 @@ int Run(const Args& args) {
     std::fputs("zelka-cli section: no reflections loaded, so no density is drawn\n", stderr);
   }
 
+  std::vector<PlaneAtom> planeAtoms;
+  if (o.plane.Any()) {
+    planeAtoms = ApplyPlaneRequest(o.plane, model, atoms);
+    readout = Repaint(model, centreX, centreY);
+  }
   for (const Rotation& r : o.rotations) {
     RotateFrame(model, r.rowA, r.rowB, r.degrees);
     UpdateFrame(model);  // a rotation's repaint keeps the cursor point
@@ -314,6 +324,11 @@ int Run(const Args& args) {
   std::printf("%s\n", readout.c_str());
   std::printf(" [ Data : %s ]   [ Maximum : %s ]   [ Minimum : %s ]\n", model.dataName.c_str(),
               FormatFixed(model.gridMax, 7, 3).c_str(), FormatFixed(model.gridMin, 7, 3).c_str());
+  for (const PlaneAtom& a : planeAtoms) {
+    float d = DistanceFromSection(model, a.fraction);
+    if (std::fabs(d) < 0.0005f) d = 0;  // no "-0.000"
+    std::printf("plane: %s %.3f A\n", a.label.c_str(), d);
+  }
   return 0;
 }
 

@@ -3,15 +3,19 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <type_traits>
 
 #include "calc/grid_map.h"
 #include "files/cif_loading.h"
+#include "files/reflection_consistency.h"
+#include "files/reflection_partner.h"
 
 const char* const MapOptionsUsage =
-    "  --reflections FILE  then load only the reflections of FILE's first block\n"
+    "  --reflections FILE  then load only the reflections of FILE's first block;\n"
+    "                      'auto': the .fcf file of the same name beside STRUCTURE\n"
     "  --block N           block of STRUCTURE to load (default 0)\n"
     "  --coef C            fobs, fcalc or diff (k Fobs - Fcalc); default fobs,\n"
     "                      or fcalc when there is no Fobs\n"
@@ -133,17 +137,29 @@ bool LoadStructure(const MapOptions& options, MapModel& model, AtomList& atoms,
   }
   if (options.reflections.empty()) return true;
 
-  reader = ReadCifFile(options.reflections);
+  std::string path = options.reflections;
+  if (path == "auto") {
+    path = zelka::FindReflectionPartner(options.structure);
+    if (path.empty()) {
+      error = "--reflections auto: no .fcf file of the same name beside " + options.structure;
+      return false;
+    }
+  }
+  const zelka::StatedCrystal structureStates = zelka::StatedByBlock(*reader);
+  reader = ReadCifFile(path);
   if (!reader) {
-    error = "Zelka: Error Reading CIF! (" + options.reflections + ")";
+    error = "Zelka: Error Reading CIF! (" + path + ")";
     return false;
   }
   reader->currentBlock = 0;
   reader->ReadBlock();
   if (!reader->hasReflections) {
-    error = "the first block of " + options.reflections + " has no reflections";
+    error = "the first block of " + path + " has no reflections";
     return false;
   }
+  const std::string warning = zelka::ConsistencyWarning(structureStates, options.structure,
+                                                        zelka::StatedByBlock(*reader), path);
+  if (!warning.empty()) std::fprintf(stderr, "zelka-cli: warning: %s\n", warning.c_str());
   LoadChosenData(*reader, model, atoms, false, false, false, true);
   return true;
 }
