@@ -281,7 +281,9 @@ int Run(const Args& args) {
 
   std::vector<PlaneAtom> planeAtoms;
   if (o.plane.Any()) {
-    planeAtoms = ApplyPlaneRequest(o.plane, model, atoms);
+    auto placed = ApplyPlaneRequest(o.plane, model, atoms);
+    if (!placed.ok()) throw Failure{placed.reason()};
+    planeAtoms = *placed;
     readout = Repaint(model, centreX, centreY);
   }
   for (const Rotation& r : o.rotations) {

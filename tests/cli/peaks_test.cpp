@@ -153,7 +153,8 @@ TEST(CliSectionPlane, PlaneThroughAtomsIndicesAndCentre) {
       {{"--plane-atoms", "C9,C9,C11"}, "coincide"},
       {{"--plane-hkl", "0,0,0"}, "0 0 0 give no plane"},
       {{"--plane-hkl", "1,1"}, "--plane-hkl needs H,K,L"},
-      {{"--through", "C9"}, "--through goes with --plane-hkl"},
+      {{"--through", "C9"}, "goes with Miller indices"},
+      {{"--plane-hkl", "1,0,0", "--through", "C99"}, "neither X,Y,Z nor an atom label"},
       {{"--centre", "Q1"}, "no atom labelled 'Q1'"},
   };
   for (const auto& c : refusals) {
