@@ -3,7 +3,7 @@
 # already installed and does not touch the package lists when nothing is missing.
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev libfftw3-dev gemmi-dev
-libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev"
+libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev qt6-charts-dev libqt6opengl6-dev"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
