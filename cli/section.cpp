@@ -269,6 +269,10 @@ int Run(const Args& args) {
   Repaint(model, centreX, centreY);
   ApplyOptions(o, model, scaleInForce);
   ResetFrame(model);
+  // Home brings zoom 1; the zoom asked for applies to the view it shows, as
+  // the options dialog applied afterwards would.
+  SetZoom(model, o.zoom);
+  UpdateFrame(model);
   std::string readout = Repaint(model, centreX, centreY);
 
   if (model.HasUsableReflections()) {
