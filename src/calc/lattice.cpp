@@ -1,5 +1,6 @@
 #include "calc/lattice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
@@ -89,6 +90,32 @@ Vec3d Lattice::Reciprocal(const Vec3d& hkl) const {
 
 double Lattice::Distance(const Vec3d& p, const Vec3d& q) const {
   return Norm(Cartesian({p[0] - q[0], p[1] - q[1], p[2] - q[2]}));
+}
+
+double Lattice::SmallestEdgeSpacing() const {
+  double longest = 0;
+  for (int i = 0; i < 3; ++i) longest = std::max(longest, Norm(toFractional_[i]));
+  return 1 / longest;
+}
+
+bool HasCopyWithin(const Lattice& lattice, const std::vector<SymOp>& ops, const Vec3d& point,
+                   const Vec3d& reference, double radius) {
+  if (!(radius < 0.5 * lattice.SmallestEdgeSpacing())) {
+    return NearestCopy(lattice, ops, point, reference).distance < radius;
+  }
+  // A displacement shorter than half every plane spacing has fractional
+  // parts below 1/2: the rounded shift is the only candidate.
+  for (const SymOp& op : ops) {
+    Vec3d d;
+    for (int i = 0; i < 3; ++i) {
+      double y = op.translation[i];
+      for (int j = 0; j < 3; ++j) y += op.rotation[i][j] * point[j];
+      d[i] = reference[i] - y;
+      d[i] -= std::round(d[i]);
+    }
+    if (Norm(lattice.Cartesian(d)) < radius) return true;
+  }
+  return false;
 }
 
 SymmetryCopy NearestTranslate(const Lattice& lattice, const SymOp& op, int opIndex,

@@ -36,6 +36,8 @@ class Lattice {
   Vec3d Reciprocal(const Vec3d& hkl) const;
   /// Distance in Angstrom between two fractional points as given (no lattice shift).
   double Distance(const Vec3d& p, const Vec3d& q) const;
+  /// The smallest spacing of the lattice planes (100), (010), (001).
+  double SmallestEdgeSpacing() const;
 
  private:
   Mat3d toCartesian_;    ///< columns a, b, c
@@ -58,6 +60,13 @@ SymmetryCopy NearestCopy(const Lattice& lattice, const std::vector<SymOp>& ops,
 /// The copy under the operation only (shift included) nearest to reference.
 SymmetryCopy NearestTranslate(const Lattice& lattice, const SymOp& op, int opIndex,
                               const Vec3d& point, const Vec3d& reference);
+
+/// Whether some copy of `point` (ops, whole-cell shifts) lies closer than
+/// `radius` to `reference`. Below half the smallest plane spacing the
+/// rounded shift alone can be that copy, which makes this much cheaper than
+/// NearestCopy.
+bool HasCopyWithin(const Lattice& lattice, const std::vector<SymOp>& ops, const Vec3d& point,
+                   const Vec3d& reference, double radius);
 
 /// The operation with its shift as a triplet ("-x+1,-y,-z"); "x,y,z" for the identity.
 std::string CopyTriplet(const SymOp& op, const Vec3i& shift);

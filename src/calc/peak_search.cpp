@@ -1,6 +1,7 @@
 #include "calc/peak_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace zelka {
@@ -25,6 +26,14 @@ struct Candidate {
 // Grid points above (sign +1) or below (sign -1) their 26 neighbours, refined.
 std::vector<Candidate> LocalExtrema(const PeriodicGrid& grid, int sign) {
   const int nx = grid.nx, ny = grid.ny, nz = grid.nz;
+  // Wrapped neighbour indices along each edge, so that the inner loop does
+  // no division.
+  auto neighbours = [](int n) {
+    std::vector<std::array<int, 3>> table(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) table[i] = {i == 0 ? n - 1 : i - 1, i, i == n - 1 ? 0 : i + 1};
+    return table;
+  };
+  const auto xs = neighbours(nx), ys = neighbours(ny), zs = neighbours(nz);
   std::vector<Candidate> found;
   float around[27];
   for (int z = 0; z < nz; ++z) {
@@ -33,13 +42,13 @@ std::vector<Candidate> LocalExtrema(const PeriodicGrid& grid, int sign) {
         const float v = sign * grid.At(x, y, z);
         bool extremum = true;
         int n = 0;
-        for (int i = -1; i <= 1 && extremum; ++i) {
-          for (int j = -1; j <= 1 && extremum; ++j) {
-            for (int k = -1; k <= 1; ++k, ++n) {
-              const int xi = Wrap(x + i, nx), yj = Wrap(y + j, ny), zk = Wrap(z + k, nz);
+        for (int i = 0; i < 3 && extremum; ++i) {
+          for (int j = 0; j < 3 && extremum; ++j) {
+            for (int k = 0; k < 3; ++k, ++n) {
+              const int xi = xs[x][i], yj = ys[y][j], zk = zs[z][k];
               const float w = sign * grid.At(xi, yj, zk);
               around[n] = w;
-              if (i == 0 && j == 0 && k == 0) continue;
+              if (n == 13) continue;  // the point itself
               // Of a flat top only the point first in memory order counts.
               const bool later = zk > z || (zk == z && (yj > y || (yj == y && xi > x)));
               if (w > v || (w == v && !later)) {
@@ -87,7 +96,7 @@ std::vector<MapPeak> Select(const std::vector<Candidate>& candidates, int sign, 
     if (static_cast<int>(kept.size()) >= options.count) break;
     bool apart = true;
     for (const MapPeak& k : kept) {
-      if (NearestCopy(lattice, ops, k.fraction, c.fraction).distance < options.minimumDistance) {
+      if (HasCopyWithin(lattice, ops, k.fraction, c.fraction, options.minimumDistance)) {
         apart = false;
         break;
       }
