@@ -73,6 +73,18 @@ StatedCrystal StatedByBlock(const CifReader& reader) {
   return stated;
 }
 
+StatedCrystal StatedByModel(const MapModel& model) {
+  StatedCrystal stated;
+  stated.hasCell = model.cellIsValid;
+  stated.cell = model.cell;
+  if (model.symCount > 0) {
+    stated.rotations.assign(model.symRotations.begin(), model.symRotations.begin() + model.symCount);
+    stated.translations.assign(model.symTranslations.begin(),
+                               model.symTranslations.begin() + model.symCount);
+  }
+  return stated;
+}
+
 std::string ConsistencyWarning(const StatedCrystal& structure, const std::string& structureName,
                                const StatedCrystal& reflections,
                                const std::string& reflectionsName) {

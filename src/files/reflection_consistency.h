@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/cif_reader.h"
+#include "model/map_model.h"
 #include "model/vec.h"
 
 namespace zelka {
@@ -22,6 +23,8 @@ struct StatedCrystal {
 
 /// Cell and operations as the block read into `reader` states them.
 StatedCrystal StatedByBlock(const CifReader& reader);
+/// Cell and operations the model holds (its lattice and symmetry as loaded).
+StatedCrystal StatedByModel(const MapModel& model);
 
 /// Largest differences accepted: 0.5 % of a length, 0.5 degree of an angle.
 inline constexpr double CellLengthTolerance = 0.005;

@@ -95,3 +95,19 @@ TEST(ReflectionConsistency, ReflectionsWithoutACellPassSilently) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReflectionConsistency, TheModelLoadedIsComparedAsItsFileWouldBe) {
+  MapModel model;
+  AtomList atoms;
+  auto reader = ReadCifFile(Data("ntd106c_P-1/P-1.cif"));
+  ASSERT_TRUE(reader);
+  reader->ReadBlock();
+  LoadChosenData(*reader, model, atoms, true, true, true, false);
+  const StatedCrystal held = zelka::StatedByModel(model);
+  EXPECT_EQ(ConsistencyWarning(held, "model", Stated(Data("ntd106c_P-1/P-1.fcf")), "P-1.fcf"), "");
+  EXPECT_NE(ConsistencyWarning(held, "model", Stated(Data("sucrose_P21/sucrose.fcf")), "sucrose.fcf"), "");
+}
+
+}  // namespace
