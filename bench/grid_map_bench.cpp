@@ -7,6 +7,8 @@
 #include "calc/grid_map.h"
 #include "data_pair.h"
 
+namespace zelka {
+
 namespace {
 
 // The P 21/c copper complex: 7.85 x 13.71 x 13.27 A, 3102 reflections.
@@ -14,7 +16,7 @@ bool LoadCopperComplex(MapModel& model) {
   const std::string dir = std::string(ZELKA_TEST_DATA) + "/cod2004924_P21c/";
   AtomList atoms;
   return LoadDataPair(dir + "structure.cif", dir + "calculated.fcf", model, atoms) &&
-         model.reflectionCount > 0;
+         model.reflections.count() > 0;
 }
 
 void BM_CalcMapGrid(benchmark::State& state) {
@@ -23,18 +25,18 @@ void BM_CalcMapGrid(benchmark::State& state) {
     state.SkipWithError("test data not found");
     return;
   }
-  model.gridStep = static_cast<float>(state.range(0)) / 1000.0f;
+  model.grid.step = static_cast<float>(state.range(0)) / 1000.0f;
   std::string error;
   for (auto _ : state) {
     if (CalcMapGrid(model, true, false, false, false, &error) != 1) {
       state.SkipWithError(error.c_str());
       return;
     }
-    benchmark::DoNotOptimize(model.gridMax);
+    benchmark::DoNotOptimize(model.grid.maxValue);
   }
-  const double points = static_cast<double>(model.gridNx) * model.gridNy * model.gridNz;
+  const double points = static_cast<double>(model.grid.nx) * model.grid.ny * model.grid.nz;
   state.counters["points"] = points;
-  state.counters["terms"] = model.termCount;
+  state.counters["terms"] = model.terms.count();
   // Seconds per grid point (shown in ns by the reporter's unit prefixes).
   state.counters["per_point"] = benchmark::Counter(
       points, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -44,3 +46,5 @@ void BM_CalcMapGrid(benchmark::State& state) {
 BENCHMARK(BM_CalcMapGrid)->Arg(150)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+}  // namespace zelka

@@ -12,6 +12,8 @@
 #include "calc/pore_size.h"
 #include "data_pair.h"
 
+namespace zelka {
+
 namespace {
 
 constexpr float BenchLevel = 1;  // about 85 % of silicalite-1's grid points are then empty
@@ -29,7 +31,7 @@ const MapModel& Framework(const std::string& name, bool patterson) {
   AtomList atoms;
   const std::string base = std::string(ZELKA_TEST_DATA) + "/porous/" + name;
   if (!LoadDataPair(base + ".cif", base + ".calculated.fcf", model, atoms)) return model;
-  model.gridStep = 0.2f;
+  model.grid.step = 0.2f;
   std::string error;
   if (CalcMapGrid(model, false, true, false, patterson, &error) != 1)
     std::fprintf(stderr, "%s\n", error.c_str());
@@ -57,12 +59,12 @@ double SampleSeconds(const MapModel& model, int points, PoreSearch search, PoreS
 
 void BM_PoreSizeFast(benchmark::State& state) {
   const MapModel& model = Framework("MFI_SI", false);
-  if (!model.hasMapGrid) return state.SkipWithError("no map");
+  if (!model.grid.calculated) return state.SkipWithError("no map");
   PoreSizeRun run;
   for (auto _ : state)
     benchmark::DoNotOptimize(SampleSeconds(model, FullPoints, PoreSearch::Fast, run));
   state.counters["porosity"] = run.porosity;
-  state.counters["grid"] = model.gridNx * 1e6 + model.gridNy * 1e3 + model.gridNz;
+  state.counters["grid"] = model.grid.nx * 1e6 + model.grid.ny * 1e3 + model.grid.nz;
 }
 BENCHMARK(BM_PoreSizeFast)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -72,7 +74,7 @@ BENCHMARK(BM_PoreSizeFast)->Unit(benchmark::kMillisecond)->Iterations(3);
 // depend on how many points came before.
 void BM_PoreSizeSpeedUp(benchmark::State& state) {
   const MapModel& model = Framework("MFI_SI", false);
-  if (!model.hasMapGrid) return state.SkipWithError("no map");
+  if (!model.grid.calculated) return state.SkipWithError("no map");
   PoreSizeRun run;
   double plain = 0, fast = 0, fastSame = 0;
   for (auto _ : state) {
@@ -92,26 +94,26 @@ void BM_PoreSizeSpeedUp(benchmark::State& state) {
       "%d "
       "points, "
       "scaled to %d points %.0f s; fast %.2f s at %d points; speed-up %.0fx (%.0fx at %d points)\n",
-      model.gridNx, model.gridNy, model.gridNz, BenchLevel, plain, PlainPoints, FullPoints,
+      model.grid.nx, model.grid.ny, model.grid.nz, BenchLevel, plain, PlainPoints, FullPoints,
       plainScaled, fast, FullPoints, plainScaled / fast, plain / fastSame, PlainPoints);
 }
 BENCHMARK(BM_PoreSizeSpeedUp)->Unit(benchmark::kSecond)->Iterations(1);
 
 void MinimumFunction(benchmark::State& state, const char* name, int mode) {
   const MapModel& patterson = Framework(name, true);
-  if (!patterson.hasMapGrid) return state.SkipWithError("no map");
+  if (!patterson.grid.calculated) return state.SkipWithError("no map");
   for (auto _ : state) {
     state.PauseTiming();
     MapModel model = patterson;
     state.ResumeTiming();
-    CalcMinimumFunction(model, mode, 0.3f, 0.1f, 0.2f);
-    benchmark::DoNotOptimize(model.gridSections.data());
+    CalcMinimumFunction(model.grid, model.crystal.symOps, mode, 0.3f, 0.1f, 0.2f);
+    benchmark::DoNotOptimize(model.grid.values.data());
   }
-  const double lookUps = static_cast<double>(patterson.gridNx) * patterson.gridNy *
-                         patterson.gridNz * (patterson.symCount - (mode ? 0 : 1));
+  const double lookUps = static_cast<double>(patterson.grid.nx) * patterson.grid.ny *
+                         patterson.grid.nz * (patterson.crystal.operationCount() - (mode ? 0 : 1));
   state.counters["lookups_per_s"] =
       benchmark::Counter(lookUps, benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["ops"] = patterson.symCount;
+  state.counters["ops"] = patterson.crystal.operationCount();
 }
 void BM_SymmetryMinimumMFI(benchmark::State& state) { MinimumFunction(state, "MFI_SI", 0); }
 void BM_ImageMinimumMFI(benchmark::State& state) { MinimumFunction(state, "MFI_SI", 1); }
@@ -121,3 +123,5 @@ BENCHMARK(BM_ImageMinimumMFI)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SymmetryMinimumIRMOF1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
+
+}  // namespace zelka

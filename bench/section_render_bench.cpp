@@ -12,6 +12,8 @@
 #include "view/section_frame.h"
 #include "view/section_image.h"
 
+namespace zelka {
+
 namespace {
 
 // The P -1 structure with its 3174 phased reflections and the Fcalc map,
@@ -26,35 +28,39 @@ bool PrepareNtdSection(MapModel& model, int block) {
   UpdateFrame(model);
   ProbeAtPixel(model, 250, 250);
   UpdateFrame(model);
-  model.pixelBlock = block;
-  model.stepPixels = model.sectionStep / model.angstromPerPixel;
+  model.display.pixelBlock = block;
+  model.frame.stepPixels = model.display.sectionStep / model.frame.angstromPerPixel;
   return true;
 }
 
-void Render(benchmark::State& state, int densityMode, FourierSummation summation) {
+void Render(benchmark::State& state, DensityMode densityMode, FourierSummation summation) {
   MapModel model;
   if (!PrepareNtdSection(model, static_cast<int>(state.range(0)))) {
     state.SkipWithError("test data not found or map failed");
     return;
   }
-  model.densityMode = densityMode;
-  model.depthLayers = static_cast<int>(state.range(1));
+  model.display.densityMode = densityMode;
+  model.display.depthLayers = static_cast<int>(state.range(1));
   for (auto _ : state) {
     SectionBitmap bitmap =
         RenderDensityImage(model, DrawSection | DrawDensity | DrawNegative, summation);
     benchmark::DoNotOptimize(bitmap.bytes.data());
   }
-  const double samples = double(ReducedWidth(model)) * ReducedHeight(model);
+  const double samples = double(ReducedWidth(model.display)) * ReducedHeight(model.display);
   state.counters["samples/s"] =
       benchmark::Counter(samples * state.iterations(), benchmark::Counter::kIsRate);
-  state.counters["terms"] = densityMode == 1 ? model.termCount : 0;
+  state.counters["terms"] = densityMode == DensityMode::Fourier ? model.terms.count() : 0;
 }
 
-void BM_GridSection(benchmark::State& state) { Render(state, 0, FourierSummation::Parallel); }
-void BM_FourierSectionParallel(benchmark::State& state) {
-  Render(state, 1, FourierSummation::Parallel);
+void BM_GridSection(benchmark::State& state) {
+  Render(state, DensityMode::Grid, FourierSummation::Parallel);
 }
-void BM_FourierSectionPlain(benchmark::State& state) { Render(state, 1, FourierSummation::Plain); }
+void BM_FourierSectionParallel(benchmark::State& state) {
+  Render(state, DensityMode::Fourier, FourierSummation::Parallel);
+}
+void BM_FourierSectionPlain(benchmark::State& state) {
+  Render(state, DensityMode::Fourier, FourierSummation::Plain);
+}
 
 // Both Fourier renders of the same section in each iteration; "ratio" is the
 // plain time over the parallel time.
@@ -64,7 +70,7 @@ void BM_FourierSpeedup(benchmark::State& state) {
     state.SkipWithError("test data not found or map failed");
     return;
   }
-  model.densityMode = 1;
+  model.display.densityMode = DensityMode::Fourier;
   double plain = 0, parallel = 0;
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
@@ -100,3 +106,5 @@ BENCHMARK(BM_FourierSpeedup)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+}  // namespace zelka

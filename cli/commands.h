@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace zelka {
+
 using Args = std::vector<std::string>;
 
 int RunSymops(const Args& args);
@@ -14,3 +16,5 @@ int RunSection(const Args& args);
 int RunPsd(const Args& args);
 int RunConvert(const Args& args);
 int RunPeaks(const Args& args);
+
+}  // namespace zelka

@@ -8,6 +8,8 @@
 #include "files/cif_writer.h"
 #include "structure_loading.h"
 
+namespace zelka {
+
 namespace {
 
 const char* const ConvertUsage =
@@ -90,3 +92,5 @@ int RunConvert(const Args& args) {
   }
   return 0;
 }
+
+}  // namespace zelka

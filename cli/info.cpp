@@ -7,6 +7,8 @@
 #include "files/cif_loading.h"
 #include "view/number_format.h"
 
+namespace zelka {
+
 namespace {
 
 const char* const InfoUsage =
@@ -61,15 +63,16 @@ void PrintText(const CifReader& reader, const MapModel& model, const AtomList& a
   std::printf("blocks: %d\n", reader.blockCount);
   for (int i = 0; i < reader.blockCount; ++i)
     std::printf("  %s\n", reader.BlockListEntry(i).c_str());
-  std::printf("block: %d %s\n", reader.currentBlock, model.dataName.c_str());
+  std::printf("block: %d %s\n", reader.currentBlock, model.crystal.dataName.c_str());
   std::printf("offers:%s%s%s%s\n", reader.hasCell ? " Lattice" : "",
               reader.hasSymmetry ? " Symmetry" : "", reader.hasAtoms ? " Atoms" : "",
               reader.hasReflections ? " Reflections" : "");
   std::printf("cell:");
-  for (int i = 0; i < 6; ++i) std::printf(" %s", Fixed(model.cell[i], 4).c_str());
+  for (int i = 0; i < 6; ++i) std::printf(" %s", Fixed(model.crystal.cell()[i], 4).c_str());
   std::printf("\nH-M: %s\nHall: %s\nsymops: %d\natoms: %d\n",
-              TrimmedSymbol(model.spaceGroupHM).c_str(),
-              TrimmedSymbol(model.spaceGroupHall).c_str(), model.symCount, atoms.count());
+              TrimmedSymbol(model.crystal.spaceGroupHM).c_str(),
+              TrimmedSymbol(model.crystal.spaceGroupHall).c_str(), model.crystal.operationCount(),
+              atoms.count());
   if (atoms.count() > 0)
     std::printf("  label type x y z Uiso occupancy multiplicity aniso U11 U22 U33 U12 U13 U23\n");
   for (const AtomSite& a : atoms.sites) {
@@ -80,20 +83,21 @@ void PrintText(const CifReader& reader, const MapModel& model, const AtomList& a
     for (float u : a.uAniso) std::printf(" %s", Fixed(u, 5).c_str());
     std::printf("\n");
   }
-  std::printf("reflections: %d (Fobs %s, Fcalc %s, phases %s)\n", model.reflectionCount,
-              model.HasFObs() ? "yes" : "no", model.HasFCalc() ? "yes" : "no",
-              model.HasPhases() ? "yes" : "no");
+  std::printf("reflections: %d (Fobs %s, Fcalc %s, phases %s)\n", model.reflections.count(),
+              model.reflections.HasFobs() ? "yes" : "no",
+              model.reflections.HasFcalc() ? "yes" : "no",
+              model.reflections.HasPhases() ? "yes" : "no");
 }
 
 void PrintJson(const CifReader& reader, const MapModel& model, const AtomList& atoms) {
   std::string out = "{\"blocks\":[";
   for (int i = 0; i < reader.blockCount; ++i)
     out += (i ? "," : "") + JsonString(reader.BlockName(i));
-  out += "],\"block\":" + JsonString(model.dataName) + ",\"cell\":[";
-  for (int i = 0; i < 6; ++i) out += (i ? "," : "") + JsonNumber(model.cell[i]);
-  out += "],\"hm\":" + JsonString(TrimmedSymbol(model.spaceGroupHM));
-  out += ",\"hall\":" + JsonString(TrimmedSymbol(model.spaceGroupHall));
-  out += ",\"symops\":" + std::to_string(model.symCount) + ",\"atoms\":[";
+  out += "],\"block\":" + JsonString(model.crystal.dataName) + ",\"cell\":[";
+  for (int i = 0; i < 6; ++i) out += (i ? "," : "") + JsonNumber(model.crystal.cell()[i]);
+  out += "],\"hm\":" + JsonString(TrimmedSymbol(model.crystal.spaceGroupHM));
+  out += ",\"hall\":" + JsonString(TrimmedSymbol(model.crystal.spaceGroupHall));
+  out += ",\"symops\":" + std::to_string(model.crystal.operationCount()) + ",\"atoms\":[";
   for (int i = 0; i < atoms.count(); ++i) {
     const AtomSite& a = atoms.sites[i];
     out += std::string(i ? "," : "") + "{\"label\":" + JsonString(a.label) +
@@ -105,10 +109,10 @@ void PrintJson(const CifReader& reader, const MapModel& model, const AtomList& a
     for (int k = 0; k < 6; ++k) out += (k ? "," : "") + JsonNumber(a.uAniso[k]);
     out += "]}";
   }
-  out += "],\"reflections\":" + std::to_string(model.reflectionCount);
-  out += std::string(",\"fobs\":") + (model.HasFObs() ? "true" : "false");
-  out += std::string(",\"fcalc\":") + (model.HasFCalc() ? "true" : "false");
-  out += std::string(",\"phases\":") + (model.HasPhases() ? "true" : "false") + "}\n";
+  out += "],\"reflections\":" + std::to_string(model.reflections.count());
+  out += std::string(",\"fobs\":") + (model.reflections.HasFobs() ? "true" : "false");
+  out += std::string(",\"fcalc\":") + (model.reflections.HasFcalc() ? "true" : "false");
+  out += std::string(",\"phases\":") + (model.reflections.HasPhases() ? "true" : "false") + "}\n";
   std::fputs(out.c_str(), stdout);
 }
 
@@ -171,3 +175,5 @@ int RunInfo(const Args& args) {
     PrintText(*reader, model, atoms);
   return 0;
 }
+
+}  // namespace zelka

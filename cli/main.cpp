@@ -6,6 +6,8 @@
 
 #include "commands.h"
 
+namespace zelka {
+
 namespace {
 
 const char* const Usage =
@@ -24,9 +26,8 @@ const char* const Usage =
     "\n"
     "Run 'zelka-cli COMMAND --help' for the options of a command.\n";
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Runs the command named by argv[1]; returns the exit status.
+int RunCommandLine(int argc, char** argv) {
   if (argc < 2) {
     std::fputs(Usage, stderr);
     return 1;
@@ -52,3 +53,9 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "zelka-cli: unknown command '%s'\n\n%s", command.c_str(), Usage);
   return 1;
 }
+
+}  // namespace
+
+}  // namespace zelka
+
+int main(int argc, char** argv) { return zelka::RunCommandLine(argc, argv); }

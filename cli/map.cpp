@@ -12,6 +12,8 @@
 #include "structure_loading.h"
 #include "view/number_format.h"
 
+namespace zelka {
+
 namespace {
 
 const char* const MapUsage =
@@ -104,16 +106,20 @@ int RunMap(const Args& args) {
   if (!LoadStructure(options.map, model, atoms, error)) return Fail(error);
   if (!CalculateMap(options.map, model, error)) return Fail(error);
   // The minimum functions keep the Patterson map's extremes, printed below.
-  if (options.symmetryMinimum) CalcMinimumFunction(model, 0, 0, 0, 0);
+  if (options.symmetryMinimum) CalcMinimumFunction(model.grid, model.crystal.symOps, 0, 0, 0, 0);
   if (options.imageMinimum)
-    CalcMinimumFunction(model, 1, options.atom[0], options.atom[1], options.atom[2]);
-  std::printf("grid: %d %d %d\n", model.gridNx, model.gridNy, model.gridNz);
-  std::printf("terms: %d\n", model.termCount);
-  std::printf("min: %s\n", FormatGeneral(model.gridMin).c_str());
-  std::printf("max: %s\n", FormatGeneral(model.gridMax).c_str());
+    CalcMinimumFunction(model.grid, model.crystal.symOps, 1, options.atom[0], options.atom[1],
+                        options.atom[2]);
+  std::printf("grid: %d %d %d\n", model.grid.nx, model.grid.ny, model.grid.nz);
+  std::printf("terms: %d\n", model.terms.count());
+  std::printf("min: %s\n", FormatGeneral(model.grid.minValue).c_str());
+  std::printf("max: %s\n", FormatGeneral(model.grid.maxValue).c_str());
   std::fflush(stdout);
-  if (!options.grdPath.empty() && WriteGrdFile(model, options.grdPath) != 1) {
+  if (!options.grdPath.empty() &&
+      WriteGrdFile(model.grid, model.crystal.cell(), options.grdPath) != 1) {
     return Fail("cannot write the GRD file '" + options.grdPath + "'");
   }
   return 0;
 }
+
+}  // namespace zelka

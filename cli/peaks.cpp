@@ -8,6 +8,8 @@
 #include "files/reflection_partner.h"
 #include "structure_loading.h"
 
+namespace zelka {
+
 namespace {
 
 const char* const PeaksUsage =
@@ -51,10 +53,10 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
-void PrintJsonList(const std::vector<zelka::MapPeak>& list) {
+void PrintJsonList(const std::vector<MapPeak>& list) {
   std::printf("[");
   for (std::size_t i = 0; i < list.size(); ++i) {
-    const zelka::MapPeak& p = list[i];
+    const MapPeak& p = list[i];
     std::printf("%s{\"x\":%.5f,\"y\":%.5f,\"z\":%.5f,\"height\":%.4f,\"sigma\":%.3f,", i ? "," : "",
                 p.fraction[0], p.fraction[1], p.fraction[2], p.height, p.sigma);
     if (p.nearest.atomIndex < 0) {
@@ -68,11 +70,11 @@ void PrintJsonList(const std::vector<zelka::MapPeak>& list) {
   std::printf("]");
 }
 
-void PrintTable(const char* title, char prefix, const std::vector<zelka::MapPeak>& list) {
+void PrintTable(const char* title, char prefix, const std::vector<MapPeak>& list) {
   std::printf("%s: %zu\n", title, list.size());
   std::printf("  #        x        y        z    e/A^3    sigma  nearest  distance  symmetry\n");
   for (std::size_t i = 0; i < list.size(); ++i) {
-    const zelka::MapPeak& p = list[i];
+    const MapPeak& p = list[i];
     std::printf("%c%-3zu %8.5f %8.5f %8.5f %8.3f %8.2f", prefix, i + 1, p.fraction[0], p.fraction[1],
                 p.fraction[2], p.height, p.sigma);
     if (p.nearest.atomIndex >= 0) {
@@ -87,7 +89,7 @@ void PrintTable(const char* title, char prefix, const std::vector<zelka::MapPeak
 
 int RunPeaks(const Args& args) {
   MapOptions map;
-  zelka::PeakSearchOptions search;
+  PeakSearchOptions search;
   bool json = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -117,7 +119,7 @@ int RunPeaks(const Args& args) {
     PrintUsage(stderr);
     return 1;
   }
-  if (map.reflections.empty() && !zelka::FindReflectionPartner(map.structure).empty()) {
+  if (map.reflections.empty() && !FindReflectionPartner(map.structure).empty()) {
     map.reflections = "auto";
   }
   MapModel model;
@@ -125,7 +127,7 @@ int RunPeaks(const Args& args) {
   std::string error;
   if (!LoadStructure(map, model, atoms, error)) return Fail(error);
   if (!CalculateMap(map, model, error)) return Fail(error);
-  const zelka::PeakList list = zelka::FindMapPeaks(model, atoms, search);
+  const PeakList list = FindMapPeaks(model, atoms, search);
   if (json) {
     std::printf("{\"rms\":%.5f,\"peaks\":", list.rms);
     PrintJsonList(list.peaks);
@@ -133,10 +135,12 @@ int RunPeaks(const Args& args) {
     PrintJsonList(list.holes);
     std::printf("}\n");
   } else {
-    std::printf("grid: %d %d %d\n", model.gridNx, model.gridNy, model.gridNz);
+    std::printf("grid: %d %d %d\n", model.grid.nx, model.grid.ny, model.grid.nz);
     std::printf("rms: %.4f e/A^3\n", list.rms);
     PrintTable("peaks", 'Q', list.peaks);
     PrintTable("holes", 'H', list.holes);
   }
   return 0;
 }
+
+}  // namespace zelka

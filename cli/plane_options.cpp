@@ -1,7 +1,11 @@
 #include "plane_options.h"
 
 #include <stdexcept>
+
+#include "model/result.h"
 #include <string>
+
+namespace zelka {
 
 const char* const PlaneOptionsUsage =
     "  --plane-atoms A,B,C the plane through three atoms (the nearest symmetry\n"
@@ -38,3 +42,12 @@ bool ParsePlaneOption(const Args& args, std::size_t& i, PlaneRequest& request) {
   }
   return true;
 }
+
+std::vector<PlaneAtom> ApplyPlaneOptions(const PlaneRequest& request, MapModel& model,
+                                         const AtomList& atoms) {
+  auto placed = ApplyPlaneRequest(request, model, atoms);
+  if (!placed.ok()) throw std::runtime_error(placed.reason());
+  return *placed;
+}
+
+}  // namespace zelka

@@ -11,6 +11,8 @@
 #include "commands.h"
 #include "structure_loading.h"
 
+namespace zelka {
+
 namespace {
 
 const char* const PsdUsage =
@@ -103,3 +105,5 @@ int RunPsd(const Args& args) {
   std::printf("%s\n", table.substr(last, table.size() - last - 2).c_str());
   return 0;
 }
+
+}  // namespace zelka

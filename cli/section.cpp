@@ -12,14 +12,16 @@
 
 #include "canvas/section_painter.h"
 #include "commands.h"
+#include "model/crystal.h"
 #include "plane_options.h"
-#include "model/cell_geometry.h"
 #include "model/rounding.h"
 #include "structure_loading.h"
 #include "view/number_format.h"
 #include "view/readout.h"
 #include "view/section_frame.h"
 #include "view/section_plane.h"
+
+namespace zelka {
 
 namespace {
 
@@ -206,15 +208,16 @@ SectionOptions ParseArgs(const Args& args, bool& help) {
 // is the value as its edit shows it, with two decimals.
 void ApplyOptions(const SectionOptions& o, MapModel& model, float& scaleInForce) {
   scaleInForce = Number("--scale", FormatFixed(o.scale, 4, 2));
-  model.displayScale = scaleInForce * model.gridScale;
+  model.display.densityScale = scaleInForce * model.grid.scale;
   SetZoom(model, o.zoom);
-  model.sectionStep = o.step > 0 ? o.step : 0.1f;
-  model.stepPixels = model.sectionStep / model.angstromPerPixel;
-  model.pixelBlock = o.block;
+  model.display.sectionStep = o.step > 0 ? o.step : 0.1f;
+  model.frame.stepPixels = model.display.sectionStep / model.frame.angstromPerPixel;
+  model.display.pixelBlock = o.block;
   const float depth = o.depth >= 0 ? o.depth : 0.0f;
-  model.depthLayers = RoundHalfAway(static_cast<float>(depth * 0.5f / model.sectionStep));
-  model.sectionDepth = depth;
-  model.colorLevels = o.levels;
+  model.display.depthLayers =
+      RoundHalfAway(static_cast<float>(depth * 0.5f / model.display.sectionStep));
+  model.display.sectionDepth = depth;
+  model.display.colorLevels = o.levels;
 }
 
 // A repaint that is not a rotation: the read-out at the cursor pixel re-derives
@@ -259,9 +262,8 @@ int Run(const Args& args) {
   if (!LoadStructure(o.map, model, atoms, error)) throw Failure{error};
 
   // As the window prepares the view after a load: size, fit, Home, options, Home.
-  DeriveCellGeometry(model);
-  model.imageWidth = o.width;
-  model.imageHeight = o.height;
+  model.display.imageWidth = o.width;
+  model.display.imageHeight = o.height;
   FitFrameToImage(model, o.width, o.height);
   const int centreX = o.width / 2, centreY = o.height / 2;
   float scaleInForce = 1;
@@ -275,19 +277,17 @@ int Run(const Args& args) {
   UpdateFrame(model);
   std::string readout = Repaint(model, centreX, centreY);
 
-  if (model.HasUsableReflections()) {
+  if (model.reflections.HasUsableReflections()) {
     if (!CalculateMap(o.map, model, error)) throw Failure{error};
-    model.displayScale = scaleInForce * model.gridScale;
-    model.densityMode = o.fourier ? 1 : 0;
+    model.display.densityScale = scaleInForce * model.grid.scale;
+    model.display.densityMode = o.fourier ? DensityMode::Fourier : DensityMode::Grid;
   } else if (o.fourier || o.map.mapOptionGiven) {
     std::fputs("zelka-cli section: no reflections loaded, so no density is drawn\n", stderr);
   }
 
   std::vector<PlaneAtom> planeAtoms;
   if (o.plane.Any()) {
-    auto placed = ApplyPlaneRequest(o.plane, model, atoms);
-    if (!placed.ok()) throw Failure{placed.reason()};
-    planeAtoms = *placed;
+    planeAtoms = ApplyPlaneOptions(o.plane, model, atoms);
     readout = Repaint(model, centreX, centreY);
   }
   for (const Rotation& r : o.rotations) {
@@ -301,8 +301,8 @@ int Run(const Args& args) {
   if (o.cursorGiven) {
     // A click: the cursor point moves under the pixel, which becomes the anchor.
     readout = ShowReadout(model, o.cursorX, o.cursorY);
-    model.anchorX = static_cast<float>(o.cursorX);
-    model.anchorY = static_cast<float>(o.cursorY);
+    model.frame.anchorX = static_cast<float>(o.cursorX);
+    model.frame.anchorY = static_cast<float>(o.cursorY);
   }
   // Otherwise the read-out is that of the last repaint that was not a
   // rotation, as the window's read-out line keeps it.
@@ -310,7 +310,9 @@ int Run(const Args& args) {
   int flags = DrawSection;
   if (o.atoms) flags |= DrawAtoms;
   if (o.cell) flags |= DrawCell;
-  if (model.densityMode == 0 || model.densityMode == 1) flags |= DrawDensity;
+  if (model.display.densityMode == DensityMode::Grid ||
+      model.display.densityMode == DensityMode::Fourier)
+    flags |= DrawDensity;
   if (o.negative) flags |= DrawNegative;
 
   // Label fonts need a GUI application; no display is needed.
@@ -328,8 +330,9 @@ int Run(const Args& args) {
     throw Failure{"cannot write the PNG file '" + o.png + "'"};
 
   std::printf("%s\n", readout.c_str());
-  std::printf(" [ Data : %s ]   [ Maximum : %s ]   [ Minimum : %s ]\n", model.dataName.c_str(),
-              FormatFixed(model.gridMax, 7, 3).c_str(), FormatFixed(model.gridMin, 7, 3).c_str());
+  std::printf(" [ Data : %s ]   [ Maximum : %s ]   [ Minimum : %s ]\n",
+              model.crystal.dataName.c_str(), FormatFixed(model.grid.maxValue, 7, 3).c_str(),
+              FormatFixed(model.grid.minValue, 7, 3).c_str());
   for (const PlaneAtom& a : planeAtoms) {
     float d = DistanceFromSection(model, a.fraction);
     if (std::fabs(d) < 0.0005f) d = 0;  // no "-0.000"
@@ -348,3 +351,5 @@ int RunSection(const Args& args) {
     return 1;
   }
 }
+
+}  // namespace zelka

@@ -13,6 +13,8 @@
 #include "files/reflection_consistency.h"
 #include "files/reflection_partner.h"
 
+namespace zelka {
+
 const char* const MapOptionsUsage =
     "  --reflections FILE  then load only the reflections of FILE's first block;\n"
     "                      'auto': the .fcf file of the same name beside STRUCTURE\n"
@@ -130,7 +132,7 @@ bool LoadStructure(const MapOptions& options, MapModel& model, AtomList& atoms,
   }
   LoadChosenData(*reader, model, atoms, true, reader->hasSymmetry, reader->hasAtoms,
                  reader->hasReflections);
-  if (!model.cellIsValid) {
+  if (!model.crystal.cellIsValid()) {
     error = "the cell of " + options.structure +
             " is degenerate (a length not positive or angles enclosing no volume)";
     return false;
@@ -165,20 +167,22 @@ bool LoadStructure(const MapOptions& options, MapModel& model, AtomList& atoms,
 }
 
 bool CalculateMap(const MapOptions& options, MapModel& model, std::string& error) {
-  if (!model.HasUsableReflections()) {
+  if (!model.reflections.HasUsableReflections()) {
     error = "no usable reflections (indices with Fobs or Fcalc) are loaded";
     return false;
   }
-  if (!IsGridStepAcceptable(model, options.grid)) {
+  if (!IsGridStepAcceptable(model.crystal.cell(), options.grid)) {
     error = "grid spacing " + ShortestText(options.grid) +
             " A refused: it must be above 0.01 A and below a quarter of the shortest cell edge";
     return false;
   }
-  const std::string coef = !options.coef.empty() ? options.coef
-                           : model.HasFObs()     ? "fobs"
-                                                 : "fcalc";
-  model.gridStep = options.grid;
-  model.foScale = options.k;
+  const std::string coef = !options.coef.empty()         ? options.coef
+                           : model.reflections.HasFobs() ? "fobs"
+                                                         : "fcalc";
+  model.grid.step = options.grid;
+  model.grid.fobsScale = options.k;
   return CalcMapGrid(model, coef == "fobs", coef == "fcalc", coef == "diff", options.patterson,
                      &error) == 1;
 }
+
+}  // namespace zelka

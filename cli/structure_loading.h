@@ -10,6 +10,8 @@
 #include "model/atom_list.h"
 #include "model/map_model.h"
 
+namespace zelka {
+
 /// Usage lines of the shared options, for the subcommands' help texts.
 extern const char* const MapOptionsUsage;
 
@@ -52,3 +54,5 @@ bool LoadStructure(const MapOptions& options, MapModel& model, AtomList& atoms, 
 /// grid-map panel accepts. False with a message otherwise, or when the map
 /// cannot be made (no reflections, no such amplitudes, grid too large).
 bool CalculateMap(const MapOptions& options, MapModel& model, std::string& error);
+
+}  // namespace zelka

@@ -7,6 +7,8 @@
 #include "model/space_group.h"
 #include "model/symop_text.h"
 
+namespace zelka {
+
 int RunSymops(const Args& args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::puts("Usage: zelka-cli symops SYMBOL\n"
@@ -51,3 +53,5 @@ int RunSymops(const Args& args) {
   for (int i = 0; i < n; ++i) std::printf("%s\n", FormatSymopTriplet(rotations[i], translations[i]).c_str());
   return 0;
 }
+
+}  // namespace zelka

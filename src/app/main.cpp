@@ -11,6 +11,8 @@
 #include "ui/message_boxes.h"
 #include "ui/options_dialog.h"
 
+using namespace zelka;
+
 namespace {
 
 // Without any display the toolkit would abort with a message about platform

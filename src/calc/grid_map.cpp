@@ -10,8 +10,9 @@
 #include <new>
 #include <utility>
 
-#include "model/cell_geometry.h"
 #include "model/rounding.h"
+
+namespace zelka {
 
 namespace {
 
@@ -63,49 +64,55 @@ std::string GridText(std::int64_t nx, std::int64_t ny, std::int64_t nz) {
 }
 
 // The amplitude of reflection s for the chosen coefficient.
-float Coefficient(const MapModel& model, int s, bool useFobs, bool useFcalc) {
-  if (useFobs) return model.fObs[s];
-  if (useFcalc) return model.fCalc[s];
-  return model.foScale * model.fObs[s] - model.fCalc[s];
+float Coefficient(const Reflections& reflections, std::size_t s, const MapRequest& request) {
+  switch (request.coefficient) {
+    case MapCoefficient::Fobs:
+      return reflections.fobs[s];
+    case MapCoefficient::Fcalc:
+      return reflections.fcalc[s];
+    case MapCoefficient::Difference:
+      break;
+  }
+  return request.fobsScale * reflections.fobs[s] - reflections.fcalc[s];
 }
 
 // Checks everything that can be checked before memory is asked for.
-bool CheckInputs(const MapModel& model, bool useFobs, bool useFcalc, bool useDifference,
-                 bool patterson, std::string* error) {
-  if (!model.cellIsValid || !(CellVolume(model) > 0)) {
+bool CheckInputs(const Crystal& crystal, const Reflections& reflections, const MapRequest& request,
+                 std::string* error) {
+  if (!crystal.cellIsValid() || !(crystal.volume() > 0)) {
     return Fail(error,
                 "The cell is degenerate (a length not positive or angles enclosing no volume); no "
                 "map can be made.");
   }
-  if (int(useFobs) + int(useFcalc) + int(useDifference) != 1) {
-    return Fail(error, "Choose exactly one coefficient: Fobs, Fcalc or the difference.");
-  }
-  const auto count = static_cast<std::size_t>(model.reflectionCount);
-  if (model.reflectionCount <= 0 || model.reflectionHkl.size() < count) {
-    return Fail(error, "No reflections are loaded.");
-  }
-  const bool hasObs = model.fObs.size() >= count;
-  const bool hasCalc = model.fCalc.size() >= count;
+  const bool useFobs = request.coefficient == MapCoefficient::Fobs;
+  const bool useFcalc = request.coefficient == MapCoefficient::Fcalc;
+  const bool useDifference = request.coefficient == MapCoefficient::Difference;
+  const bool patterson = request.kind == MapKind::Patterson;
+  const auto count = reflections.hkl.size();
+  if (count == 0) return Fail(error, "No reflections are loaded.");
+  const bool hasObs = reflections.fobs.size() >= count;
+  const bool hasCalc = reflections.fcalc.size() >= count;
   if ((useFobs || useDifference) && !hasObs) return Fail(error, "The reflections have no Fobs.");
   if ((useFcalc || useDifference) && !hasCalc) return Fail(error, "The reflections have no Fcalc.");
-  if (!patterson && model.phases.size() < count) {
+  if (!patterson && reflections.phases.size() < count) {
     return Fail(error, "The reflections have no phases; only a Patterson map can be made.");
   }
   // Values no real file holds would overflow the integer index and phase arithmetic.
-  const bool usesPhases = model.phases.size() >= count;
+  const bool usesPhases = reflections.phases.size() >= count;
   for (std::size_t s = 0; s < count; ++s) {
-    const Vec3i& h = model.reflectionHkl[s];
+    const Vec3i& h = reflections.hkl[s];
     bool indexOk = true;
     for (int v : h) indexOk = indexOk && v >= -MaxMillerIndex && v <= MaxMillerIndex;
     // The coefficient as used: k Fobs - Fcalc or the Patterson's 2 F^2 can
     // leave the float range although each amplitude is finite.
-    float used = Coefficient(model, s, useFobs, useFcalc);
+    float used = Coefficient(reflections, s, request);
     if (patterson) used = 2 * used * used;
-    const bool amplitudeOk = (!(useFobs || useDifference) || std::isfinite(model.fObs[s])) &&
-                             (!(useFcalc || useDifference) || std::isfinite(model.fCalc[s])) &&
-                             std::isfinite(used);
-    const bool phaseOk =
-        !usesPhases || (std::isfinite(model.phases[s]) && std::fabs(model.phases[s]) <= 1e6f);
+    const bool amplitudeOk =
+        (!(useFobs || useDifference) || std::isfinite(reflections.fobs[s])) &&
+        (!(useFcalc || useDifference) || std::isfinite(reflections.fcalc[s])) &&
+        std::isfinite(used);
+    const bool phaseOk = !usesPhases || (std::isfinite(reflections.phases[s]) &&
+                                         std::fabs(reflections.phases[s]) <= 1e6f);
     if (!indexOk || !amplitudeOk || !phaseOk) {
       return Fail(error, "Reflection " + std::to_string(s + 1) + " (" + std::to_string(h[0]) + " " +
                              std::to_string(h[1]) + " " + std::to_string(h[2]) +
@@ -117,13 +124,13 @@ bool CheckInputs(const MapModel& model, bool useFobs, bool useFcalc, bool useDif
 
 }  // namespace
 
-int ExpandReflectionInto(const MapModel& model, const Vec3i& hkl,
+int ExpandReflectionInto(const std::vector<SymOp>& ops, const Vec3i& hkl,
                          std::vector<ReflectionEquivalent>& out) {
   out.clear();
   out.push_back({hkl, 0.0f});
-  for (int k = 1; k < model.symCount; ++k) {
-    const Mat3f& R = model.symRotations[k];
-    const Vec3f& t = model.symTranslations[k];
+  for (std::size_t k = 1; k < ops.size(); ++k) {
+    const Mat3f& R = ops[k].rotation;
+    const Vec3f& t = ops[k].translation;
     Vec3i h2;
     for (int e = 0; e < 3; ++e) {
       h2[e] = static_cast<int>(hkl[0] * R[0][e] + hkl[1] * R[1][e] + hkl[2] * R[2][e]);
@@ -142,9 +149,10 @@ int ExpandReflectionInto(const MapModel& model, const Vec3i& hkl,
   return static_cast<int>(out.size());
 }
 
-std::vector<ReflectionEquivalent> ExpandReflection(const MapModel& model, const Vec3i& hkl) {
+std::vector<ReflectionEquivalent> ExpandReflection(const std::vector<SymOp>& ops,
+                                                   const Vec3i& hkl) {
   std::vector<ReflectionEquivalent> out;
-  ExpandReflectionInto(model, hkl, out);
+  ExpandReflectionInto(ops, hkl, out);
   return out;
 }
 
@@ -157,9 +165,8 @@ std::int64_t GridPointsAlongEdge(float edge, float step) {
   return 2 * static_cast<std::int64_t>(quotient);
 }
 
-bool IsGridStepAcceptable(const MapModel& model, float step) {
-  return step > 0.01 && step < model.cell[0] / 4 && step < model.cell[1] / 4 &&
-         step < model.cell[2] / 4;
+bool IsGridStepAcceptable(const CellConstants& cell, float step) {
+  return step > 0.01 && step < cell[0] / 4 && step < cell[1] / 4 && step < cell[2] / 4;
 }
 
 std::uint64_t GridMapMemoryLimit() {
@@ -170,17 +177,20 @@ std::uint64_t GridMapMemoryLimit() {
   return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
 }
 
-int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference, bool patterson,
-                std::string* error) {
-  if (!CheckInputs(model, useFobs, useFcalc, useDifference, patterson, error)) return 0;
+Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections& reflections,
+                                       const MapRequest& request) {
+  std::string error;
+  if (!CheckInputs(crystal, reflections, request, &error)) return Failure{error};
+  const bool patterson = request.kind == MapKind::Patterson;
+  const CellConstants& cell = crystal.cell();
 
   // 1. Grid size, checked against memory before anything is allocated.
-  const std::int64_t nx = GridPointsAlongEdge(model.cell[0], model.gridStep);
-  const std::int64_t ny = GridPointsAlongEdge(model.cell[1], model.gridStep);
-  const std::int64_t nz = GridPointsAlongEdge(model.cell[2], model.gridStep);
+  const std::int64_t nx = GridPointsAlongEdge(cell[0], request.step);
+  const std::int64_t ny = GridPointsAlongEdge(cell[1], request.step);
+  const std::int64_t nz = GridPointsAlongEdge(cell[2], request.step);
   if (nx <= 0 || ny <= 0 || nz <= 0) {
-    return Fail(error, "A grid spacing of " + std::to_string(model.gridStep) +
-                           " A gives no grid (" + GridText(nx, ny, nz) + " points) in this cell.");
+    return Failure{"A grid spacing of " + std::to_string(request.step) + " A gives no grid (" +
+                   GridText(nx, ny, nz) + " points) in this cell."};
   }
   const double pointsEstimate =
       static_cast<double>(nx) * static_cast<double>(ny) * static_cast<double>(nz);
@@ -194,38 +204,35 @@ int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference
         "choose a coarser grid spacing.",
         GridText(nx, ny, nz).c_str(), pointsEstimate, pointsEstimate * 12,
         static_cast<unsigned long long>(limit));
-    return Fail(error, text);
+    return Failure{text};
   }
   const int Nx = static_cast<int>(nx), Ny = static_cast<int>(ny), Nz = static_cast<int>(nz);
   const auto points = static_cast<std::size_t>(pointsEstimate);
 
   try {
-    // 2.-5. Cosine table and Fourier terms, built aside and committed at the end.
-    FourierTerms terms;
-    for (int i = 0; i < 1024; ++i)
-      terms.cosTable[i] = static_cast<float>(std::cos(i * 0.0061359228515625));
-    const float volume = CellVolume(model);
+    // 2.-5. Fourier terms.
+    CalculatedMap result;
+    FourierTerms& terms = result.terms;
+    const float volume = crystal.volume();
     std::vector<ReflectionEquivalent> equivalents;
     std::size_t termCount = 0;
-    for (int s = 0; s < model.reflectionCount; ++s) {
-      termCount += static_cast<std::size_t>(
-          ExpandReflectionInto(model, model.reflectionHkl[s], equivalents));
+    for (const Vec3i& hkl : reflections.hkl) {
+      termCount += static_cast<std::size_t>(ExpandReflectionInto(crystal.symOps, hkl, equivalents));
     }
     if (termCount > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-      return Fail(error, "Too many symmetry-expanded terms (" + std::to_string(termCount) + ").");
+      return Failure{"Too many symmetry-expanded terms (" + std::to_string(termCount) + ")."};
     }
-    terms.termCount = static_cast<int>(termCount);
-    terms.termHkl.resize(termCount);
-    terms.termAmp.resize(termCount);
-    terms.termPhase.resize(termCount);
-    terms.termPhaseIndex.resize(termCount);
-    const bool hasPhases = model.HasPhases();
+    terms.hkl.resize(termCount);
+    terms.amplitude.resize(termCount);
+    terms.phase.resize(termCount);
+    terms.phaseIndex.resize(termCount);
+    const bool hasPhases = reflections.HasPhases();
     std::size_t t = 0;
-    for (int s = 0; s < model.reflectionCount; ++s) {
-      ExpandReflectionInto(model, model.reflectionHkl[s], equivalents);
-      const float amplitude = Coefficient(model, s, useFobs, useFcalc);
+    for (std::size_t s = 0; s < reflections.hkl.size(); ++s) {
+      ExpandReflectionInto(crystal.symOps, reflections.hkl[s], equivalents);
+      const float amplitude = Coefficient(reflections, s, request);
       for (const auto& eq : equivalents) {
-        float phi = hasPhases ? model.phases[s] / model.degPerRad : 0.0f;
+        float phi = hasPhases ? reflections.phases[s] / DegreesPerRadian : 0.0f;
         float shift = eq.shift;
         float F = amplitude;
         if (patterson) {
@@ -233,11 +240,11 @@ int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference
           shift = 0;
           F = 2 * F * F;
         }
-        terms.termHkl[t] = eq.hkl;
-        terms.termAmp[t] = F / volume;
-        terms.termPhase[t] = TwoPi * shift - phi;
+        terms.hkl[t] = eq.hkl;
+        terms.amplitude[t] = F / volume;
+        terms.phase[t] = TwoPi * shift - phi;
         const float D = (shift - phi / TwoPi) * 1024;
-        terms.termPhaseIndex[t] = RoundHalfAway(D);
+        terms.phaseIndex[t] = RoundHalfAway(D);
         ++t;
       }
     }
@@ -245,26 +252,25 @@ int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference
     // 6. Transform array, planned before it is filled.
     Transform transform;
     if (!transform.Prepare(Nx, Ny, Nz, points)) {
-      return Fail(error, "FFTW could not provide a buffer and plan for the grid of " +
-                             GridText(nx, ny, nz) + " points (" + std::to_string(points * 8) +
-                             " bytes).");
+      return Failure{"FFTW could not provide a buffer and plan for the grid of " +
+                     GridText(nx, ny, nz) + " points (" + std::to_string(points * 8) + " bytes)."};
     }
-    std::vector<std::vector<float>> sections(static_cast<std::size_t>(Nz),
-                                             std::vector<float>(static_cast<std::size_t>(Nx) * Ny));
+    GridMap& grid = result.grid;
+    grid.Resize(Nx, Ny, Nz);
 
     // 7. Placement: a term is assigned to its element; a later term on the
     // same element replaces an earlier one.
     fftwf_complex* buffer = transform.buffer();
     for (std::size_t i = 0; i < termCount; ++i) {
-      const int h = terms.termHkl[i][0], k = terms.termHkl[i][1], l = terms.termHkl[i][2];
+      const int h = terms.hkl[i][0], k = terms.hkl[i][1], l = terms.hkl[i][2];
       if (std::abs(2 * h) > Nx || std::abs(2 * k) > Ny || std::abs(2 * l) > Nz) continue;
       const std::size_t x = static_cast<std::size_t>((h + Nx) % Nx);
       const std::size_t y = static_cast<std::size_t>((k + Ny) % Ny);
       const std::size_t z = static_cast<std::size_t>((l + Nz) % Nz);
       const std::size_t element =
           x + static_cast<std::size_t>(Nx) * (y + static_cast<std::size_t>(Ny) * z);
-      const double amp = terms.termAmp[i];
-      const double phase = terms.termPhase[i];
+      const double amp = terms.amplitude[i];
+      const double phase = terms.phase[i];
       buffer[element][0] = static_cast<float>(amp * std::cos(phase));
       buffer[element][1] = static_cast<float>(-amp * std::sin(phase));
     }
@@ -277,7 +283,7 @@ int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference
     float gridMin = 1000000.0f, gridMax = -1000000.0f;
     bool finite = true;
     for (int z = 0; z < Nz; ++z) {
-      float* section = sections[static_cast<std::size_t>(z)].data();
+      float* section = grid.Section(z);
       const fftwf_complex* plane = buffer + static_cast<std::size_t>(z) * Nx * Ny;
       for (int y = 0; y < Ny; ++y) {
         for (int x = 0; x < Nx; ++x) {
@@ -293,32 +299,56 @@ int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference
     // Sums of large terms can overflow even when every term is finite; a map
     // of infinities and NaN would show extremes that are not the map's.
     if (!finite) {
-      return Fail(error,
-                  "The map has values out of range of 32-bit floats (amplitudes too large for "
-                  "this cell); no map was made.");
+      return Failure{
+          "The map has values out of range of 32-bit floats (amplitudes too large for this cell); "
+          "no map was made."};
     }
 
-    // 10.-11. Commit the result as a whole.
-    static_cast<FourierTerms&>(model) = std::move(terms);
-    model.gridSections = std::move(sections);
-    model.gridNx = Nx;
-    model.gridNy = Ny;
-    model.gridNz = Nz;
-    model.gridMin = gridMin;
-    model.gridMax = gridMax;
+    // 10.-11. The map as a whole.
+    grid.step = request.step;
+    grid.fobsScale = request.fobsScale;
+    grid.minValue = gridMin;
+    grid.maxValue = gridMax;
     if (gridMax != 0 || gridMin != 0) {
       const float m =
           std::fabs(gridMax) > std::fabs(gridMin) ? std::fabs(gridMax) : std::fabs(gridMin);
-      model.gridScale = 512 / m;
+      grid.scale = 512 / m;
     } else {
-      model.gridScale = 0;
+      grid.scale = 0;
     }
-    model.displayScale = model.gridScale;
-    model.hasMapGrid = 1;
-    model.isPatterson = patterson ? 1 : 0;
-    return 1;
+    grid.calculated = true;
+    grid.kind = patterson ? MapKind::Patterson : MapKind::Fourier;
+    return result;
   } catch (const std::bad_alloc&) {
-    return Fail(error, "Out of memory while calculating the grid of " + GridText(nx, ny, nz) +
-                           " points (" + std::to_string(points * 12) + " bytes).");
+    return Failure{"Out of memory while calculating the grid of " + GridText(nx, ny, nz) +
+                   " points (" + std::to_string(points * 12) + " bytes)."};
   }
 }
+
+int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference, bool patterson,
+                std::string* error) {
+  if (!model.crystal.cellIsValid() || !(model.crystal.volume() > 0)) {
+    // The cell is checked first, as CheckInputs does.
+    std::string message;
+    CheckInputs(model.crystal, model.reflections, MapRequest{}, &message);
+    return Fail(error, message);
+  }
+  if (int(useFobs) + int(useFcalc) + int(useDifference) != 1) {
+    return Fail(error, "Choose exactly one coefficient: Fobs, Fcalc or the difference.");
+  }
+  MapRequest request;
+  request.coefficient = useFobs    ? MapCoefficient::Fobs
+                        : useFcalc ? MapCoefficient::Fcalc
+                                   : MapCoefficient::Difference;
+  request.kind = patterson ? MapKind::Patterson : MapKind::Fourier;
+  request.step = model.grid.step;
+  request.fobsScale = model.grid.fobsScale;
+  Result<CalculatedMap> made = CalculateGridMap(model.crystal, model.reflections, request);
+  if (!made) return Fail(error, made.reason());
+  model.grid = std::move(made->grid);
+  model.terms = std::move(made->terms);
+  model.display.densityScale = model.grid.scale;
+  return 1;
+}
+
+}  // namespace zelka

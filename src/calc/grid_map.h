@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "model/map_model.h"
+#include "model/result.h"
+
+namespace zelka {
 
 /// One distinct symmetry equivalent of a reflection and its phase shift in
 /// turns (-1 < shift < 1, with the sign of h . t).
@@ -16,15 +19,15 @@ struct ReflectionEquivalent {
   float shift;
 };
 
-/// Fills `out` with the distinct equivalents of hkl under the model's
-/// operations (Friedel mates count as one): hkl itself with shift 0 first, then
-/// each new triple in the order of the operations. Returns their number, at
-/// most symCount. `out` is cleared first; its capacity is reused.
-int ExpandReflectionInto(const MapModel& model, const Vec3i& hkl,
+/// Fills `out` with the distinct equivalents of hkl under the operations
+/// (Friedel mates count as one): hkl itself with shift 0 first, then each new
+/// triple in the order of the operations. Returns their number, at most the
+/// number of operations. `out` is cleared first; its capacity is reused.
+int ExpandReflectionInto(const std::vector<SymOp>& ops, const Vec3i& hkl,
                          std::vector<ReflectionEquivalent>& out);
 
 /// The same as a fresh list.
-std::vector<ReflectionEquivalent> ExpandReflection(const MapModel& model, const Vec3i& hkl);
+std::vector<ReflectionEquivalent> ExpandReflection(const std::vector<SymOp>& ops, const Vec3i& hkl);
 
 /// Points along one cell edge for a spacing: 2 * trunc(edge * 0.5 / step),
 /// always even and never coarser than the step. Returns -1 when the quotient
@@ -33,7 +36,7 @@ std::int64_t GridPointsAlongEdge(float edge, float step);
 
 /// The spacing rule of the grid-map panel: above 0.01 Angstrom and below a
 /// quarter of each cell edge.
-bool IsGridStepAcceptable(const MapModel& model, float step);
+bool IsGridStepAcceptable(const CellConstants& cell, float step);
 
 /// Bytes a grid of `points` points needs while it is calculated: the complex
 /// transform buffer (8 per point) and the map itself (4 per point).
@@ -43,25 +46,43 @@ inline std::uint64_t GridMapBytes(std::uint64_t points) { return points * 12; }
 /// physical memory of the machine.
 std::uint64_t GridMapMemoryLimit();
 
-/// Calculates FourierTerms, cosTable and the MapGrid (gridNx/Ny/Nz,
-/// gridSections, gridMin, gridMax, gridScale), displayScale, hasMapGrid and
-/// isPatterson from the reflections, with the spacing gridStep and the
-/// difference factor foScale held in the model. Exactly one of useFobs,
-/// useFcalc, useDifference is set; patterson asks for the Patterson map of that
-/// coefficient.
+/// What map to calculate and on what grid.
+struct MapRequest {
+  MapCoefficient coefficient = MapCoefficient::Fobs;
+  MapKind kind = MapKind::Fourier;  ///< Fourier or Patterson
+  float step = 0.15f;               ///< grid spacing in Angstrom
+  float fobsScale = 0;              ///< k of the difference map k Fobs - Fcalc
+};
+
+/// A grid map with the Fourier terms it was made from.
+struct CalculatedMap {
+  GridMap grid;
+  FourierTerms terms;
+};
+
+/// Calculates the symmetry-expanded Fourier terms and the grid map of the cell
+/// (size, values, extremes and scale; step and fobsScale as asked) by one FFT.
 ///
-/// Returns 1 on success. Returns 0, with a message in *error when error is not
-/// null, and leaves every field of the model exactly as it was when the map
-/// cannot be made:
-/// - the cell is degenerate (cellIsValid false) or has no positive volume;
+/// Fails, with the reason, when the map cannot be made:
+/// - the cell is degenerate or has no positive volume;
 /// - there are no reflections, or the chosen coefficient's amplitudes are
-///   absent (Fobs and Fcalc both for the difference), or not exactly one
-///   coefficient is chosen;
+///   absent (Fobs and Fcalc both for the difference);
 /// - phases are absent and a map other than a Patterson map is asked for;
-/// - gridStep gives no grid (not a positive number, or coarser than half an
+/// - the step gives no grid (not a positive number, or coarser than half an
 ///   edge) or a grid whose size is checked before anything is allocated and
-///   found larger than GridMapMemoryLimit() (the message names the points and
+///   found larger than GridMapMemoryLimit() (the reason names the points and
 ///   bytes asked for);
 /// - memory or an FFTW buffer or plan cannot be had.
+Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections& reflections,
+                                       const MapRequest& request);
+
+/// CalculateGridMap with the step and difference factor held in model.grid;
+/// exactly one of useFobs, useFcalc, useDifference is set, patterson asks for
+/// the Patterson map of that coefficient. On success the map and its terms
+/// replace the model's and the display scale becomes the map's scale; returns
+/// 1. Returns 0, with the reason in *error when error is not null, and leaves
+/// the model exactly as it was otherwise.
 int CalcMapGrid(MapModel& model, bool useFobs, bool useFcalc, bool useDifference, bool patterson,
                 std::string* error = nullptr);
+
+}  // namespace zelka

@@ -51,20 +51,6 @@ std::string FractionText(double t) {
 
 }  // namespace
 
-std::vector<SymOp> SymOpsFromArrays(int count, const Mat3f* rotations, const Vec3f* translations) {
-  std::vector<SymOp> ops;
-  ops.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
-  for (int s = 0; s < count; ++s) {
-    SymOp op;
-    for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) op.rotation[i][j] = rotations[s][i][j];
-      op.translation[i] = translations[s][i];
-    }
-    ops.push_back(op);
-  }
-  return ops;
-}
-
 Lattice::Lattice(const std::array<float, 6>& cell) {
   const double a = cell[0], b = cell[1], c = cell[2];
   const double ca = std::cos(cell[3] * DegreesToRadians), cb = std::cos(cell[4] * DegreesToRadians);
@@ -120,8 +106,11 @@ bool HasCopyWithin(const Lattice& lattice, const std::vector<SymOp>& ops, const 
 
 SymmetryCopy NearestTranslate(const Lattice& lattice, const SymOp& op, int opIndex,
                               const Vec3d& point, const Vec3d& reference) {
-  Vec3d y = Times(op.rotation, point);
-  for (int i = 0; i < 3; ++i) y[i] += op.translation[i];
+  Vec3d y;
+  for (int i = 0; i < 3; ++i) {
+    y[i] = op.translation[i];
+    for (int j = 0; j < 3; ++j) y[i] += op.rotation[i][j] * point[j];
+  }
   Vec3i base;
   for (int i = 0; i < 3; ++i) base[i] = static_cast<int>(std::lround(reference[i] - y[i]));
   SymmetryCopy best;

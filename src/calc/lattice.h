@@ -7,18 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "model/crystal.h"
 #include "model/vec.h"
 
 namespace zelka {
-
-/// A general position: x' = rotation x + translation (fractions).
-struct SymOp {
-  Mat3d rotation;
-  Vec3d translation;
-};
-
-/// The operations of a model's arrays (count entries), in their order.
-std::vector<SymOp> SymOpsFromArrays(int count, const Mat3f* rotations, const Vec3f* translations);
 
 /// Cartesian frame of a cell: a along x, b in the x-y plane (the frame of the
 /// cell outline), so directions from here agree with the section frame.

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace zelka {
+
 namespace {
 
 /// The grid index of one vector component: reduced into [0, 1), scaled by n and
@@ -26,24 +28,22 @@ std::vector<float> AxisFractions(int n) {
 
 }  // namespace
 
-int CalcMinimumFunction(MapModel& model, int imageMode, float x0, float y0, float z0) {
-  if (!model.HoldsGridMap()) return 0;
-  const int nx = model.gridNx, ny = model.gridNy, nz = model.gridNz;
+int CalcMinimumFunction(GridMap& grid, const std::vector<SymOp>& ops, int imageMode, float x0,
+                        float y0, float z0) {
+  if (!grid.HoldsMap()) return 0;
+  const int nx = grid.nx, ny = grid.ny, nz = grid.nz;
   const float nxf = static_cast<float>(nx), nyf = static_cast<float>(ny),
               nzf = static_cast<float>(nz);
-  const int n = std::clamp(model.symCount, 1, MaxSymOps);
+  const int n = std::clamp(static_cast<int>(ops.size()), 1, MaxSymOps);
   const int k0 = imageMode ? 0 : 1;
   const int used = n - k0;
   const std::size_t plane = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
-  const float cap = model.gridMax;
-  const auto& rot = model.symRotations;
-  const auto& tr = model.symTranslations;
+  const float cap = grid.maxValue;
 
   const std::vector<float> px = AxisFractions(nx), py = AxisFractions(ny), pz = AxisFractions(nz);
   std::vector<const float*> old(static_cast<std::size_t>(nz));
-  for (int z = 0; z < nz; ++z)
-    old[static_cast<std::size_t>(z)] = model.gridSections[static_cast<std::size_t>(z)].data();
-  std::vector<std::vector<float>> fresh(static_cast<std::size_t>(nz), std::vector<float>(plane));
+  for (int z = 0; z < nz; ++z) old[static_cast<std::size_t>(z)] = grid.Section(z);
+  std::vector<float> fresh(plane * static_cast<std::size_t>(nz));
 
   // Per operation, the offset of the (x, y) column within a section, filled
   // once per column so that the innermost loop over z is pure look-ups.
@@ -54,8 +54,8 @@ int CalcMinimumFunction(MapModel& model, int imageMode, float x0, float y0, floa
     std::vector<int> gx(static_cast<std::size_t>(used) * nx),
         gy(static_cast<std::size_t>(used) * ny), gz(static_cast<std::size_t>(used) * nz);
     for (int k = 0; k < used; ++k) {
-      const Mat3f& r = rot[static_cast<std::size_t>(k)];
-      const Vec3f& t = tr[static_cast<std::size_t>(k)];
+      const Mat3f& r = ops[static_cast<std::size_t>(k)].rotation;
+      const Vec3f& t = ops[static_cast<std::size_t>(k)].translation;
       const float u[3] = {r[0][0] * x0 + r[0][1] * y0 + r[0][2] * z0 + t[0],
                           r[1][0] * x0 + r[1][1] * y0 + r[1][2] * z0 + t[1],
                           r[2][0] * x0 + r[2][1] * y0 + r[2][2] * z0 + t[2]};
@@ -79,7 +79,7 @@ int CalcMinimumFunction(MapModel& model, int imageMode, float x0, float y0, floa
             const float v = old[gz[static_cast<std::size_t>(k) * nz + iz]][column[k]];
             if (v < m) m = v;
           }
-          fresh[iz][at] = m;
+          fresh[static_cast<std::size_t>(iz) * plane + at] = m;
         }
       }
     }
@@ -91,15 +91,15 @@ int CalcMinimumFunction(MapModel& model, int imageMode, float x0, float y0, floa
     std::vector<float> partial(static_cast<std::size_t>(std::max(used, 1)) * 3);
     std::vector<char> alongZ(static_cast<std::size_t>(std::max(used, 1)));
     for (int k = 0; k < used; ++k) {
-      const Mat3f& r = rot[static_cast<std::size_t>(k + k0)];
+      const Mat3f& r = ops[static_cast<std::size_t>(k + k0)].rotation;
       alongZ[k] = r[0][2] == 0 && r[1][2] == 0;
     }
     for (int ix = 0; ix < nx; ++ix) {
       for (int iy = 0; iy < ny; ++iy) {
         const float p0 = px[ix], p1 = py[iy];
         for (int k = 0; k < used; ++k) {
-          const Mat3f& r = rot[static_cast<std::size_t>(k + k0)];
-          const Vec3f& t = tr[static_cast<std::size_t>(k + k0)];
+          const Mat3f& r = ops[static_cast<std::size_t>(k + k0)].rotation;
+          const Vec3f& t = ops[static_cast<std::size_t>(k + k0)].translation;
           float* s = &partial[static_cast<std::size_t>(k) * 3];
           for (int e = 0; e < 3; ++e) s[e] = r[e][0] * p0 + r[e][1] * p1;
           if (alongZ[k]) {
@@ -112,8 +112,8 @@ int CalcMinimumFunction(MapModel& model, int imageMode, float x0, float y0, floa
           const float p2 = pz[iz];
           float m = cap;
           for (int k = 0; k < used; ++k) {
-            const Mat3f& r = rot[static_cast<std::size_t>(k + k0)];
-            const Vec3f& t = tr[static_cast<std::size_t>(k + k0)];
+            const Mat3f& r = ops[static_cast<std::size_t>(k + k0)].rotation;
+            const Vec3f& t = ops[static_cast<std::size_t>(k + k0)].translation;
             const float* s = &partial[static_cast<std::size_t>(k) * 3];
             const int g2 = VectorIndex(p2 - t[2] - (s[2] + r[2][2] * p2), nz, nzf);
             std::size_t col = column[k];
@@ -126,13 +126,15 @@ int CalcMinimumFunction(MapModel& model, int imageMode, float x0, float y0, floa
             const float v = old[g2][col];
             if (v < m) m = v;
           }
-          fresh[iz][at] = m;
+          fresh[static_cast<std::size_t>(iz) * plane + at] = m;
         }
       }
     }
   }
 
-  model.gridSections = std::move(fresh);
-  model.isPatterson = 0;
+  grid.values = std::move(fresh);
+  grid.kind = MapKind::MinimumFunction;
   return 1;
 }
+
+}  // namespace zelka

@@ -4,14 +4,9 @@
 
 namespace zelka {
 
-Lattice LatticeOf(const MapModel& model) { return Lattice(model.cell); }
+Lattice LatticeOf(const MapModel& model) { return Lattice(model.crystal.cell()); }
 
-std::vector<SymOp> SymOpsOf(const MapModel& model) {
-  std::vector<SymOp> ops =
-      SymOpsFromArrays(model.symCount, model.symRotations.data(), model.symTranslations.data());
-  if (ops.empty()) ops.push_back({Mat3d{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, Vec3d{0, 0, 0}});
-  return ops;
-}
+const std::vector<SymOp>& SymOpsOf(const MapModel& model) { return model.crystal.symOps; }
 
 std::vector<SiteRef> SitesOf(const AtomList& atoms) {
   std::vector<SiteRef> sites;

@@ -12,10 +12,10 @@
 
 namespace zelka {
 
-/// The lattice of model.cell (which must be usable: cellIsValid).
+/// The lattice of the model's cell (which must be usable: cellIsValid()).
 Lattice LatticeOf(const MapModel& model);
-/// The model's symCount operations; the identity alone when it holds none.
-std::vector<SymOp> SymOpsOf(const MapModel& model);
+/// The model's operations, the identity first.
+const std::vector<SymOp>& SymOpsOf(const MapModel& model);
 /// Label and position of every site in list order.
 std::vector<SiteRef> SitesOf(const AtomList& atoms);
 /// Index of the site labelled `label` (exact first, then ignoring case); -1 if none.

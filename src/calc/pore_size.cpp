@@ -14,17 +14,19 @@
 #include "files/safe_file.h"  // for WriteFileSafely
 #include "model/rounding.h"
 
+namespace zelka {
+
 namespace {
 
 constexpr float NoSphere = 1000000000.0f;  // the search's start value: no occupied point yet
 
-/// Cell lengths and angle cosines, in the order of cellMetric.
+/// Cell lengths and angle cosines, in the order of CellGeometry::metric.
 struct Metric {
   float a, b, c, cosAlpha, cosBeta, cosGamma;
 };
 
 Metric MetricOf(const MapModel& model) {
-  const auto& m = model.cellMetric;
+  const auto& m = model.crystal.geometry().metric;
   return {m[0], m[1], m[2], m[3], m[4], m[5]};
 }
 
@@ -60,9 +62,9 @@ struct Sampling {
   int w[3];       // half-widths of the search box
 
   Sampling(const MapModel& mdl, PoreSizeRun& r) : model(mdl), run(r), metric(MetricOf(mdl)) {
-    m[0] = mdl.gridNx;
-    m[1] = mdl.gridNy;
-    m[2] = mdl.gridNz;
+    m[0] = mdl.grid.nx;
+    m[1] = mdl.grid.ny;
+    m[2] = mdl.grid.nz;
     edge[0] = metric.a;
     edge[1] = metric.b;
     edge[2] = metric.c;
@@ -344,9 +346,9 @@ class FastSearch {
 };
 
 bool AnyOccupied(const MapModel& model, float level) {
-  for (int z = 0; z < model.gridNz; ++z)
-    for (int x = 0; x < model.gridNx; ++x)
-      for (int y = 0; y < model.gridNy; ++y)
+  for (int z = 0; z < model.grid.nz; ++z)
+    for (int x = 0; x < model.grid.nx; ++x)
+      for (int y = 0; y < model.grid.ny; ++y)
         if (IsOccupied(model, x, y, z, level)) return true;
   return false;
 }
@@ -375,7 +377,7 @@ bool CanCreateBeside(const std::string& fileName, std::string& reason) {
 }  // namespace
 
 int DensityAtGridPoint(const MapModel& model, int x, int y, int z) {
-  const float t = std::trunc(model.GridValue(x, y, z));
+  const float t = std::trunc(model.grid.At(x, y, z));
   if (!(t >= -2147483648.0f)) return std::numeric_limits<int>::min();
   if (t >= 2147483648.0f) return std::numeric_limits<int>::max();
   return static_cast<int>(t);
@@ -387,7 +389,7 @@ float DistanceSq(const MapModel& model, const Vec3f& p, const Vec3f& q) {
 
 int SamplePoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgress& progress) {
   run.message.clear();
-  if (!model.HoldsGridMap()) {
+  if (!model.grid.HoldsMap()) {
     run.message = "no grid map";
     return -1;
   }
@@ -395,10 +397,10 @@ int SamplePoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgr
     run.message = std::string(NoOccupiedPointMessage);
     return -1;
   }
-  run.sectionCount = model.gridNz;
+  run.sectionCount = model.grid.nz;
   run.radiusSq.assign(
       static_cast<std::size_t>(run.sectionCount),
-      std::vector<float>(static_cast<std::size_t>(model.gridNx) * model.gridNy, 0.0f));
+      std::vector<float>(static_cast<std::size_t>(model.grid.nx) * model.grid.ny, 0.0f));
   run.histogram.fill(0);
 
   Sampling sampling(model, run);
@@ -449,7 +451,7 @@ int SamplePoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgr
   run.total = total;
   run.porosity =
       100.0 * static_cast<double>(total) /
-      (static_cast<double>(model.gridNx) * model.gridNy * static_cast<double>(model.gridNz));
+      (static_cast<double>(model.grid.nx) * model.grid.ny * static_cast<double>(model.grid.nz));
   return 1;
 }
 
@@ -488,3 +490,5 @@ int CalcPoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgres
   if (progress) progress("Ok");
   return 1;
 }
+
+}  // namespace zelka

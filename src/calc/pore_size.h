@@ -12,6 +12,8 @@
 
 #include "model/map_model.h"
 
+namespace zelka {
+
 /// Size classes of the histogram; classes 51 ... 59 stay empty.
 inline constexpr int PoreSizeClasses = 60;
 
@@ -27,8 +29,8 @@ inline constexpr std::string_view NoOccupiedPointMessage = "no occupied grid poi
 /// One pore-size run: its inputs, the credited radii and the histogram.
 struct PoreSizeRun {
   /// Per grid point the largest squared sphere radius (A^2) credited to it;
-  /// sectionCount sections of gridNx * gridNy values, point (x, y, z) at
-  /// element x * gridNy + y of section z.
+  /// sectionCount sections of nx * ny values, point (x, y, z) at
+  /// element x * ny + y of section z, as in GridMap.
   std::vector<std::vector<float>> radiusSq;
   /// Empty grid points per size class (whole counts; doubles stay exact far
   /// beyond the 2^24 points where a float counter stops growing).
@@ -72,7 +74,7 @@ std::string PoreSizeTable(const PoreSizeRun& run);
 /// least int.
 int DensityAtGridPoint(const MapModel& model, int x, int y, int z);
 
-/// Squared distance in A^2 between two fractional positions, from cellMetric.
+/// Squared distance in A^2 between two fractional positions, from the cell metric.
 float DistanceSq(const MapModel& model, const Vec3f& p, const Vec3f& q);
 
 /// The run's random generator: a 64-bit linear congruential generator.
@@ -89,3 +91,5 @@ class PoreSizeRandom {
  private:
   std::uint64_t state_;
 };
+
+}  // namespace zelka

@@ -14,6 +14,8 @@
 #include "view/cursor_cross.h"
 #include "view/section_frame.h"
 
+namespace zelka {
+
 namespace {
 
 QColor ToQColor(RgbColor c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
@@ -110,3 +112,5 @@ void ToggleCursorCross(QImage& image, int x, int y) {
     DrawLine(painter, line);
   }
 }
+
+}  // namespace zelka

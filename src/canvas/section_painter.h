@@ -11,6 +11,8 @@
 #include "model/map_model.h"
 #include "view/section_image.h"
 
+namespace zelka {
+
 /// Renders the section into `rect` of `image` (RGB32; another format is
 /// converted first): UpdateFrame; with DrawSection the reduced density bitmap
 /// stretched over the rectangle without smoothing; with DrawAtoms the atoms
@@ -26,3 +28,5 @@ void StretchBitmap(const SectionBitmap& bitmap, QImage& image, const QRect& rect
 /// through pixel (x, y): grey dash-dot lines across the image, combined with
 /// the picture by XOR, so that two calls leave it exactly as it was.
 void ToggleCursorCross(QImage& image, int x, int y);
+
+}  // namespace zelka

@@ -4,7 +4,9 @@
 
 #include "files/c_format.h"
 #include "files/safe_file.h"
-#include "model/cell_geometry.h"
+#include "model/crystal.h"
+
+namespace zelka {
 
 namespace {
 
@@ -35,14 +37,14 @@ std::array<float, 3> ReciprocalSquares(const std::array<float, 6>& cell) {
 }
 
 void WriteHeader(const AtomList& atoms, const MapModel& model, std::ostream& out) {
-  PrintC(out, "%-30s\r\n", model.dataName.c_str());
+  PrintC(out, "%-30s\r\n", model.crystal.dataName.c_str());
   PrintC(out, "% 4d 0 0 0 0 0 1\r\n", atoms.count());
-  if (model.hasHMSymbol)
+  if (model.crystal.hasHMSymbol)
     PrintC(out, "%-20s x         y         z       Biso      N    Anis\r\n",
-           model.spaceGroupHM.data());
+           model.crystal.spaceGroupHM.data());
   else
     PrintC(out, "HALL %-15s x         y         z       Biso      N    Anis\r\n",
-           model.spaceGroupHall.data());
+           model.crystal.spaceGroupHall.data());
 }
 
 bool WriteSite(const AtomSite& site, const std::array<float, 6>& cell, std::ostream& out) {
@@ -76,19 +78,20 @@ std::array<float, 6> AnisotropicBetas(const std::array<float, 6>& uAniso,
 
 bool WriteAtoms(const AtomList& atoms, const MapModel& model, std::ostream& out) {
   // Coefficients from a cell without volume would be written as nan or inf.
-  if (HasAnisotropicAtom(atoms) && !IsCellUsable(model.cell)) return false;
+  if (HasAnisotropicAtom(atoms) && !IsCellUsable(model.crystal.cell())) return false;
   WriteHeader(atoms, model, out);
   for (const AtomSite& site : atoms.sites)
-    if (!WriteSite(site, model.cell, out)) return false;
+    if (!WriteSite(site, model.crystal.cell(), out)) return false;
   out << "\r\nLATTICE \r\n";
-  PrintC(out, "% 10.5f% 10.5f% 10.5f% 10.5f% 10.5f% 10.5f", model.cell[0], model.cell[1],
-         model.cell[2], model.cell[3], model.cell[4], model.cell[5]);
+  PrintC(out, "% 10.5f% 10.5f% 10.5f% 10.5f% 10.5f% 10.5f", model.crystal.cell()[0],
+         model.crystal.cell()[1], model.crystal.cell()[2], model.crystal.cell()[3],
+         model.crystal.cell()[4], model.crystal.cell()[5]);
   return static_cast<bool>(out);
 }
 
 int WriteAtomFile(const AtomList& atoms, const MapModel& model, const std::string& fileName,
                   std::string* error) {
-  if (HasAnisotropicAtom(atoms) && !IsCellUsable(model.cell)) {
+  if (HasAnisotropicAtom(atoms) && !IsCellUsable(model.crystal.cell())) {
     if (error != nullptr)
       *error = "the cell has no volume, so anisotropic terms cannot be converted";
     return 0;
@@ -96,3 +99,5 @@ int WriteAtomFile(const AtomList& atoms, const MapModel& model, const std::strin
   const auto write = [&](std::ostream& out) { return WriteAtoms(atoms, model, out); };
   return WriteFileSafely(fileName, write, error) ? 1 : 0;
 }
+
+}  // namespace zelka

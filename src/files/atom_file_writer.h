@@ -9,6 +9,8 @@
 #include "model/atom_list.h"
 #include "model/map_model.h"
 
+namespace zelka {
+
 /// The anisotropic coefficients beta11, beta22, beta33, beta12, beta13, beta23
 /// (2 pi^2 a*_i a*_j U_ij) of the U terms in the given cell, in 32-bit floats.
 std::array<float, 6> AnisotropicBetas(const std::array<float, 6>& uAniso,
@@ -24,3 +26,5 @@ bool WriteAtoms(const AtomList& atoms, const MapModel& model, std::ostream& out)
 /// reason in `error` when given.
 int WriteAtomFile(const AtomList& atoms, const MapModel& model, const std::string& fileName,
                   std::string* error = nullptr);
+
+}  // namespace zelka

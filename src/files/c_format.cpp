@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string_view>
 
+namespace zelka {
+
 namespace {
 
 /// Switches the calling thread to the C locale for the lifetime of the object.
@@ -72,3 +74,5 @@ void PrintC(std::ostream& out, const char* format, ...) {
   va_end(args);
   out.write(formatted.text().data(), static_cast<std::streamsize>(formatted.text().size()));
 }
+
+}  // namespace zelka

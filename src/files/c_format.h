@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+namespace zelka {
+
 /// The printf-formatted text in the C locale, whatever locale the process has
 /// set (the window toolkit adopts the user's, which may use a decimal comma).
 std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -12,3 +14,5 @@ std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)
 /// Writes the printf-formatted text to out in the C locale; the stream's state
 /// tells whether the write succeeded.
 void PrintC(std::ostream& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+}  // namespace zelka

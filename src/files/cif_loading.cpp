@@ -7,7 +7,9 @@
 #include <fstream>
 #include <unordered_set>
 
-#include "model/cell_geometry.h"
+#include "model/space_group.h"
+
+namespace zelka {
 
 namespace {
 
@@ -49,13 +51,8 @@ std::unique_ptr<CifReader> ReadCifFile(const std::string& path) {
 }
 
 void ReleaseModel(MapModel& model) {
-  Release(model.gridSections);
-  model.hasMapGrid = 0;
-  model.reflectionCount = 0;
-  Release(model.reflectionHkl);
-  Release(model.fObs);
-  Release(model.fCalc);
-  Release(model.phases);
+  model.grid.Release();
+  model.reflections.Release();
 }
 
 void DiscardReader(std::unique_ptr<CifReader>& reader) { reader.reset(); }
@@ -75,19 +72,17 @@ std::vector<float> FriedelWeights(const std::vector<Vec3i>& hkl) {
 
 void ApplyCifData(MapModel& model, AtomList& atoms, const CifReader& reader, bool lattice,
                   bool symmetry, bool atomsGroup, bool reflections) {
-  model.dataName = reader.BlockName(reader.currentBlock);
-  if (lattice) model.cell = reader.cell;
+  Crystal& crystal = model.crystal;
+  crystal.dataName = reader.BlockName(reader.currentBlock);
+  if (lattice) crystal.SetCell(reader.cell);
   if (symmetry) {
     const int count = std::clamp(reader.symCount, 0, MaxSymOps);
-    if (count >= 1) {
-      model.symCount = count;
-      std::copy_n(reader.symRotations.begin(), count, model.symRotations.begin());
-      std::copy_n(reader.symTranslations.begin(), count, model.symTranslations.begin());
-    }
-    model.spaceGroupHM = reader.hmText;
-    model.spaceGroupHall = BlankSymbolField();
-    std::copy_n(reader.hallText.begin() + 5, 15, model.spaceGroupHall.begin());
-    model.hasHMSymbol = reader.hasHMTag;
+    if (count >= 1)
+      crystal.symOps = OperationList(reader.symRotations, reader.symTranslations, count);
+    crystal.spaceGroupHM = reader.hmText;
+    crystal.spaceGroupHall = BlankSymbolField();
+    std::copy_n(reader.hallText.begin() + 5, 15, crystal.spaceGroupHall.begin());
+    crystal.hasHMSymbol = reader.hasHMTag != 0;
   }
   if (atomsGroup) {
     atoms = AtomList(reader.atomCount);
@@ -96,24 +91,22 @@ void ApplyCifData(MapModel& model, AtomList& atoms, const CifReader& reader, boo
                 atoms.sites.begin());
     for (AtomSite& site : atoms.sites)
       if (site.multiplicity == 0)
-        site.multiplicity = SiteMultiplicity(model, {site.x, site.y, site.z});
+        site.multiplicity = SiteMultiplicity(crystal.symOps, {site.x, site.y, site.z});
   }
   if (reflections) {
-    Release(model.reflectionHkl);
-    Release(model.fObs);
-    Release(model.fCalc);
-    Release(model.phases);
-    model.reflectionCount = reader.reflectionCount;
-    model.reflectionHkl = reader.reflectionHkl;
-    const std::vector<float> weights = FriedelWeights(reader.reflectionHkl);
+    Reflections& list = model.reflections;
+    list.Release();
+    list.hkl = reader.reflectionHkl;
+    list.hkl.resize(static_cast<std::size_t>(std::max(reader.reflectionCount, 0)));
+    const std::vector<float> weights = FriedelWeights(list.hkl);
     auto weighted = [&](const std::vector<float>& from, std::vector<float>& to) {
       if (from.size() != weights.size()) return;
       to.resize(from.size());
       for (std::size_t i = 0; i < from.size(); ++i) to[i] = weights[i] * from[i];
     };
-    weighted(reader.fObs, model.fObs);
-    weighted(reader.fCalc, model.fCalc);
-    model.phases = reader.phases;
+    weighted(reader.fObs, list.fobs);
+    weighted(reader.fCalc, list.fcalc);
+    list.phases = reader.phases;
   }
 }
 
@@ -124,5 +117,6 @@ void LoadChosenData(const CifReader& reader, MapModel& model, AtomList& atoms, b
     model = MapModel{};
   }
   ApplyCifData(model, atoms, reader, lattice, symmetry, atomsGroup, reflections);
-  if (lattice) DeriveCellGeometry(model);
 }
+
+}  // namespace zelka

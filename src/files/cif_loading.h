@@ -10,6 +10,8 @@
 #include "model/atom_list.h"
 #include "model/map_model.h"
 
+namespace zelka {
+
 /// Files shorter than this are not taken as a CIF.
 inline constexpr long long MinCifFileLength = 255;
 
@@ -38,3 +40,5 @@ void DiscardReader(std::unique_ptr<CifReader>& reader);
 /// Friedel weight of each reflection: 1 when (-h, -k, -l) is also listed or
 /// h = k = l = 0, else 2. Linear in the number of reflections.
 std::vector<float> FriedelWeights(const std::vector<Vec3i>& hkl);
+
+}  // namespace zelka

@@ -7,9 +7,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "model/cell_geometry.h"  // for IsCellUsable
+#include "model/crystal.h"  // for IsCellUsable
 #include "model/rounding.h"
 #include "model/symop_text.h"
+
+namespace zelka {
 
 namespace {
 
@@ -658,3 +660,5 @@ void CifReader::ReadBlock() {
   if (hasAtoms) ReadAnisotropic();
   ReadReflections();
 }
+
+}  // namespace zelka

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "model/atom_list.h"
-#include "model/crystal_data.h"
+#include "model/crystal.h"
 #include "model/space_group.h"
 #include "model/vec.h"
+
+namespace zelka {
 
 /// At most this many data blocks are indexed; a later "data_" belongs to the last.
 inline constexpr int MaxCifBlocks = 100;
@@ -95,3 +97,5 @@ struct CifReader {
   void ReadAnisotropic();
   void ReadReflections();
 };
+
+}  // namespace zelka

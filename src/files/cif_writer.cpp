@@ -5,6 +5,8 @@
 #include "files/c_format.h"
 #include "files/safe_file.h"
 
+namespace zelka {
+
 namespace {
 
 const char* const CellTags[6] = {"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
@@ -47,10 +49,12 @@ void WriteAnisotropicLoop(const AtomList& atoms, std::ostream& out) {
 }  // namespace
 
 bool WriteCifText(const MapModel& model, const AtomList& atoms, std::ostream& out) {
-  PrintC(out, "data_%-30s\r\n\r\n", model.dataName.c_str());
-  for (int i = 0; i < 6; ++i) PrintC(out, "%-20s % 10.5f\r\n", CellTags[i], model.cell[i]);
-  PrintC(out, "%s  '%s '\r\n", "_symmetry_space_group_name_H-M", model.spaceGroupHM.data());
-  PrintC(out, "%s  '%s '\r\n", "_symmetry_space_group_name_Hall", model.spaceGroupHall.data());
+  PrintC(out, "data_%-30s\r\n\r\n", model.crystal.dataName.c_str());
+  for (int i = 0; i < 6; ++i)
+    PrintC(out, "%-20s % 10.5f\r\n", CellTags[i], model.crystal.cell()[i]);
+  PrintC(out, "%s  '%s '\r\n", "_symmetry_space_group_name_H-M", model.crystal.spaceGroupHM.data());
+  PrintC(out, "%s  '%s '\r\n", "_symmetry_space_group_name_Hall",
+         model.crystal.spaceGroupHall.data());
   out << "\r\nloop_\r\n_atom_site_label\r\n_atom_site_type_symbol\r\n_atom_site_fract_x\r\n"
          "_atom_site_fract_y\r\n_atom_site_fract_z\r\n_atom_site_U_iso_or_equiv\r\n"
          "_atom_site_occupancy\r\n_atom_site_symmetry_multiplicity\r\n";
@@ -69,3 +73,5 @@ int WriteCif(const MapModel& model, const AtomList& atoms, const std::string& fi
   const auto write = [&](std::ostream& out) { return WriteCifText(model, atoms, out); };
   return WriteFileSafely(fileName, write, error) ? 1 : 0;
 }
+
+}  // namespace zelka

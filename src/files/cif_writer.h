@@ -8,6 +8,8 @@
 #include "model/atom_list.h"
 #include "model/map_model.h"
 
+namespace zelka {
+
 /// Writes a CIF (CR LF line ends) with the model's block name, cell and
 /// space-group symbols, the atom loop and, when an atom is anisotropic, the
 /// loop of U terms. The CIF reader reads it back. Returns false when a write fails.
@@ -18,3 +20,5 @@ bool WriteCifText(const MapModel& model, const AtomList& atoms, std::ostream& ou
 /// `error` when given.
 int WriteCif(const MapModel& model, const AtomList& atoms, const std::string& fileName,
              std::string* error = nullptr);
+
+}  // namespace zelka

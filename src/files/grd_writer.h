@@ -5,16 +5,22 @@
 #include <ostream>
 #include <string>
 
-#include "model/map_model.h"
+#include "model/crystal.h"
+#include "model/grid_map.h"
 
-/// Writes the model's grid map as GRD text (CR LF line ends): a "Grid MAP"
+namespace zelka {
+
+/// Writes the grid map of the cell as GRD text (CR LF line ends): a "Grid MAP"
 /// line, the cell, the halved grid dimensions and then the value of every
 /// second grid point, one per line, with the index along a running slowest and
-/// the one along c fastest. Returns false when the model holds no grid map or
+/// the one along c fastest. Returns false when the grid holds no map or
 /// a write fails.
-bool WriteGrd(const MapModel& model, std::ostream& out);
+bool WriteGrd(const GridMap& grid, const CellConstants& cell, std::ostream& out);
 
 /// Writes the GRD file to fileName; an existing file is replaced only when the
 /// whole map was written. Returns 1 when written, 0 otherwise, with the
 /// reason in `error` when given.
-int WriteGrdFile(const MapModel& model, const std::string& fileName, std::string* error = nullptr);
+int WriteGrdFile(const GridMap& grid, const CellConstants& cell, const std::string& fileName,
+                 std::string* error = nullptr);
+
+}  // namespace zelka

@@ -75,12 +75,11 @@ StatedCrystal StatedByBlock(const CifReader& reader) {
 
 StatedCrystal StatedByModel(const MapModel& model) {
   StatedCrystal stated;
-  stated.hasCell = model.cellIsValid;
-  stated.cell = model.cell;
-  if (model.symCount > 0) {
-    stated.rotations.assign(model.symRotations.begin(), model.symRotations.begin() + model.symCount);
-    stated.translations.assign(model.symTranslations.begin(),
-                               model.symTranslations.begin() + model.symCount);
+  stated.hasCell = model.crystal.cellIsValid();
+  stated.cell = model.crystal.cell();
+  for (const SymOp& op : model.crystal.symOps) {
+    stated.rotations.push_back(op.rotation);
+    stated.translations.push_back(op.translation);
   }
   return stated;
 }

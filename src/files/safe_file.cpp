@@ -12,6 +12,8 @@
 
 namespace fs = std::filesystem;
 
+namespace zelka {
+
 namespace {
 
 /// An output buffer over a file descriptor that keeps the first failed write.
@@ -183,3 +185,5 @@ bool WriteFileSafely(const std::string& path, const StreamWriter& write, std::st
   if (!written && error != nullptr) *error = path.empty() ? "no file name given" : reason;
   return written;
 }
+
+}  // namespace zelka

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+namespace zelka {
+
 /// Fills the stream with a file's contents; returns false to abandon the file.
 using StreamWriter = std::function<bool(std::ostream&)>;
 
@@ -21,3 +23,5 @@ using StreamWriter = std::function<bool(std::ostream&)>;
 /// when `error` is given, it receives the reason.
 bool WriteFileSafely(const std::string& path, const StreamWriter& write,
                      std::string* error = nullptr);
+
+}  // namespace zelka

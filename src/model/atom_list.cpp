@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace zelka {
+
 void AppendSite(AtomList& list, const AtomSite& site) { list.sites.push_back(site); }
 
 void RemoveSite(AtomList& list, int index) {
@@ -9,16 +11,16 @@ void RemoveSite(AtomList& list, int index) {
   list.sites.erase(list.sites.begin() + index);
 }
 
-int SiteMultiplicity(const MapModel& model, const Vec3f& point) {
+int SiteMultiplicity(const std::vector<SymOp>& ops, const Vec3f& point) {
   Vec3f q;
   for (int r = 0; r < 3; ++r) {
     q[r] = point[r] - std::trunc(point[r]);
     if (q[r] < 0) q[r] += 1;
   }
   int fixed = 0;
-  for (int i = 0; i < model.symCount; ++i) {
-    const Mat3f& R = model.symRotations[i];
-    const Vec3f& t = model.symTranslations[i];
+  for (const SymOp& op : ops) {
+    const Mat3f& R = op.rotation;
+    const Vec3f& t = op.translation;
     bool inPlace = true;
     for (int r = 0; r < 3; ++r) {
       float v = t[r] + R[r][0] * q[0] + R[r][1] * q[1] + R[r][2] * q[2];
@@ -31,5 +33,7 @@ int SiteMultiplicity(const MapModel& model, const Vec3f& point) {
     }
     if (inPlace) ++fixed;
   }
-  return fixed == 0 ? 0 : model.symCount / fixed;
+  return fixed == 0 ? 0 : static_cast<int>(ops.size()) / fixed;
 }
+
+}  // namespace zelka

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "model/map_model.h"
+#include "model/crystal.h"
+
+namespace zelka {
 
 /// Longest label and type symbol kept (the records hold 5 characters).
 inline constexpr std::size_t MaxAtomLabel = 5;
@@ -37,5 +39,7 @@ struct AtomList {
 void AppendSite(AtomList& list, const AtomSite& site);
 /// Removes the site at index; any index outside the list changes nothing.
 void RemoveSite(AtomList& list, int index);
-/// Number of positions the point occupies in the cell under the model's operations.
-int SiteMultiplicity(const MapModel& model, const Vec3f& point);
+/// Number of positions the point occupies in the cell under the operations.
+int SiteMultiplicity(const std::vector<SymOp>& ops, const Vec3f& point);
+
+}  // namespace zelka

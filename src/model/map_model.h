@@ -1,17 +1,25 @@
 /// @file
-/// @brief MapModel: the one record holding the crystal, its view and its maps.
+/// @brief MapModel: the crystal, its reflections, maps and view, as named parts.
 #pragma once
 
-#include "model/crystal_data.h"
-#include "model/display_settings.h"
+#include "model/crystal.h"
+#include "model/display_options.h"
 #include "model/fourier_terms.h"
-#include "model/map_grid.h"
+#include "model/grid_map.h"
+#include "model/reflections.h"
 #include "model/section_frame.h"
 
-/// The groups appear in this order: derived cell geometry and section frame,
-/// Fourier terms, grid map, crystal part, display settings. Fields are reached
-/// directly (model.gridNx, model.cell, model.frameAxes).
-struct MapModel : CellGeometry, SectionFrame, FourierTerms, MapGrid, CrystalData, DisplaySettings {
-  /// Construction values, with the geometry of the default unit cube derived.
-  MapModel();
+namespace zelka {
+
+/// Everything one structure is shown with. Functions take the part they need;
+/// the whole record goes only where a step reads several parts.
+struct MapModel {
+  Crystal crystal;
+  Reflections reflections;
+  GridMap grid;
+  FourierTerms terms;
+  SectionFrame frame;
+  DisplayOptions display;
 };
+
+}  // namespace zelka

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 
+namespace zelka {
+
 /// Nearest integer, halves away from zero, built on truncation. Values beyond
 /// the int range are clamped to it and NaN gives 0, so no conversion overflows.
 inline int RoundHalfAway(float v) {
@@ -17,3 +19,5 @@ inline int RoundHalfAway(float v) {
   if (v > 0) return fraction < 0.5f ? whole : whole + 1;
   return fraction > -0.5f ? whole : whole - 1;
 }
+
+}  // namespace zelka

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace zelka {
+
 namespace {
 
 // gemmi keeps operations in 24ths of the cell; ours are in twelfths.
@@ -273,6 +275,20 @@ int ExpandSpaceGroup(std::string_view text, SymRotations& rotations, SymTranslat
   return n;
 }
 
+std::vector<SymOp> SpaceGroupOperations(std::string_view text) {
+  SymRotations rotations{};
+  SymTranslations translations{};
+  return OperationList(rotations, translations, ExpandSpaceGroup(text, rotations, translations));
+}
+
+std::vector<SymOp> OperationList(const SymRotations& rotations, const SymTranslations& translations,
+                                 int count) {
+  std::vector<SymOp> ops;
+  ops.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  for (int i = 0; i < count && i < MaxSymOps; ++i) ops.push_back({rotations[i], translations[i]});
+  return ops;
+}
+
 int ExpandBlockSymmetry(SymbolField& hmText, const SymbolField& hallText, SymRotations& rotations,
                         SymTranslations& translations) {
   const std::string_view hm(hmText.data(), SymbolFieldLength);
@@ -298,3 +314,5 @@ int ExpandBlockSymmetry(SymbolField& hmText, const SymbolField& hallText, SymRot
   }
   return ExpandSpaceGroup(std::string_view(hallText.data(), SymbolFieldLength), rotations, translations);
 }
+
+}  // namespace zelka

@@ -7,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "model/crystal_data.h"
+#include "model/crystal.h"
 #include "model/vec.h"
+
+namespace zelka {
 
 /// One representative operation: whole-number rotation and translation in twelfths.
 struct SeitzMatrix {
@@ -37,6 +39,14 @@ using SymTranslations = std::array<Vec3f, MaxSymOps>;
 /// how many were written, or 0 (arrays untouched) when the text is not understood.
 int ExpandSpaceGroup(std::string_view text, SymRotations& rotations, SymTranslations& translations);
 
+/// The full list of operations of the group named by text (see
+/// ExpandSpaceGroup); empty when the text is not understood.
+std::vector<SymOp> SpaceGroupOperations(std::string_view text);
+
+/// The first count entries of the arrays as a list of operations.
+std::vector<SymOp> OperationList(const SymRotations& rotations, const SymTranslations& translations,
+                                 int count);
+
 /// The symmetry of a CIF block from its 20-character H-M text and its Hall text
 /// ("HALL" followed by the symbol from position 5): H-M first, with the retry in
 /// origin choice 2 when the first inversion is off the origin (which may change
@@ -44,3 +54,5 @@ int ExpandSpaceGroup(std::string_view text, SymRotations& rotations, SymTranslat
 /// 0 when neither text gives a group.
 int ExpandBlockSymmetry(SymbolField& hmText, const SymbolField& hallText, SymRotations& rotations,
                         SymTranslations& translations);
+
+}  // namespace zelka

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <numeric>
 
+namespace zelka {
+
 namespace {
 
 // One component ("-y+1/2", "1/2+x", "x-y") into a rotation row and a
@@ -117,3 +119,5 @@ std::string FormatSymopTriplet(const Mat3f& rotation, const Vec3f& translation) 
   }
   return out;
 }
+
+}  // namespace zelka

@@ -8,6 +8,8 @@
 
 #include "model/vec.h"
 
+namespace zelka {
+
 struct SymOpValue {
   Mat3f rotation;
   Vec3f translation;  ///< reduced into [0, 1)
@@ -21,3 +23,5 @@ std::optional<SymOpValue> ParseSymopTriplet(std::string_view text);
 /// Writes an operation as "-x,y+1/2,-z+1/2": terms in x, y, z order,
 /// translations as reduced fractions, no blanks.
 std::string FormatSymopTriplet(const Mat3f& rotation, const Vec3f& translation);
+
+}  // namespace zelka

@@ -4,6 +4,8 @@
 
 #include "ui/message_boxes.h"
 
+namespace zelka {
+
 ZelkaApplication::ZelkaApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // The title of the application captions its message boxes.
   setApplicationName(QStringLiteral("Zelka"));
@@ -19,3 +21,5 @@ bool ZelkaApplication::notify(QObject* receiver, QEvent* event) {
   }
   return false;
 }
+
+}  // namespace zelka

@@ -5,9 +5,13 @@
 
 #include <QApplication>
 
+namespace zelka {
+
 class ZelkaApplication : public QApplication {
   Q_OBJECT
  public:
   ZelkaApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 };
+
+}  // namespace zelka

@@ -13,6 +13,8 @@
 #include "ui/panel_widgets.h"
 #include "ui/text_conversion.h"
 
+namespace zelka {
+
 std::string CleanAtomLabel(const QString& name) {
   std::string label;
   // Non-ASCII characters are left out too: labels go into fixed-width
@@ -78,7 +80,7 @@ void AtomPanel::AtomOkClick() {
   site.y = static_cast<float>(TextToFloat(AtomYEdit->text()));
   site.z = static_cast<float>(TextToFloat(AtomZEdit->text()));
   site.typeSymbol = TypeSymbolOf(site.label);
-  site.multiplicity = SiteMultiplicity(form_.Model(), Vec3f{site.x, site.y, site.z});
+  site.multiplicity = SiteMultiplicity(form_.Model().crystal.symOps, Vec3f{site.x, site.y, site.z});
   site.occupancy = 1;
   site.uIso = 0.02f;
   site.anisotropic = 0;
@@ -126,14 +128,14 @@ void AtomPanel::CalcIMFClick() {
   const auto x0 = static_cast<float>(TextToFloat(AtomXEdit->text()));
   const auto y0 = static_cast<float>(TextToFloat(AtomYEdit->text()));
   const auto z0 = static_cast<float>(TextToFloat(AtomZEdit->text()));
-  if (form_.Model().isPatterson == 0) {
+  if (!form_.Model().grid.IsPatterson()) {
     gridMapPanel_.Patterson->setChecked(true);
     gridMapPanel_.SMF->setChecked(false);
     // Without a Patterson map there is nothing to work on.
     if (!gridMapPanel_.CalcOkClick(CalcIMF)) return;
   }
   form_.SetStatusText(QStringLiteral(" MINIMUM FUNCTION CALCULATION... "));
-  CalcMinimumFunction(form_.Model(), 1, x0, y0, z0);
+  CalcMinimumFunction(form_.Model().grid, form_.Model().crystal.symOps, 1, x0, y0, z0);
   form_.FormPaint(CalcIMF);
 }
 
@@ -144,3 +146,5 @@ bool AtomPanel::eventFilter(QObject* watched, QEvent* event) {
   }
   return QObject::eventFilter(watched, event);
 }
+
+}  // namespace zelka

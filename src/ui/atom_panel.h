@@ -7,11 +7,14 @@
 
 #include "model/atom_list.h"
 
-class GridMapPanel;
 class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace zelka {
+
+class GridMapPanel;
 class TForm1;
 
 /// The label kept from a typed name: at most its first four characters, only
@@ -66,3 +69,5 @@ class AtomPanel : public QObject {
   GridMapPanel& gridMapPanel_;
   QDockWidget* panel_;
 };
+
+}  // namespace zelka

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <utility>
 
+namespace zelka {
+
 namespace {
 
 FileDialogHandler& CurrentHandler() {
@@ -35,3 +37,5 @@ QString RunFileDialog(QWidget* parent, const FileDialogRequest& request) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front();
 }
+
+}  // namespace zelka

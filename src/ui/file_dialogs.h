@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace zelka {
+
 struct FileDialogRequest {
   bool save = false;         ///< a save dialog (asks before overwriting) or an open dialog
   QString title;             ///< the dialog's caption; empty for the toolkit's own
@@ -27,3 +29,5 @@ FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
 /// An open dialog accepts only existing files; a save dialog asks before it
 /// overwrites one.
 QString RunFileDialog(QWidget* parent, const FileDialogRequest& request);
+
+}  // namespace zelka

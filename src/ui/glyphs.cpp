@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace zelka {
+
 namespace {
 
 constexpr int Size = 24;
@@ -157,3 +159,5 @@ QIcon WindowIcon() {
   p.drawLine(QPointF(2, 13), QPointF(30, 13));
   return QIcon(pixmap);
 }
+
+}  // namespace zelka

@@ -4,6 +4,8 @@
 
 #include <QIcon>
 
+namespace zelka {
+
 enum class Glyph {
   Home,     ///< a house
   YlRot,    ///< circular arrow about a vertical axis, front moving left
@@ -22,3 +24,5 @@ QIcon NavigationGlyph(Glyph glyph);
 
 /// The 32 x 32 window icon: a density section with a cursor cross.
 QIcon WindowIcon();
+
+}  // namespace zelka

@@ -19,6 +19,8 @@
 #include "ui/panel_widgets.h"
 #include "ui/text_conversion.h"
 
+namespace zelka {
+
 namespace {
 
 QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& text, int left, int top,
@@ -75,22 +77,22 @@ GridMapPanel::GridMapPanel(TForm1& form) : QObject(form.Panel6), form_(form), pa
 void GridMapPanel::ShowMapGridPanel() {
   const MapModel& model = form_.Model();
   for (QRadioButton* radio : {Fobs, Fcalc, Difference}) radio->setEnabled(false);
-  if (model.HasFCalc()) Fcalc->setEnabled(true);
-  if (model.HasFObs()) {
+  if (model.reflections.HasFcalc()) Fcalc->setEnabled(true);
+  if (model.reflections.HasFobs()) {
     Fobs->setEnabled(true);
     Fobs->setChecked(true);
   } else if (Fcalc->isEnabled()) {
     Fcalc->setChecked(true);
   }
   if (Fobs->isEnabled() && Fcalc->isEnabled()) Difference->setEnabled(true);
-  if (!model.HasPhases()) Patterson->setChecked(true);
+  if (!model.reflections.HasPhases()) Patterson->setChecked(true);
   form_.FloatPanel(panel_);
   panel_->activateWindow();
   CalcOk->setFocus();
 }
 
 void GridMapPanel::PattersonClick(QObject* sender) {
-  if (!form_.Model().HasPhases() || sender == SMF) Patterson->setChecked(true);
+  if (!form_.Model().reflections.HasPhases() || sender == SMF) Patterson->setChecked(true);
 }
 
 void GridMapPanel::Label10Click() { Difference->setChecked(true); }
@@ -110,12 +112,12 @@ bool GridMapPanel::CalcOkClick(QObject* sender) {
     return false;
   }
   MapModel& model = form_.Model();
-  model.foScale = static_cast<float>(TextToFloat(FoScaleEdit->text()));
+  model.grid.fobsScale = static_cast<float>(TextToFloat(FoScaleEdit->text()));
   const auto step = static_cast<float>(TextToFloat(MapGridEdit->text()));
   // A spacing that is too fine or too coarse for the cell is refused
   // silently: the typing is undone and the spacing in force is used.
-  if (IsGridStepAcceptable(model, step)) {
-    model.gridStep = step;
+  if (IsGridStepAcceptable(model.crystal.cell(), step)) {
+    model.grid.step = step;
   } else {
     MapGridEdit->undo();
   }
@@ -129,7 +131,8 @@ bool GridMapPanel::CalcOkClick(QObject* sender) {
   try {
     made = CalcMapGrid(model, Fobs->isChecked(), Fcalc->isChecked(), Difference->isChecked(),
                        patterson, &error);
-    if (made == 1 && SMF->isChecked()) CalcMinimumFunction(model, 0, 0, 0, 0);
+    if (made == 1 && SMF->isChecked())
+      CalcMinimumFunction(model.grid, model.crystal.symOps, 0, 0, 0, 0);
   } catch (const std::bad_alloc&) {
     error = "not enough memory for the grid map";
     made = 0;
@@ -146,11 +149,11 @@ bool GridMapPanel::CalcOkClick(QObject* sender) {
   form_.GridOnOff->setChecked(true);
   form_.NegativOnOff->setEnabled(true);
   form_.NegativOnOff->setChecked(true);
-  model.densityMode = 0;
+  model.display.densityMode = DensityMode::Grid;
   form_.FurButton->setEnabled(true);
   if (TForm2* options = form_.Form2) {
-    model.displayScale =
-        static_cast<float>(TextToFloat(options->ScaleEdit->text()) * model.gridScale);
+    model.display.densityScale =
+        static_cast<float>(TextToFloat(options->ScaleEdit->text()) * model.grid.scale);
   }
   form_.FormPaint(sender);
   panel_->hide();
@@ -177,3 +180,5 @@ bool GridMapPanel::eventFilter(QObject* watched, QEvent* event) {
   }
   return QObject::eventFilter(watched, event);
 }
+
+}  // namespace zelka

@@ -10,6 +10,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+namespace zelka {
+
 class TForm1;
 
 /// Fills the main window's dock Panel6 and carries its handlers. Created as a
@@ -56,3 +58,5 @@ class GridMapPanel : public QObject {
   TForm1& form_;
   QDockWidget* panel_;
 };
+
+}  // namespace zelka

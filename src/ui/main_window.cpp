@@ -24,7 +24,7 @@
 
 #include "canvas/section_painter.h"
 #include "files/cif_loading.h"
-#include "model/cell_geometry.h"
+#include "model/crystal.h"
 #include "ui/file_dialogs.h"
 #include "ui/glyphs.h"
 #include "ui/message_boxes.h"
@@ -36,6 +36,8 @@
 #include "view/atom_overlay.h"
 #include "view/readout.h"
 #include "view/section_frame.h"
+
+namespace zelka {
 
 namespace {
 
@@ -155,7 +157,6 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
   MouseMode = 0;
   atomList = std::make_unique<AtomList>();
   mapModel = std::make_unique<MapModel>();
-  DeriveCellGeometry(*mapModel);
 
   if (!arguments.isEmpty() && OpenCif(arguments.front()) != 1) ShowMessage(ReadErrorText);
 }
@@ -373,23 +374,26 @@ void TForm1::FloatPanel(QWidget* panel) {
 void TForm1::FormPaint(QObject* sender) {
   MapModel& model = Model();
   int flags = DrawSection;
-  if (model.reflectionCount < 1) FurButton->setEnabled(false);
-  if (sender != FurButton && GridOnOff->isChecked()) model.densityMode = 0;
+  if (model.reflections.count() < 1) FurButton->setEnabled(false);
+  if (sender != FurButton && GridOnOff->isChecked()) model.display.densityMode = DensityMode::Grid;
   if (sender != XrRot) XYZD->setText(ReadoutAt(model, CursorX, CursorY));
   if (AtomsOnOff->isChecked()) flags |= DrawAtoms;
   if (CellOnOff->isChecked()) flags |= DrawCell;
-  if (GridOnOff->isChecked() || model.densityMode == 1) flags |= DrawDensity;
+  if (GridOnOff->isChecked() || model.display.densityMode == DensityMode::Fourier)
+    flags |= DrawDensity;
   if (NegativOnOff->isChecked()) flags |= DrawNegative;
-  if (model.densityMode == 1) SetStatusText(QStringLiteral(" FOURIER CALCULATION..."));
+  if (model.display.densityMode == DensityMode::Fourier)
+    SetStatusText(QStringLiteral(" FOURIER CALCULATION..."));
   QImage& picture = Image1->Picture();
   DrawSectionView(model, Atoms(), flags, picture, QRect(0, 0, Image1->width(), Image1->height()));
   ToggleCursorCross(Image1->Picture(), CursorX, CursorY);
   Image1->ShowPicture();
-  if (!model.hasMapGrid && sender != FurButton) model.densityMode = -1;
-  SetStatusText(
-      QStringLiteral(" [ Data : ") + QString::fromStdString(model.dataName) + QStringLiteral(" ]") +
-      QStringLiteral("   [ Maximum : ") + FixedText(model.gridMax, 7, 3) + QStringLiteral(" ]") +
-      QStringLiteral("   [ Minimum : ") + FixedText(model.gridMin, 7, 3) + QStringLiteral(" ]"));
+  if (!model.grid.calculated && sender != FurButton) model.display.densityMode = DensityMode::None;
+  SetStatusText(QStringLiteral(" [ Data : ") + QString::fromStdString(model.crystal.dataName) +
+                QStringLiteral(" ]") + QStringLiteral("   [ Maximum : ") +
+                FixedText(model.grid.maxValue, 7, 3) + QStringLiteral(" ]") +
+                QStringLiteral("   [ Minimum : ") + FixedText(model.grid.minValue, 7, 3) +
+                QStringLiteral(" ]"));
 }
 
 void TForm1::MapToClipboard() {
@@ -400,18 +404,17 @@ void TForm1::MapToClipboard() {
 
 void TForm1::PrepareSectionView(QObject* sender) {
   MapModel& model = Model();
-  DeriveCellGeometry(model);
-  int width = model.imageWidth;
-  int height = model.imageHeight;
+  int width = model.display.imageWidth;
+  int height = model.display.imageHeight;
   if (Form2) {
     width = TruncatedInt(TextToFloat(Form2->MapWEdit->text()));
     height = TruncatedInt(TextToFloat(Form2->MapHEdit->text()));
   }
   // An empty, negative or oversized bitmap can only fail: such a size keeps the last one.
-  if (width >= 1 && width <= MaxImageSide) model.imageWidth = width;
-  if (height >= 1 && height <= MaxImageSide) model.imageHeight = height;
-  Image1->SetImageWidth(model.imageWidth);
-  Image1->SetImageHeight(model.imageHeight);
+  if (width >= 1 && width <= MaxImageSide) model.display.imageWidth = width;
+  if (height >= 1 && height <= MaxImageSide) model.display.imageHeight = height;
+  Image1->SetImageWidth(model.display.imageWidth);
+  Image1->SetImageHeight(model.display.imageHeight);
   FitFrameToImage(model, Image1->width(), Image1->height());
   Image1->show();
   HomeClick(sender);
@@ -425,7 +428,7 @@ void TForm1::PrepareSectionView(QObject* sender) {
 // ---------------------------------------------------------------- menus, help, closing
 
 void TForm1::File1Click() {
-  SaveGRD1->setEnabled(Model().hasMapGrid != 0);
+  SaveGRD1->setEnabled(Model().grid.calculated != 0);
   const bool haveAtoms = Atoms().count() > 0;
   SaveAtoms1->setEnabled(haveAtoms);
   SaveCIF1->setEnabled(haveAtoms);
@@ -434,9 +437,9 @@ void TForm1::File1Click() {
 void TForm1::Tools1Click() {
   Map1->setEnabled(false);
   PSD1->setEnabled(false);
-  if (mapModel && Model().HasUsableReflections()) Map1->setEnabled(true);
+  if (mapModel && Model().reflections.HasUsableReflections()) Map1->setEnabled(true);
   // The pore-size calculation samples a grid map: offered once one exists.
-  if (mapModel && Model().hasMapGrid) PSD1->setEnabled(true);
+  if (mapModel && Model().grid.calculated) PSD1->setEnabled(true);
 }
 
 void TForm1::PopupMenu1Popup() {
@@ -446,7 +449,7 @@ void TForm1::PopupMenu1Popup() {
     AtomsOnOff->setChecked(false);
     AtomsOnOff->setEnabled(false);
   }
-  const bool haveGrid = Model().hasMapGrid != 0;
+  const bool haveGrid = Model().grid.calculated != 0;
   for (QAction* toggle : {NegativOnOff, GridOnOff}) {
     if (!haveGrid) toggle->setChecked(false);
     toggle->setEnabled(haveGrid);
@@ -512,8 +515,8 @@ void TForm1::FormMouseDown(Qt::MouseButton button, int x, int y) {
   CursorX = x;
   CursorY = y;
   XYZD->setText(ReadoutAt(model, x, y));
-  model.anchorX = static_cast<float>(x);
-  model.anchorY = static_cast<float>(y);
+  model.frame.anchorX = static_cast<float>(x);
+  model.frame.anchorY = static_cast<float>(y);
   const int hit = PickAtom(model, Atoms());
   const auto coordinate = [](float v) { return FixedText(v, 7, 5); };
   if (hit >= 0 && hit < Atoms().count()) {
@@ -526,9 +529,9 @@ void TForm1::FormMouseDown(Qt::MouseButton button, int x, int y) {
     if (DeleteAtomBtn) DeleteAtomBtn->setEnabled(true);
   } else {
     if (AtomNameEdit) AtomNameEdit->clear();
-    if (AtomXEdit) AtomXEdit->setText(coordinate(model.cursorPoint[0]));
-    if (AtomYEdit) AtomYEdit->setText(coordinate(model.cursorPoint[1]));
-    if (AtomZEdit) AtomZEdit->setText(coordinate(model.cursorPoint[2]));
+    if (AtomXEdit) AtomXEdit->setText(coordinate(model.frame.cursorPoint[0]));
+    if (AtomYEdit) AtomYEdit->setText(coordinate(model.frame.cursorPoint[1]));
+    if (AtomZEdit) AtomZEdit->setText(coordinate(model.frame.cursorPoint[2]));
     if (DeleteAtomBtn) DeleteAtomBtn->setEnabled(false);
   }
   Panel3Tag = hit >= 0 && hit < Atoms().count() ? hit : -1;
@@ -546,16 +549,17 @@ void TForm1::FormMouseUp(QObject* sender, Qt::MouseButton button, int x, int y) 
   if (MouseMode == 2) {
     MouseMode = 0;
     if (!Panel3->isVisible()) {
-      if (CalcIMF) CalcIMF->setEnabled(mapModel && model.HasUsableReflections());
+      if (CalcIMF) CalcIMF->setEnabled(mapModel && model.reflections.HasUsableReflections());
       FloatPanel(Panel3);
     }
     if (AtomNameEdit) {
       Panel3->activateWindow();
       AtomNameEdit->setFocus();
     }
-  } else if (static_cast<float>(x) != model.anchorX || static_cast<float>(y) != model.anchorY) {
-    model.anchorX = static_cast<float>(x);
-    model.anchorY = static_cast<float>(y);
+  } else if (static_cast<float>(x) != model.frame.anchorX ||
+             static_cast<float>(y) != model.frame.anchorY) {
+    model.frame.anchorX = static_cast<float>(x);
+    model.frame.anchorY = static_cast<float>(y);
     FormPaint(sender);
     ToggleCursorCross(Image1->Picture(), CursorX, CursorY);
     CursorX = x;
@@ -571,7 +575,7 @@ void TForm1::Image1DblClick() { MouseMode = 2; }
 
 void TForm1::RotClick(QObject* sender) {
   MapModel& model = Model();
-  const float angle = model.rotationAngle;
+  const float angle = model.display.rotationAngle;
   if (sender == XrRot)
     RotateFrame(model, 1, 2, angle);
   else if (sender == XlRot)
@@ -593,9 +597,9 @@ void TForm1::RotClick(QObject* sender) {
 void TForm1::UpDnClick(QObject* sender) {
   MapModel& model = Model();
   if (sender == UpButton)
-    model.sectionOffset += model.sectionStep / model.angstromPerPixel;
+    model.frame.sectionOffset += model.display.sectionStep / model.frame.angstromPerPixel;
   else if (sender == DnButton)
-    model.sectionOffset -= model.sectionStep / model.angstromPerPixel;
+    model.frame.sectionOffset -= model.display.sectionStep / model.frame.angstromPerPixel;
   else
     return;
   FormPaint(sender);
@@ -610,7 +614,7 @@ void TForm1::HomeClick(QObject* sender) {
 
 void TForm1::FurButtonClick(QObject*) {
   if (!FurButton->isEnabled()) return;
-  Model().densityMode = 1;
+  Model().display.densityMode = DensityMode::Fourier;
   FormPaint(FurButton);
 }
 
@@ -619,7 +623,7 @@ void TForm1::FormKeyDown(int key, bool keypad) {
   if (FoScaleEdit && FoScaleEdit->hasFocus()) return;
   if (!keypad && key >= Qt::Key_1 && key <= Qt::Key_9) {
     const int digit = key - Qt::Key_0;
-    Model().rotationAngle = static_cast<float>(digit);
+    Model().display.rotationAngle = static_cast<float>(digit);
     if (Form2) Form2->RotAngEdit->setText(GeneralText(digit));
     return;
   }
@@ -864,3 +868,5 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   }
   return QMainWindow::eventFilter(watched, event);
 }
+
+}  // namespace zelka

@@ -24,6 +24,8 @@ class QPushButton;
 class QStatusBar;
 class QToolButton;
 class QWidget;
+namespace zelka {
+
 class SectionImage;
 class TForm2;
 struct CifReader;
@@ -200,3 +202,5 @@ class TForm1 : public QMainWindow {
   const QEvent* lastKeyEvent_ = nullptr;  ///< guards against a key seen again while it propagates
   QObject* lastKeyTarget_ = nullptr;
 };
+
+}  // namespace zelka

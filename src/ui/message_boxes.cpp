@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <utility>
 
+namespace zelka {
+
 namespace {
 
 MessageHandler& CurrentHandler() {
@@ -35,3 +37,5 @@ void ShowMessage(const QString& text) { RunBox(MessageKind::Plain, text); }
 bool AskYesNo(const QString& text) { return RunBox(MessageKind::Question, text); }
 
 void ShowErrorBox(const QString& text) { RunBox(MessageKind::Error, text); }
+
+}  // namespace zelka

@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace zelka {
+
 enum class MessageKind {
   Plain,     ///< a plain message with an Ok button
   Question,  ///< a question with Yes and No buttons
@@ -31,3 +33,5 @@ bool AskYesNo(const QString& text);
 
 /// The standard box for an error raised in a handler (error icon, Ok button).
 void ShowErrorBox(const QString& text);
+
+}  // namespace zelka

@@ -14,6 +14,8 @@
 #include "ui/text_conversion.h"
 #include "ui/typed_length.h"
 
+namespace zelka {
+
 namespace {
 
 // An edit with its label, which ends just left of it, text right-aligned,
@@ -153,20 +155,21 @@ void TForm2::ScaleChange(QObject* sender) {
   ScaleEdit->setText(FixedText(v, 4, 2));
   // The scale in force is the rounded value the edit shows.
   MapModel& model = link_.model();
-  model.displayScale = static_cast<float>(TextToFloat(ScaleEdit->text()) * model.gridScale);
+  model.display.densityScale =
+      static_cast<float>(TextToFloat(ScaleEdit->text()) * model.grid.scale);
   if (sender == ScaleEdit || sender == ScaleUp || sender == ScaleDn) Repaint(sender);
 }
 
 void TForm2::ZoomEditChange(QObject* sender) {
   MapModel& model = link_.model();
-  const float old = model.pixelsPerAngstrom / model.basePixelsPerAngstrom;
+  const float old = model.frame.pixelsPerAngstrom / model.frame.basePixelsPerAngstrom;
   auto v = static_cast<float>(TextToFloat(ZoomEdit->text()));
   if (sender == ZoomUp) v = static_cast<float>(v * 1.25);
   if (sender == ZoomDn) v = static_cast<float>(v * 0.8);
   ZoomEdit->setText(FixedText(v, 4, 2));
   if (v > 0.001f) {
-    if (old > 0) model.stepPixels = v / old * model.stepPixels;
-    model.pixelsPerAngstrom = model.basePixelsPerAngstrom * v;
+    if (old > 0) model.frame.stepPixels = v / old * model.frame.stepPixels;
+    model.frame.pixelsPerAngstrom = model.frame.basePixelsPerAngstrom * v;
     if (sender == ZoomEdit || sender == ZoomUp || sender == ZoomDn) Repaint(sender);
   } else {
     ZoomEdit->setText(FixedText(old, 4, 2));
@@ -198,17 +201,17 @@ void TForm2::SectStepEditChange(QObject* sender) {
     SectStepEdit->setText(GeneralText(step));
   }
   if (DepthLayers(depth, step) > MaxDepthLayers) {
-    SectStepEdit->setText(GeneralText(model.sectionStep));
+    SectStepEdit->setText(GeneralText(model.display.sectionStep));
     return;
   }
-  model.sectionStep = step;
-  model.stepPixels = model.sectionStep / model.angstromPerPixel;
-  model.depthLayers = DepthLayers(depth, model.sectionStep);
-  if (sender == SectStepEdit && model.depthLayers > 0) Repaint(sender);
+  model.display.sectionStep = step;
+  model.frame.stepPixels = model.display.sectionStep / model.frame.angstromPerPixel;
+  model.display.depthLayers = DepthLayers(depth, model.display.sectionStep);
+  if (sender == SectStepEdit && model.display.depthLayers > 0) Repaint(sender);
 }
 
 void TForm2::RotAngEditChange(QObject*) {
-  link_.model().rotationAngle = static_cast<float>(TextToFloat(RotAngEdit->text()));
+  link_.model().display.rotationAngle = static_cast<float>(TextToFloat(RotAngEdit->text()));
 }
 
 namespace {
@@ -230,14 +233,14 @@ bool TakeImageSize(QLineEdit* edit, int& size) {
 
 void TForm2::MapWEditChange(QObject* sender) {
   MapModel& model = link_.model();
-  if (!TakeImageSize(MapWEdit, model.imageWidth)) return;
+  if (!TakeImageSize(MapWEdit, model.display.imageWidth)) return;
   link_.resizeImage();
   if (sender == MapWEdit) Repaint(sender);
 }
 
 void TForm2::MapHEditChange(QObject* sender) {
   MapModel& model = link_.model();
-  if (!TakeImageSize(MapHEdit, model.imageHeight)) return;
+  if (!TakeImageSize(MapHEdit, model.display.imageHeight)) return;
   link_.resizeImage();
   if (sender == MapHEdit) Repaint(sender);
 }
@@ -246,10 +249,10 @@ void TForm2::PictGridEditChange(QObject* sender) {
   MapModel& model = link_.model();
   const int g = TruncatedInt(TextToFloat(PictScaleEdit->text()));
   if (g >= 1 && g <= 10) {
-    model.pixelBlock = g;
+    model.display.pixelBlock = g;
     if (sender == PictScaleEdit) Repaint(sender);
   } else {
-    PictScaleEdit->setText(GeneralText(model.pixelBlock));
+    PictScaleEdit->setText(GeneralText(model.display.pixelBlock));
   }
 }
 
@@ -260,12 +263,12 @@ void TForm2::DepthEditChange(QObject* sender) {
     d = 0;
     DepthEdit->setText(QStringLiteral("0"));
   }
-  if (DepthLayers(d, model.sectionStep) > MaxDepthLayers) {
-    DepthEdit->setText(GeneralText(model.sectionDepth));
+  if (DepthLayers(d, model.display.sectionStep) > MaxDepthLayers) {
+    DepthEdit->setText(GeneralText(model.display.sectionDepth));
     return;
   }
-  model.depthLayers = DepthLayers(d, model.sectionStep);
-  model.sectionDepth = d;
+  model.display.depthLayers = DepthLayers(d, model.display.sectionStep);
+  model.display.sectionDepth = d;
   if (sender == DepthEdit) Repaint(sender);
 }
 
@@ -282,7 +285,7 @@ void TForm2::LevelsEditChange(QObject* sender) {
     return;
   }
   MapModel& model = link_.model();
-  model.colorLevels = static_cast<int>(n);
+  model.display.colorLevels = static_cast<int>(n);
   LevelsEdit->setText(GeneralText(static_cast<double>(n)));
   if (sender == LevelsEdit || sender == LevelsUp || sender == LevelsDn) Repaint(sender);
 }
@@ -359,3 +362,5 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
   }
   return QWidget::eventFilter(watched, event);
 }
+
+}  // namespace zelka

@@ -12,6 +12,8 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
+namespace zelka {
+
 /// A small modeless dialog that stays on top. Each option lives as the text of
 /// an edit (the store of the options); applying an option converts the text,
 /// checks it, writes the model and, when the option was applied on its own,
@@ -82,3 +84,5 @@ class TForm2 : public QWidget {
   WindowLink link_;
   bool shownBefore_ = false;
 };
+
+}  // namespace zelka

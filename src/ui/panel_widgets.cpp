@@ -6,6 +6,8 @@
 
 #include "ui/typed_length.h"
 
+namespace zelka {
+
 QLabel* MakePanelLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                        int width, bool heading) {
   auto* label = new QLabel(text, parent);
@@ -37,3 +39,5 @@ QPushButton* MakePanelButton(QWidget* parent, const char* name, const QString& t
   button->setAutoDefault(true);  // Enter on a focused button presses it
   return button;
 }
+
+}  // namespace zelka

@@ -9,6 +9,8 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+namespace zelka {
+
 /// A label at (left, top); bold and centred across `width` for a panel heading.
 QLabel* MakePanelLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                        int width, bool heading = false);
@@ -17,3 +19,5 @@ QLineEdit* MakePanelEdit(QWidget* parent, const char* name, const QString& text,
                          int width, int maxLength);
 QPushButton* MakePanelButton(QWidget* parent, const char* name, const QString& text, int left,
                              int top, int width = 75);
+
+}  // namespace zelka

@@ -17,6 +17,8 @@
 #include "ui/panel_widgets.h"
 #include "ui/text_conversion.h"
 
+namespace zelka {
+
 PsdPanel::PsdPanel(TForm1& form) : QObject(form.PSDdialog), form_(form), panel_(form.PSDdialog) {
   setObjectName(QStringLiteral("PsdPanel"));
   QWidget* content = panel_->widget();
@@ -109,3 +111,5 @@ bool PsdPanel::eventFilter(QObject* watched, QEvent* event) {
   }
   return QObject::eventFilter(watched, event);
 }
+
+}  // namespace zelka

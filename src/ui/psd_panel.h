@@ -8,6 +8,8 @@ class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace zelka {
+
 class TForm1;
 
 /// Fills the main window's dock PSDdialog and carries its handlers. Created as
@@ -43,3 +45,5 @@ class PsdPanel : public QObject {
   TForm1& form_;
   QDockWidget* panel_;
 };
+
+}  // namespace zelka

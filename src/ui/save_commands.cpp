@@ -10,6 +10,8 @@
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
 
+namespace zelka {
+
 namespace {
 
 // The save dialog with a default extension ("ATM") and the name "*.atm";
@@ -52,7 +54,9 @@ void SaveCommands::SaveCIFClick() {
 void SaveCommands::SaveMapClick() {
   const QString name = AskSaveName(&form_, "GRD");
   if (name.isEmpty()) return;
-  if (WriteGrdFile(form_.Model(), name.toStdString()) != 1) {
+  if (WriteGrdFile(form_.Model().grid, form_.Model().crystal.cell(), name.toStdString()) != 1) {
     ShowMessage(QStringLiteral("Zelka: Error Saving Map! "));
   }
 }
+
+}  // namespace zelka

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+namespace zelka {
+
 class TForm1;
 
 /// Connects the three menu items of the main window to their commands. Each
@@ -23,3 +25,5 @@ class SaveCommands : public QObject {
  private:
   TForm1& form_;
 };
+
+}  // namespace zelka

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 
+namespace zelka {
+
 namespace {
 
 // QImage cannot be empty-sized and still drawable; a side below one pixel is
@@ -54,3 +56,5 @@ void SectionImage::mouseDoubleClickEvent(QMouseEvent* event) {
   emit DoubleClicked();
   mousePressEvent(event);
 }
+
+}  // namespace zelka

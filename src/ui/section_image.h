@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QWidget>
 
+namespace zelka {
+
 class SectionImage : public QWidget {
   Q_OBJECT
  public:
@@ -40,3 +42,5 @@ class SectionImage : public QWidget {
   void Resize(int width, int height);
   QImage picture_;
 };
+
+}  // namespace zelka

@@ -10,6 +10,8 @@
 #include "ui/message_boxes.h"
 #include "view/number_format.h"
 
+namespace zelka {
+
 namespace {
 
 [[noreturn]] void Fail(const QString& text) {
@@ -104,3 +106,5 @@ bool RunHandler(const std::function<void()>& handler) {
     return false;
   }
 }
+
+}  // namespace zelka

@@ -7,6 +7,8 @@
 #include <functional>
 #include <stdexcept>
 
+namespace zelka {
+
 /// Raised when an edit's text is not a number; what() is the message shown
 /// to the user, e.g. "'abc' is not a valid floating point value".
 class ConversionError : public std::runtime_error {
@@ -36,3 +38,5 @@ QString GeneralText(double value);
 /// standard error box (title "Zelka", error icon, the error's message); the
 /// application goes on. Returns true when the handler ran to its end.
 bool RunHandler(const std::function<void()>& handler);
+
+}  // namespace zelka

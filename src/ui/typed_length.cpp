@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QValidator>
 
+namespace zelka {
+
 namespace {
 
 // Validators see only the user's input (setText bypasses them), so this
@@ -32,3 +34,5 @@ class TypedLengthValidator : public QValidator {
 void SetMaxTypedLength(QLineEdit* edit, int maxLength) {
   edit->setValidator(new TypedLengthValidator(edit, maxLength));
 }
+
+}  // namespace zelka

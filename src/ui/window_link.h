@@ -5,6 +5,8 @@
 #include <functional>
 
 class QObject;
+namespace zelka {
+
 class TForm1;
 struct MapModel;
 
@@ -19,3 +21,5 @@ struct WindowLink {
 
 /// The link to the real main window.
 WindowLink MakeWindowLink(TForm1& form);
+
+}  // namespace zelka

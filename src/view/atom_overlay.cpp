@@ -6,6 +6,8 @@
 #include "model/rounding.h"
 #include "view/section_frame.h"
 
+namespace zelka {
+
 namespace {
 
 // Calls visit(atomIndex, S) for the screen point and frame depth S of every
@@ -13,10 +15,10 @@ namespace {
 // and returns true as soon as visit returns true.
 template <typename Visit>
 bool ForEachAtomCopy(const MapModel& model, const AtomList& atoms, const Visit& visit) {
-  const int ops = std::clamp(model.symCount, 0, MaxSymOps);
+  const int ops = std::clamp(model.crystal.operationCount(), 0, MaxSymOps);
   for (int k = 0; k < ops; ++k) {
-    const Mat3f& R = model.symRotations[k];
-    const Vec3f& t = model.symTranslations[k];
+    const Mat3f& R = model.crystal.symOps[k].rotation;
+    const Vec3f& t = model.crystal.symOps[k].translation;
     for (int i = 0; i < atoms.count(); ++i) {
       const AtomSite& site = atoms.sites[i];
       const Vec3f x{site.x, site.y, site.z};
@@ -42,18 +44,20 @@ bool ForEachAtomCopy(const MapModel& model, const AtomList& atoms, const Visit& 
 
 }  // namespace
 
-int AtomFontHeight(const MapModel& model) { return RoundHalfAway(0.5f / model.angstromPerPixel); }
+int AtomFontHeight(const MapModel& model) {
+  return RoundHalfAway(0.5f / model.frame.angstromPerPixel);
+}
 
 std::vector<AtomMark> AtomOverlay(const MapModel& model, const AtomList& atoms) {
   std::vector<AtomMark> marks;
-  const float s = model.angstromPerPixel;
-  const float halfDepth = 0.5f * model.sectionDepth / s;
+  const float s = model.frame.angstromPerPixel;
+  const float halfDepth = 0.5f * model.display.sectionDepth / s;
   const float r0sq = halfDepth * halfDepth;
   const float capSq = 0.25f / (s * s);
   const int halfH = AtomFontHeight(model) / 2;
-  const float shift = static_cast<float>(model.pixelBlock - 1);
+  const float shift = static_cast<float>(model.display.pixelBlock - 1);
   ForEachAtomCopy(model, atoms, [&](int i, const Vec3f& S) {
-    const float dz = S[2] + model.sectionOffset;
+    const float dz = S[2] + model.frame.sectionOffset;
     float w = capSq - dz * dz + r0sq;
     if (!(w > 0)) return false;
     if (w > capSq) w = capSq;
@@ -69,15 +73,17 @@ std::vector<AtomMark> AtomOverlay(const MapModel& model, const AtomList& atoms) 
 }
 
 int PickAtom(const MapModel& model, const AtomList& atoms) {
-  const float s2 = model.angstromPerPixel * model.angstromPerPixel;
+  const float s2 = model.frame.angstromPerPixel * model.frame.angstromPerPixel;
   int found = -1;
   ForEachAtomCopy(model, atoms, [&](int i, const Vec3f& S) {
-    const float dx = S[0] - model.anchorX;
-    const float dy = S[1] - model.anchorY;
-    const float dz = S[2] - model.anchorZ;
+    const float dx = S[0] - model.frame.anchorX;
+    const float dy = S[1] - model.frame.anchorY;
+    const float dz = S[2] - model.frame.anchorZ;
     if ((dx * dx + dy * dy + dz * dz) * s2 > 0.25f) return false;
     found = i;
     return true;
   });
   return found;
 }
+
+}  // namespace zelka

@@ -9,6 +9,8 @@
 #include "model/atom_list.h"
 #include "model/map_model.h"
 
+namespace zelka {
+
 /// Pen and font colour of atoms and labels: RGB(255, 128, 255).
 inline constexpr RgbColor AtomColor = 0xFF80FF;
 
@@ -37,3 +39,5 @@ std::vector<AtomMark> AtomOverlay(const MapModel& model, const AtomList& atoms);
 /// under the identity, then under the next operation, ...), with a copy within
 /// 0.5 Angstrom of the anchor point (anchorX, anchorY, anchorZ); -1 if none.
 int PickAtom(const MapModel& model, const AtomList& atoms);
+
+}  // namespace zelka

@@ -2,13 +2,15 @@
 
 #include "model/rounding.h"
 
+namespace zelka {
+
 std::array<int, 2> CornerPixel(const MapModel& model, int corner) {
-  const Vec3f& F = model.frameCorners[corner];
-  return {RoundHalfAway(F[0]) + model.originX, RoundHalfAway(F[1]) + model.originY};
+  const Vec3f& F = model.frame.corners[corner];
+  return {RoundHalfAway(F[0]) + model.frame.originX, RoundHalfAway(F[1]) + model.frame.originY};
 }
 
 RgbColor EdgeColor(const MapModel& model, int u, int v) {
-  return model.cellEdgeColors[u * v == 0 ? u + v : 0];
+  return model.display.cellEdgeColors[u * v == 0 ? u + v : 0];
 }
 
 std::vector<OverlayLine> CellOutline(const MapModel& model) {
@@ -19,8 +21,8 @@ std::vector<OverlayLine> CellOutline(const MapModel& model) {
     const auto q = CornerPixel(model, v);
     lines.push_back({p[0], p[1], q[0], q[1], EdgeColor(model, u, v), style});
   };
-  const int back = model.backCorner & 7;
-  const int front = model.frontCorner & 7;
+  const int back = model.frame.backCorner & 7;
+  const int front = model.frame.frontCorner & 7;
   for (int v : CornerNeighbours[back]) edge(back, v, PenStyle::Dotted);
   for (int v : CornerNeighbours[front]) edge(front, v, PenStyle::Solid);
   // The six edges that touch neither corner, as one path that closes where
@@ -31,3 +33,5 @@ std::vector<OverlayLine> CellOutline(const MapModel& model) {
   for (int e = 0; e < 6; ++e) edge(path[e], path[e + 1], PenStyle::Solid);
   return lines;
 }
+
+}  // namespace zelka

@@ -9,6 +9,8 @@
 #include "model/map_model.h"
 #include "view/overlay_line.h"
 
+namespace zelka {
+
 /// The three neighbours of each corner (corners numbered 0 (0,0,0), 1 (1,0,0),
 /// 2 (0,1,0), 3 (0,0,1), 4 (1,1,1), 5 (0,1,1), 6 (1,0,1), 7 (1,1,0)), in the
 /// order the outline visits them.
@@ -27,3 +29,5 @@ RgbColor EdgeColor(const MapModel& model, int u, int v);
 /// edges through the remaining corners. Later lines cover earlier ones where
 /// they coincide. Uses the frame of the last UpdateFrame.
 std::vector<OverlayLine> CellOutline(const MapModel& model);
+
+}  // namespace zelka

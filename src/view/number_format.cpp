@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace zelka {
+
 namespace {
 
 struct Digits {
@@ -123,3 +125,5 @@ std::string FormatFixed(double value, int precision, int digits, char separator)
   }
   return out;
 }
+
+}  // namespace zelka

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace zelka {
+
 /// Fixed-point with `digits` decimals, rounded half away from zero and to at
 /// most `precision` significant digits (later decimals read 0, as the toolkit
 /// writes them: 1234.56789 with precision 7 and 5 decimals is "1234.56800");
@@ -15,3 +17,5 @@ std::string FormatFixed(double value, int precision, int digits, char separator 
 /// "0.5", 0.1 as a float "0.100000001490116"; below 1e-5 or from 1e15 on,
 /// scientific ("1E-6", "1.5E20").
 std::string FormatGeneral(double value, char separator = '.');
+
+}  // namespace zelka

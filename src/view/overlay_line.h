@@ -2,7 +2,9 @@
 /// @brief A straight line of the section overlays with its pen.
 #pragma once
 
-#include "model/display_settings.h"
+#include "model/display_options.h"
+
+namespace zelka {
 
 enum class PenStyle { Solid, Dotted, DashDot };
 
@@ -13,3 +15,5 @@ struct OverlayLine {
   PenStyle style;
   bool operator==(const OverlayLine&) const = default;
 };
+
+}  // namespace zelka

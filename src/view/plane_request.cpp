@@ -8,9 +8,9 @@
 #include "calc/plane_geometry.h"
 #include "view/section_plane.h"
 
-namespace {
+namespace zelka {
 
-using zelka::Failure;
+namespace {
 
 std::vector<std::string> SplitCommas(const std::string& text) {
   std::vector<std::string> parts;
@@ -47,8 +47,8 @@ bool ReadTriple(const std::string& text, Vec3d& value) {
   return true;
 }
 
-zelka::Result<std::vector<PlaneAtom>> ApplyPlaneRequest(const PlaneRequest& request,
-                                                        MapModel& model, const AtomList& atoms) {
+Result<std::vector<PlaneAtom>> ApplyPlaneRequest(const PlaneRequest& request, MapModel& model,
+                                                 const AtomList& atoms) {
   if (!request.through.empty() && !request.byIndices) {
     return Failure{"a point to pass through goes with Miller indices"};
   }
@@ -58,10 +58,10 @@ zelka::Result<std::vector<PlaneAtom>> ApplyPlaneRequest(const PlaneRequest& requ
   if (!request.atoms.empty() && request.atoms.size() != 3) {
     return Failure{"a plane through atoms needs three labels"};
   }
-  if (!model.cellIsValid) return Failure{"no usable cell is loaded"};
+  if (!model.crystal.cellIsValid()) return Failure{"no usable cell is loaded"};
   Vec3d sites[3];
   auto position = [&](const std::string& label, Vec3d& p) {
-    const int i = zelka::FindSite(atoms, label);
+    const int i = FindSite(atoms, label);
     if (i < 0) return false;
     p = {atoms.sites[i].x, atoms.sites[i].y, atoms.sites[i].z};
     return true;
@@ -75,27 +75,30 @@ zelka::Result<std::vector<PlaneAtom>> ApplyPlaneRequest(const PlaneRequest& requ
   if (!request.centre.empty() && !position(request.centre, centre)) {
     return Failure{"no atom labelled '" + request.centre + "' in the structure"};
   }
-  Vec3d through{model.cursorPoint[0], model.cursorPoint[1], model.cursorPoint[2]};
+  const Vec3f& cursor = model.frame.cursorPoint;
+  Vec3d through{cursor[0], cursor[1], cursor[2]};
   if (!request.through.empty() && !ReadTriple(request.through, through) &&
       !position(request.through, through)) {
     return Failure{"'" + request.through + "' is neither X,Y,Z nor an atom label"};
   }
 
-  const zelka::Lattice lattice = zelka::LatticeOf(model);
+  const Lattice lattice = LatticeOf(model);
   std::vector<PlaneAtom> placed;
   if (!request.atoms.empty()) {
     const auto plane =
-        zelka::PlaneThroughSites(lattice, zelka::SymOpsOf(model), {sites[0], sites[1], sites[2]});
+        PlaneThroughSites(lattice, SymOpsOf(model), {sites[0], sites[1], sites[2]});
     if (!plane.ok()) return Failure{plane.reason()};
     ShowPlane(model, *plane);
     for (int k = 0; k < 3; ++k) placed.push_back({request.atoms[k], ToFloat(plane->atoms[k])});
   }
   if (request.byIndices) {
-    const Vec3d x{model.frameAxes[0][0], model.frameAxes[0][1], model.frameAxes[0][2]};
-    const auto plane = zelka::PlaneFromIndices(lattice, request.hkl, through, x);
+    const Vec3d x{model.frame.axes[0][0], model.frame.axes[0][1], model.frame.axes[0][2]};
+    const auto plane = PlaneFromIndices(lattice, request.hkl, through, x);
     if (!plane.ok()) return Failure{plane.reason()};
     ShowPlane(model, *plane);
   }
   if (!request.centre.empty()) CentreSectionOn(model, ToFloat(centre));
   return placed;
 }
+
+}  // namespace zelka

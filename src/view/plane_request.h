@@ -8,7 +8,10 @@
 
 #include "model/atom_list.h"
 #include "model/map_model.h"
-#include "model/result.h"
+namespace zelka {
+
+template <typename T>
+class Result;  // model/result.h; not included, so that its Failure stays out of includers
 
 struct PlaneRequest {
   std::vector<std::string> atoms;  ///< three labels, or none
@@ -32,5 +35,7 @@ bool ReadTriple(const std::string& text, Vec3d& value);
 /// centre), recomputing the frame; the cursor goes to the centre of the
 /// atoms or the point, at the image centre. Returns the atoms named at the
 /// copies used, or the reason (an unknown label, atoms on a line, 0 0 0).
-zelka::Result<std::vector<PlaneAtom>> ApplyPlaneRequest(const PlaneRequest& request,
-                                                        MapModel& model, const AtomList& atoms);
+Result<std::vector<PlaneAtom>> ApplyPlaneRequest(const PlaneRequest& request, MapModel& model,
+                                                 const AtomList& atoms);
+
+}  // namespace zelka

@@ -3,6 +3,8 @@
 #include "view/density_probe.h"
 #include "view/number_format.h"
 
+namespace zelka {
+
 std::string ReadoutText(const Vec3f& fraction, float distance, float value, char separator) {
   auto field = [separator](const char* name, float v, int digits) {
     return std::string("  [ ") + name + " : " + FormatFixed(v, 7, digits, separator) + " ]";
@@ -15,3 +17,5 @@ std::string ShowReadout(MapModel& model, int px, int py, char separator) {
   const ProbeResult probe = ProbeAtPixel(model, px, py);
   return ReadoutText(probe.fraction, probe.distance, probe.value, separator);
 }
+
+}  // namespace zelka

@@ -5,6 +5,8 @@
 
 #include "model/rounding.h"
 
+namespace zelka {
+
 namespace {
 
 Vec3f Cross(const Vec3f& u, const Vec3f& v) {
@@ -22,32 +24,32 @@ double AxisDot(const Mat3d& axes, int r, const Vec3f& p) {
 
 void FitFrameToImage(MapModel& model, int width, int height) {
   const int side = std::max(1, std::min(width, height));
-  model.pixelsPerAngstrom = model.basePixelsPerAngstrom =
-      static_cast<float>(side) / model.viewExtent;
-  model.originX = width / 2;
-  model.originY = height / 2;
-  model.anchorX = static_cast<float>(model.originX);
-  model.anchorY = static_cast<float>(model.originY);
-  model.anchorZ = 0;
-  model.imageWidth = width;
-  model.imageHeight = height;
+  model.frame.pixelsPerAngstrom = model.frame.basePixelsPerAngstrom =
+      static_cast<float>(side) / model.crystal.geometry().viewExtent;
+  model.frame.originX = width / 2;
+  model.frame.originY = height / 2;
+  model.frame.anchorX = static_cast<float>(model.frame.originX);
+  model.frame.anchorY = static_cast<float>(model.frame.originY);
+  model.frame.anchorZ = 0;
+  model.display.imageWidth = width;
+  model.display.imageHeight = height;
 }
 
 void ResetFrame(MapModel& model) {
-  model.pixelsPerAngstrom = model.basePixelsPerAngstrom;
-  model.originX = model.imageWidth / 2;
-  model.originY = model.imageHeight / 2;
-  model.anchorX = static_cast<float>(model.originX);
-  model.anchorY = static_cast<float>(model.originY);
-  model.sectionOffset = 0;
-  model.frameAxes = Mat3d{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  model.frame.pixelsPerAngstrom = model.frame.basePixelsPerAngstrom;
+  model.frame.originX = model.display.imageWidth / 2;
+  model.frame.originY = model.display.imageHeight / 2;
+  model.frame.anchorX = static_cast<float>(model.frame.originX);
+  model.frame.anchorY = static_cast<float>(model.frame.originY);
+  model.frame.sectionOffset = 0;
+  model.frame.axes = Mat3d{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 }
 
 void RotateFrame(MapModel& model, int rowA, int rowB, float angleDegrees) {
-  const float theta = angleDegrees / model.degPerRad;
+  const float theta = angleDegrees / DegreesPerRadian;
   const double c = std::cos(static_cast<double>(theta));
   const double s = std::sin(static_cast<double>(theta));
-  auto& axes = model.frameAxes;
+  auto& axes = model.frame.axes;
   for (int k = 0; k < 3; ++k) {
     const double rA = axes[rowA][k];
     const double rB = axes[rowB][k];
@@ -76,52 +78,57 @@ int ChooseBackCorner(float zAB, float zBC, float zCA) {
 }
 
 void UpdateFrame(MapModel& model) {
-  auto& F = model.frameCorners;
+  auto& F = model.frame.corners;
   for (int i = 0; i < 4; ++i) {
     for (int r = 0; r < 3; ++r) {
-      F[i][r] = static_cast<float>(model.pixelsPerAngstrom *
-                                   AxisDot(model.frameAxes, r, model.cellCorners[i]));
+      F[i][r] =
+          static_cast<float>(model.frame.pixelsPerAngstrom *
+                             AxisDot(model.frame.axes, r, model.crystal.geometry().corners[i]));
       F[i + 4][r] = -F[i][r];
     }
   }
   // The cell is centred on the frame origin, so corner k + 4 is the negative
   // of corner k: (1,1,1) opposite (0,0,0), (0,1,1) opposite (1,0,0), and so on.
 
-  const float zAB = static_cast<float>(AxisDot(model.frameAxes, 2, model.faceNormals[0]));
-  const float zBC = static_cast<float>(AxisDot(model.frameAxes, 2, model.faceNormals[1]));
-  const float zCA = static_cast<float>(AxisDot(model.frameAxes, 2, model.faceNormals[2]));
-  model.backCorner = ChooseBackCorner(zAB, zBC, zCA);
-  model.frontCorner = (model.backCorner + 4) % 8;
+  const float zAB =
+      static_cast<float>(AxisDot(model.frame.axes, 2, model.crystal.geometry().faceNormals[0]));
+  const float zBC =
+      static_cast<float>(AxisDot(model.frame.axes, 2, model.crystal.geometry().faceNormals[1]));
+  const float zCA =
+      static_cast<float>(AxisDot(model.frame.axes, 2, model.crystal.geometry().faceNormals[2]));
+  model.frame.backCorner = ChooseBackCorner(zAB, zBC, zCA);
+  model.frame.frontCorner = (model.frame.backCorner + 4) % 8;
 
-  model.cellCornerX = RoundHalfAway(F[0][0]);
-  model.cellCornerY = RoundHalfAway(F[0][1]);
-  model.cellCornerZ = RoundHalfAway(F[0][2]);
+  model.frame.cellCornerX = RoundHalfAway(F[0][0]);
+  model.frame.cellCornerY = RoundHalfAway(F[0][1]);
+  model.frame.cellCornerZ = RoundHalfAway(F[0][2]);
 
-  auto& v = model.frameCellVectors;
+  auto& v = model.frame.cellVectors;
   for (int i = 0; i < 3; ++i) {
     for (int r = 0; r < 3; ++r) v[i][r] = F[i + 1][r] - F[0][r];
   }
   const float aLength = std::sqrt(Dot(v[0], v[0]));
-  model.angstromPerPixel = (model.cellCorners[1][0] - model.cellCorners[0][0]) / aLength;
+  model.frame.angstromPerPixel =
+      (model.crystal.geometry().corners[1][0] - model.crystal.geometry().corners[0][0]) / aLength;
 
   const Vec3f bc = Cross(v[1], v[2]);
   const Vec3f ca = Cross(v[2], v[0]);
   const Vec3f ab = Cross(v[0], v[1]);
   const float D = Dot(v[0], bc);
   for (int r = 0; r < 3; ++r) {
-    model.frameToFraction[0][r] = bc[r] / D;
-    model.frameToFraction[1][r] = ca[r] / D;
-    model.frameToFraction[2][r] = ab[r] / D;
+    model.frame.toFraction[0][r] = bc[r] / D;
+    model.frame.toFraction[1][r] = ca[r] / D;
+    model.frame.toFraction[2][r] = ab[r] / D;
   }
 
-  const Vec3f Q = FrameOffsetOfFraction(model, model.cursorPoint);
-  model.originX = RoundHalfAway(model.anchorX - model.cellCornerX - Q[0]);
-  model.originY = RoundHalfAway(model.anchorY - model.cellCornerY - Q[1]);
-  model.sectionOffset = -(model.cellCornerZ + Q[2]);
+  const Vec3f Q = FrameOffsetOfFraction(model, model.frame.cursorPoint);
+  model.frame.originX = RoundHalfAway(model.frame.anchorX - model.frame.cellCornerX - Q[0]);
+  model.frame.originY = RoundHalfAway(model.frame.anchorY - model.frame.cellCornerY - Q[1]);
+  model.frame.sectionOffset = -(model.frame.cellCornerZ + Q[2]);
 }
 
 Vec3f FrameOffsetOfFraction(const MapModel& model, const Vec3f& x) {
-  const auto& v = model.frameCellVectors;
+  const auto& v = model.frame.cellVectors;
   Vec3f q;
   for (int r = 0; r < 3; ++r) q[r] = x[0] * v[0][r] + x[1] * v[1][r] + x[2] * v[2][r];
   return q;
@@ -129,33 +136,37 @@ Vec3f FrameOffsetOfFraction(const MapModel& model, const Vec3f& x) {
 
 Vec3f ScreenPointOfFraction(const MapModel& model, const Vec3f& x) {
   const Vec3f q = FrameOffsetOfFraction(model, x);
-  return {static_cast<float>(model.originX + model.cellCornerX) + q[0],
-          static_cast<float>(model.originY + model.cellCornerY) + q[1], model.cellCornerZ + q[2]};
+  return {static_cast<float>(model.frame.originX + model.frame.cellCornerX) + q[0],
+          static_cast<float>(model.frame.originY + model.frame.cellCornerY) + q[1],
+          model.frame.cellCornerZ + q[2]};
 }
 
 Vec3f FramePointAtPixel(const MapModel& model, int px, int py) {
-  return {static_cast<float>(px - model.originX - model.cellCornerX),
-          static_cast<float>(py - model.originY - model.cellCornerY),
-          -(model.cellCornerZ + model.sectionOffset)};
+  return {static_cast<float>(px - model.frame.originX - model.frame.cellCornerX),
+          static_cast<float>(py - model.frame.originY - model.frame.cellCornerY),
+          -(model.frame.cellCornerZ + model.frame.sectionOffset)};
 }
 
 Vec3f FractionAtPixel(const MapModel& model, int px, int py) {
-  return FrameToFraction(model.frameToFraction, FramePointAtPixel(model, px, py));
+  return FrameToFraction(model.frame.toFraction, FramePointAtPixel(model, px, py));
 }
 
 void MovePlane(MapModel& model, bool up) {
-  const float step = model.sectionStep / model.angstromPerPixel;
-  model.sectionOffset = up ? model.sectionOffset + step : model.sectionOffset - step;
+  const float step = model.display.sectionStep / model.frame.angstromPerPixel;
+  model.frame.sectionOffset =
+      up ? model.frame.sectionOffset + step : model.frame.sectionOffset - step;
 }
 
 float CurrentZoom(const MapModel& model) {
-  return model.pixelsPerAngstrom / model.basePixelsPerAngstrom;
+  return model.frame.pixelsPerAngstrom / model.frame.basePixelsPerAngstrom;
 }
 
 bool SetZoom(MapModel& model, float zoom) {
   if (!std::isfinite(zoom) || !(zoom > 0.001f)) return false;
   const float old = CurrentZoom(model);
-  model.stepPixels = zoom / old * model.stepPixels;
-  model.pixelsPerAngstrom = model.basePixelsPerAngstrom * zoom;
+  model.frame.stepPixels = zoom / old * model.frame.stepPixels;
+  model.frame.pixelsPerAngstrom = model.frame.basePixelsPerAngstrom * zoom;
   return true;
 }
+
+}  // namespace zelka

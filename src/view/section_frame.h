@@ -7,6 +7,8 @@
 
 #include "model/map_model.h"
 
+namespace zelka {
+
 /// Sets the base scale so that the body diagonal spans the smaller side of a
 /// width x height image, centres origin and anchor, and records the size.
 /// A side below one pixel is taken as one pixel for the scale, so that the
@@ -17,12 +19,12 @@ void FitFrameToImage(MapModel& model, int width, int height);
 /// axes the identity. cursorPoint and anchorZ are left for the next probe.
 void ResetFrame(MapModel& model);
 
-/// Turns rows rowA and rowB (0, 1 or 2) of frameAxes by angleDegrees.
+/// Turns rows rowA and rowB (0, 1 or 2) of frame.axes by angleDegrees.
 void RotateFrame(MapModel& model, int rowA, int rowB, float angleDegrees);
 
-/// Recomputes the frame quantities from frameAxes, pixelsPerAngstrom,
+/// Recomputes the frame quantities from frame.axes, pixelsPerAngstrom,
 /// cursorPoint and the anchor: frameCorners, backCorner and frontCorner,
-/// cellCornerX/Y/Z, frameCellVectors, angstromPerPixel, frameToFraction,
+/// cellCornerX/Y/Z, cellVectors, angstromPerPixel, toFraction,
 /// originX/Y and sectionOffset (the plane passes through the cursor point).
 void UpdateFrame(MapModel& model);
 
@@ -51,7 +53,7 @@ inline float WrapIntoCell(float f) {
 }
 
 /// Frame offset of the fractional point x from the rounded cell corner:
-/// x[0] a' + x[1] b' + x[2] c' with the rows of frameCellVectors.
+/// x[0] a' + x[1] b' + x[2] c' with the rows of frame.cellVectors.
 Vec3f FrameOffsetOfFraction(const MapModel& model, const Vec3f& x);
 
 /// Screen pixel (x, y, as floats) and frame z of the fractional point x. Its
@@ -77,3 +79,5 @@ float CurrentZoom(const MapModel& model);
 /// stepPixels with it. A zoom that is not a finite number above 0.001 changes
 /// nothing and returns false.
 bool SetZoom(MapModel& model, float zoom);
+
+}  // namespace zelka

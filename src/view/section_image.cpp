@@ -12,11 +12,13 @@
 #include "view/density_probe.h"
 #include "view/section_frame.h"
 
+namespace zelka {
+
 namespace {
 
 // Where the samples of the bitmap lie: the frame in units of g pixels.
 struct SampleFrame {
-  Mat3f toFraction;  // frameToFraction with every element times g
+  Mat3f toFraction;  // frame.toFraction with every element times g
   int offX, offY;    // bitmap column and row of the rounded cell corner
   float z;           // plane depth from the cell corner, in units of g
   float layerStep;   // sectionStep in units of g
@@ -28,17 +30,17 @@ struct SampleFrame {
 };
 
 SampleFrame MakeSampleFrame(const MapModel& model) {
-  const int g = model.pixelBlock;
+  const int g = model.display.pixelBlock;
   SampleFrame s{};
-  s.toFraction = model.frameToFraction;
+  s.toFraction = model.frame.toFraction;
   for (auto& row : s.toFraction) {
     for (float& e : row) e = e * g;
   }
-  s.offX = RoundHalfAway(static_cast<float>(model.originX + model.cellCornerX) / g);
-  s.offY = RoundHalfAway(static_cast<float>(model.originY + model.cellCornerY) / g);
-  s.z = -(model.cellCornerZ + model.sectionOffset) / g;
-  s.layerStep = model.stepPixels / g;
-  s.layers = model.depthLayers;
+  s.offX = RoundHalfAway(static_cast<float>(model.frame.originX + model.frame.cellCornerX) / g);
+  s.offY = RoundHalfAway(static_cast<float>(model.frame.originY + model.frame.cellCornerY) / g);
+  s.z = -(model.frame.cellCornerZ + model.frame.sectionOffset) / g;
+  s.layerStep = model.frame.stepPixels / g;
+  s.layers = model.display.depthLayers;
   return s;
 }
 
@@ -72,14 +74,14 @@ struct TermArrays {
 
   TermArrays() = default;
   explicit TermArrays(const FourierTerms& terms) {
-    count = std::max(terms.termCount, 0);
+    count = std::max(terms.count(), 0);
     h.resize(count), k.resize(count), l.resize(count), phase.resize(count), amp.resize(count);
     for (int t = 0; t < count; ++t) {
-      h[t] = static_cast<std::uint32_t>(terms.termHkl[t][0]);
-      k[t] = static_cast<std::uint32_t>(terms.termHkl[t][1]);
-      l[t] = static_cast<std::uint32_t>(terms.termHkl[t][2]);
-      phase[t] = static_cast<std::uint32_t>(terms.termPhaseIndex[t]);
-      amp[t] = terms.termAmp[t];
+      h[t] = static_cast<std::uint32_t>(terms.hkl[t][0]);
+      k[t] = static_cast<std::uint32_t>(terms.hkl[t][1]);
+      l[t] = static_cast<std::uint32_t>(terms.hkl[t][2]);
+      phase[t] = static_cast<std::uint32_t>(terms.phaseIndex[t]);
+      amp[t] = terms.amplitude[t];
     }
   }
 };
@@ -116,8 +118,8 @@ __attribute__((target_clones("avx2", "default"), optimize("O3"))) void AddTermsT
 
 // Fourier values of samples bx0 .. bx0 + n - 1 of row by, as FourierValueAt
 // gives them.
-void FourierBlock(const MapModel& model, const TermArrays& terms, const SampleFrame& s, int bx0,
-                  int by, int n, float* values) {
+void FourierBlock(const TermArrays& terms, const SampleFrame& s, int bx0, int by, int n,
+                  float* values) {
   alignas(64) std::uint32_t X0[BlockSamples], X1[BlockSamples], X2[BlockSamples];
   alignas(64) float sums[BlockSamples];
   const int layers = std::max(s.layers, 0);
@@ -132,7 +134,7 @@ void FourierBlock(const MapModel& model, const TermArrays& terms, const SampleFr
       X1[j] = static_cast<std::uint32_t>(RoundHalfAway(1024 * f[1]));
       X2[j] = static_cast<std::uint32_t>(RoundHalfAway(1024 * f[2]));
     }
-    AddTermsToBlock(terms, model.cosTable.data(), X0, X1, X2, sums);
+    AddTermsToBlock(terms, CosineTable().data(), X0, X1, X2, sums);
   }
   for (int j = 0; j < n; ++j) values[j] = layers != 0 ? sums[j] / layers : sums[j];
 }
@@ -170,9 +172,9 @@ BgrColor LevelColor(int L, bool drawNegative) {
   return rgb(0, 0, 255);
 }
 
-LevelScale MakeLevelScale(int colorLevels, float displayScale) {
+LevelScale MakeLevelScale(int colorLevels, float densityScale) {
   const int levels = std::max(colorLevels, 1);
-  return {levels * displayScale / 512, 512.0f / levels};
+  return {levels * densityScale / 512, 512.0f / levels};
 }
 
 int DensityLevel(float value, const LevelScale& scale) {
@@ -183,12 +185,12 @@ int DensityLevel(float value, const LevelScale& scale) {
   return static_cast<int>(v * scale.k2);
 }
 
-int ReducedWidth(const MapModel& model) {
-  return model.pixelBlock < 1 ? 0 : std::max(model.imageWidth, 0) / model.pixelBlock;
+int ReducedWidth(const DisplayOptions& display) {
+  return display.pixelBlock < 1 ? 0 : std::max(display.imageWidth, 0) / display.pixelBlock;
 }
 
-int ReducedHeight(const MapModel& model) {
-  return model.pixelBlock < 1 ? 0 : std::max(model.imageHeight, 0) / model.pixelBlock;
+int ReducedHeight(const DisplayOptions& display) {
+  return display.pixelBlock < 1 ? 0 : std::max(display.imageHeight, 0) / display.pixelBlock;
 }
 
 namespace {
@@ -200,26 +202,28 @@ template <typename RowSink>
 void SampleSection(const MapModel& model, FourierSummation summation, int bw, int bh,
                    const RowSink& rowSink) {
   const SampleFrame s = MakeSampleFrame(model);
-  if (model.densityMode == 1 && summation == FourierSummation::Plain) {
+  if (model.display.densityMode == DensityMode::Fourier && summation == FourierSummation::Plain) {
     for (int by = 0; by < bh; ++by) {
       for (int bx = 0; bx < bw; ++bx) {
         const float value =
-            FourierValueAt(model, s.toFraction, s.Point(bx, by), s.layerStep, s.layers);
+            FourierValueAt(model.terms, s.toFraction, s.Point(bx, by), s.layerStep, s.layers);
         rowSink(by, bx, &value, 1);
       }
     }
     return;
   }
-  const TermArrays terms = model.densityMode == 1 ? TermArrays(model) : TermArrays();
+  const TermArrays terms =
+      model.display.densityMode == DensityMode::Fourier ? TermArrays(model.terms) : TermArrays();
   ForEachRow(bh, [&](int by) {
     float values[BlockSamples];
     for (int bx = 0; bx < bw; bx += BlockSamples) {
       const int n = std::min(BlockSamples, bw - bx);
-      if (model.densityMode == 1) {
-        FourierBlock(model, terms, s, bx, by, n, values);
+      if (model.display.densityMode == DensityMode::Fourier) {
+        FourierBlock(terms, s, bx, by, n, values);
       } else {
         for (int j = 0; j < n; ++j) {
-          values[j] = GridValueAt(model, s.toFraction, s.Point(bx + j, by), s.layerStep, s.layers);
+          values[j] =
+              GridValueAt(model.grid, s.toFraction, s.Point(bx + j, by), s.layerStep, s.layers);
         }
       }
       rowSink(by, bx, values, n);
@@ -230,10 +234,12 @@ void SampleSection(const MapModel& model, FourierSummation summation, int bw, in
 }  // namespace
 
 std::vector<float> SectionSamples(const MapModel& model, FourierSummation summation) {
-  const int bw = ReducedWidth(model);
-  const int bh = ReducedHeight(model);
+  const int bw = ReducedWidth(model.display);
+  const int bh = ReducedHeight(model.display);
   std::vector<float> samples(static_cast<std::size_t>(bw) * bh, 0.0f);
-  if (model.densityMode != 0 && model.densityMode != 1) return samples;
+  if (model.display.densityMode != DensityMode::Grid &&
+      model.display.densityMode != DensityMode::Fourier)
+    return samples;
   SampleSection(model, summation, bw, bh, [&](int by, int bx, const float* values, int n) {
     std::copy(values, values + n, samples.begin() + static_cast<std::ptrdiff_t>(by) * bw + bx);
   });
@@ -241,11 +247,12 @@ std::vector<float> SectionSamples(const MapModel& model, FourierSummation summat
 }
 
 SectionBitmap RenderDensityImage(const MapModel& model, int flags, FourierSummation summation) {
-  SectionBitmap bitmap(ReducedWidth(model), ReducedHeight(model));
-  const bool fill = (flags & DrawDensity) != 0 && model.displayScale != 0 &&
-                    (model.densityMode == 0 || model.densityMode == 1);
+  SectionBitmap bitmap(ReducedWidth(model.display), ReducedHeight(model.display));
+  const bool fill = (flags & DrawDensity) != 0 && model.display.densityScale != 0 &&
+                    (model.display.densityMode == DensityMode::Grid ||
+                     model.display.densityMode == DensityMode::Fourier);
   if (!fill || bitmap.width == 0) return bitmap;
-  const LevelScale scale = MakeLevelScale(model.colorLevels, model.displayScale);
+  const LevelScale scale = MakeLevelScale(model.display.colorLevels, model.display.densityScale);
   const bool negative = (flags & DrawNegative) != 0;
   SampleSection(model, summation, bitmap.width, bitmap.height,
                 [&](int by, int bx, const float* values, int n) {
@@ -253,3 +260,5 @@ SectionBitmap RenderDensityImage(const MapModel& model, int flags, FourierSummat
                 });
   return bitmap;
 }
+
+}  // namespace zelka

@@ -8,6 +8,8 @@
 
 #include "model/map_model.h"
 
+namespace zelka {
+
 /// A 24-bit bitmap: rows from the top, pixels from the left, each pixel the
 /// bytes blue, green, red; rows are packed without padding. New bitmaps are white.
 struct SectionBitmap {
@@ -37,13 +39,13 @@ struct BgrColor {
 /// negative level is drawn as level 0 (white).
 BgrColor LevelColor(int level, bool drawNegative);
 
-/// The two factors of the level formula: k1 = colorLevels * displayScale / 512
+/// The two factors of the level formula: k1 = colorLevels * densityScale / 512
 /// and k2 = 512 / colorLevels.
 struct LevelScale {
   float k1;
   float k2;
 };
-LevelScale MakeLevelScale(int colorLevels, float displayScale);
+LevelScale MakeLevelScale(int colorLevels, float densityScale);
 
 /// L = trunc(trunc(value * k1) * k2): the lower edge, towards zero, of the band
 /// of 512 / colorLevels levels that the value falls in. Values beyond any band
@@ -57,20 +59,22 @@ enum class FourierSummation { Parallel, Plain };
 
 /// Width and height of the reduced bitmap: imageWidth / pixelBlock and
 /// imageHeight / pixelBlock, truncated (0 for a block below 1).
-int ReducedWidth(const MapModel& model);
-int ReducedHeight(const MapModel& model);
+int ReducedWidth(const DisplayOptions& display);
+int ReducedHeight(const DisplayOptions& display);
 
 /// The density samples of the reduced bitmap, row by row (bw x bh values, 0
 /// without a density source): sample (bx, by) is taken at screen pixel
 /// (g bx, g by), g = pixelBlock, within the rounding of the cell corner to
-/// whole blocks, from the grid map (densityMode 0) or by Fourier summation
-/// (densityMode 1), averaged over the slab with its layers sectionStep apart.
+/// whole blocks, from the grid map (DensityMode::Grid) or by Fourier summation
+/// (DensityMode::Fourier), averaged over the slab with its layers sectionStep apart.
 std::vector<float> SectionSamples(const MapModel& model,
                                   FourierSummation summation = FourierSummation::Parallel);
 
 /// The reduced bitmap of the section under the current frame (UpdateFrame must
-/// have run): with DrawDensity set, displayScale not 0 and a density source,
+/// have run): with DrawDensity set, densityScale not 0 and a density source,
 /// each pixel is the colour of the level of its sample; otherwise the bitmap
 /// stays white. The model is not changed.
 SectionBitmap RenderDensityImage(const MapModel& model, int flags,
                                  FourierSummation summation = FourierSummation::Parallel);
+
+}  // namespace zelka

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "data_pair.h"
-#include "model/cell_geometry.h"
+#include "model/crystal.h"
 #include "model/space_group.h"
 #include "view/density_probe.h"
+
+namespace zelka {
 
 namespace {
 
@@ -23,26 +25,24 @@ MapModel LoadPair(const std::string& dir, AtomList& atoms) {
   MapModel model;
   const std::string base = std::string(ZELKA_TEST_DATA) + "/" + dir;
   EXPECT_TRUE(LoadDataPair(base + "/structure.cif", base + "/calculated.fcf", model, atoms));
-  EXPECT_GT(model.reflectionCount, 0);
+  EXPECT_GT(model.reflections.count(), 0);
   return model;
 }
 
 // A model built by hand: cell, space group and reflections.
 MapModel HandModel(std::array<float, 6> cell, const char* group) {
   MapModel model;
-  model.cell = cell;
-  DeriveCellGeometry(model);
-  model.symCount = ExpandSpaceGroup(group, model.symRotations, model.symTranslations);
-  EXPECT_GT(model.symCount, 0) << group;
+  model.crystal.SetCell(cell);
+  model.crystal.symOps = SpaceGroupOperations(group);
+  EXPECT_GT(model.crystal.operationCount(), 0) << group;
   return model;
 }
 
 void AddReflection(MapModel& model, Vec3i hkl, float fObs, float fCalc, float phase) {
-  model.reflectionHkl.push_back(hkl);
-  model.fObs.push_back(fObs);
-  model.fCalc.push_back(fCalc);
-  model.phases.push_back(phase);
-  model.reflectionCount = static_cast<int>(model.reflectionHkl.size());
+  model.reflections.hkl.push_back(hkl);
+  model.reflections.fobs.push_back(fObs);
+  model.reflections.fcalc.push_back(fCalc);
+  model.reflections.phases.push_back(phase);
 }
 
 enum class Coef { Fobs, Fcalc, Difference };
@@ -65,30 +65,30 @@ struct DirectTerm {
 
 std::vector<DirectTerm> DirectTerms(const MapModel& m, Coef coef, bool patterson, double k = 1) {
   const double rad = Pi / 180;
-  const double ca = std::cos(m.cell[3] * rad), cb = std::cos(m.cell[4] * rad),
-               cg = std::cos(m.cell[5] * rad);
-  const double volume = double(m.cell[0]) * m.cell[1] * m.cell[2] *
+  const double ca = std::cos(m.crystal.cell()[3] * rad), cb = std::cos(m.crystal.cell()[4] * rad),
+               cg = std::cos(m.crystal.cell()[5] * rad);
+  const double volume = double(m.crystal.cell()[0]) * m.crystal.cell()[1] * m.crystal.cell()[2] *
                         std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg);
   std::vector<DirectTerm> terms;
-  for (int s = 0; s < m.reflectionCount; ++s) {
-    double F = coef == Coef::Fobs    ? m.fObs[s]
-               : coef == Coef::Fcalc ? m.fCalc[s]
-                                     : k * m.fObs[s] - m.fCalc[s];
-    const double phi = patterson ? 0.0 : m.phases[s] * rad;
+  for (int s = 0; s < m.reflections.count(); ++s) {
+    double F = coef == Coef::Fobs    ? m.reflections.fobs[s]
+               : coef == Coef::Fcalc ? m.reflections.fcalc[s]
+                                     : k * m.reflections.fobs[s] - m.reflections.fcalc[s];
+    const double phi = patterson ? 0.0 : m.reflections.phases[s] * rad;
     if (patterson) F = 2 * F * F;
     std::set<Vec3i> seen;
-    const Vec3i& h = m.reflectionHkl[s];
-    for (int op = 0; op < m.symCount; ++op) {
+    const Vec3i& h = m.reflections.hkl[s];
+    for (int op = 0; op < m.crystal.operationCount(); ++op) {
       Vec3i h2;
       for (int e = 0; e < 3; ++e) {
-        h2[e] = static_cast<int>(std::lround(h[0] * m.symRotations[op][0][e] +
-                                             h[1] * m.symRotations[op][1][e] +
-                                             h[2] * m.symRotations[op][2][e]));
+        h2[e] = static_cast<int>(std::lround(h[0] * m.crystal.symOps[op].rotation[0][e] +
+                                             h[1] * m.crystal.symOps[op].rotation[1][e] +
+                                             h[2] * m.crystal.symOps[op].rotation[2][e]));
       }
       const Vec3i minus{-h2[0], -h2[1], -h2[2]};
       if (seen.count(h2) || seen.count(minus)) continue;
       seen.insert(h2);
-      const auto& t = m.symTranslations[op];
+      const auto& t = m.crystal.symOps[op].translation;
       const double shift = h[0] * double(t[0]) + h[1] * double(t[1]) + h[2] * double(t[2]);
       terms.push_back({h2, F / volume, patterson ? 0.0 : phi - 2 * Pi * shift});
     }
@@ -110,14 +110,16 @@ double DirectSum(const std::vector<DirectTerm>& terms, const std::array<double, 
   return sum;
 }
 
-double MaxAbs(const MapModel& m) { return std::max(std::fabs(m.gridMax), std::fabs(m.gridMin)); }
+double MaxAbs(const MapModel& m) {
+  return std::max(std::fabs(m.grid.maxValue), std::fabs(m.grid.minValue));
+}
 
 // Cartesian distance between two fractional points, nearest lattice image.
 double CellDistance(const MapModel& m, std::array<double, 3> u, std::array<double, 3> v) {
   const double rad = Pi / 180;
-  const double a = m.cell[0], b = m.cell[1], c = m.cell[2];
-  const double ca = std::cos(m.cell[3] * rad), cb = std::cos(m.cell[4] * rad),
-               cg = std::cos(m.cell[5] * rad);
+  const double a = m.crystal.cell()[0], b = m.crystal.cell()[1], c = m.crystal.cell()[2];
+  const double ca = std::cos(m.crystal.cell()[3] * rad), cb = std::cos(m.crystal.cell()[4] * rad),
+               cg = std::cos(m.crystal.cell()[5] * rad);
   double best = 1e30;
   for (int i = -1; i <= 1; ++i) {
     for (int j = -1; j <= 1; ++j) {
@@ -139,17 +141,17 @@ double CellDistance(const MapModel& m, std::array<double, 3> u, std::array<doubl
 std::array<double, 3> PeakPosition(const MapModel& m) {
   int best[3] = {0, 0, 0};
   float value = -1e30f;
-  for (int z = 0; z < m.gridNz; ++z) {
-    for (int x = 0; x < m.gridNx; ++x) {
-      for (int y = 0; y < m.gridNy; ++y) {
-        if (m.GridValue(x, y, z) > value) {
-          value = m.GridValue(x, y, z);
+  for (int z = 0; z < m.grid.nz; ++z) {
+    for (int x = 0; x < m.grid.nx; ++x) {
+      for (int y = 0; y < m.grid.ny; ++y) {
+        if (m.grid.At(x, y, z) > value) {
+          value = m.grid.At(x, y, z);
           best[0] = x, best[1] = y, best[2] = z;
         }
       }
     }
   }
-  return {double(best[0]) / m.gridNx, double(best[1]) / m.gridNy, double(best[2]) / m.gridNz};
+  return {double(best[0]) / m.grid.nx, double(best[1]) / m.grid.ny, double(best[2]) / m.grid.nz};
 }
 
 TEST(ExpandReflectionTest, DistinctEquivalentsWithTheirShifts) {
@@ -168,12 +170,12 @@ TEST(ExpandReflectionTest, DistinctEquivalentsWithTheirShifts) {
   };
   for (const auto& c : cases) {
     MapModel m = HandModel({10, 10, 10, 90, 90, 90}, c.group);
-    const auto list = ExpandReflection(m, c.hkl);
+    const auto list = ExpandReflection(m.crystal.symOps, c.hkl);
     ASSERT_EQ(static_cast<int>(list.size()), c.count)
         << c.group << " " << c.hkl[0] << c.hkl[1] << c.hkl[2];
     EXPECT_EQ(list[0].hkl, c.hkl);
     EXPECT_EQ(list[0].shift, 0.0f);
-    EXPECT_LE(c.count, m.symCount);
+    EXPECT_LE(c.count, m.crystal.operationCount());
     for (std::size_t i = 0; i < list.size(); ++i) {
       for (std::size_t j = 0; j < i; ++j) {
         const Vec3i& u = list[i].hkl;
@@ -185,10 +187,10 @@ TEST(ExpandReflectionTest, DistinctEquivalentsWithTheirShifts) {
   // In P 21/c the operation -x, y+1/2, -z+1/2 gives (-h, k, -l) with the
   // shift (k + l) / 2, reduced with its sign kept.
   MapModel m = HandModel({10, 10, 10, 90, 90, 90}, "P 1 21/c 1");
-  auto list = ExpandReflection(m, {1, 2, 3});
+  auto list = ExpandReflection(m.crystal.symOps, {1, 2, 3});
   EXPECT_EQ(list[1].hkl, (Vec3i{-1, 2, -3}));
   EXPECT_FLOAT_EQ(list[1].shift, 0.5f);
-  list = ExpandReflection(m, {1, -2, -3});
+  list = ExpandReflection(m.crystal.symOps, {1, -2, -3});
   EXPECT_EQ(list[1].hkl, (Vec3i{-1, -2, 3}));
   EXPECT_FLOAT_EQ(list[1].shift, -0.5f);
 }
@@ -208,60 +210,59 @@ TEST(GridMapTest, GridSizeRule) {
 
   MapModel m = HandModel({10, 12.5f, 7, 90, 90, 90}, "P 1");
   AddReflection(m, {1, 0, 0}, 5, 5, 0);
-  m.gridStep = 0.2f;
+  m.grid.step = 0.2f;
   ASSERT_EQ(Calc(m, Coef::Fobs, false), 1);
-  EXPECT_EQ(m.gridNx, 48);
-  EXPECT_EQ(m.gridNy, 62);
-  EXPECT_EQ(m.gridNz, 34);
-  ASSERT_EQ(m.gridSections.size(), 34u);
-  EXPECT_EQ(m.gridSections[0].size(), 48u * 62u);
+  EXPECT_EQ(m.grid.nx, 48);
+  EXPECT_EQ(m.grid.ny, 62);
+  EXPECT_EQ(m.grid.nz, 34);
+  EXPECT_EQ(m.grid.values.size(), 34u * 48u * 62u);
 
-  EXPECT_TRUE(IsGridStepAcceptable(m, 0.15f));
-  EXPECT_FALSE(IsGridStepAcceptable(m, 0.01f));
-  EXPECT_FALSE(IsGridStepAcceptable(m, 1.75f));  // not below 7 / 4
-  EXPECT_TRUE(IsGridStepAcceptable(m, 1.74f));
+  EXPECT_TRUE(IsGridStepAcceptable(m.crystal.cell(), 0.15f));
+  EXPECT_FALSE(IsGridStepAcceptable(m.crystal.cell(), 0.01f));
+  EXPECT_FALSE(IsGridStepAcceptable(m.crystal.cell(), 1.75f));  // not below 7 / 4
+  EXPECT_TRUE(IsGridStepAcceptable(m.crystal.cell(), 1.74f));
 }
 
 TEST(GridMapTest, TransformEqualsDirectSumOnRealData) {
   AtomList atoms;
   MapModel m = LoadPair("cod2013551_P-3m1", atoms);
-  ASSERT_EQ(m.symCount, 12);
-  m.foScale = 1.3f;
+  ASSERT_EQ(m.crystal.operationCount(), 12);
+  m.grid.fobsScale = 1.3f;
   struct Case {
     Coef coef;
     bool patterson;
   };
   for (const Case& c : {Case{Coef::Fobs, false}, Case{Coef::Fcalc, false},
                         Case{Coef::Difference, false}, Case{Coef::Fcalc, true}}) {
-    m.gridStep = 0.15f;
+    m.grid.step = 0.15f;
     std::string error;
     ASSERT_EQ(Calc(m, c.coef, c.patterson, &error), 1) << error;
-    const auto terms = DirectTerms(m, c.coef, c.patterson, m.foScale);
-    EXPECT_EQ(m.termCount, static_cast<int>(terms.size()));
-    const Vec3i limit{m.gridNx, m.gridNy, m.gridNz};
+    const auto terms = DirectTerms(m, c.coef, c.patterson, m.grid.fobsScale);
+    EXPECT_EQ(m.terms.count(), static_cast<int>(terms.size()));
+    const Vec3i limit{m.grid.nx, m.grid.ny, m.grid.nz};
     const double tolerance = 2e-5 * MaxAbs(m) + 1e-5;
     int compared = 0;
-    for (int z = 0; z < m.gridNz; z += 3) {
-      for (int y = 0; y < m.gridNy; y += 5) {
-        for (int x = 0; x < m.gridNx; x += 2) {
+    for (int z = 0; z < m.grid.nz; z += 3) {
+      for (int y = 0; y < m.grid.ny; y += 5) {
+        for (int x = 0; x < m.grid.nx; x += 2) {
           const double expected = DirectSum(
-              terms, {double(x) / m.gridNx, double(y) / m.gridNy, double(z) / m.gridNz}, &limit);
-          ASSERT_NEAR(m.GridValue(x, y, z), expected, tolerance) << x << " " << y << " " << z;
+              terms, {double(x) / m.grid.nx, double(y) / m.grid.ny, double(z) / m.grid.nz}, &limit);
+          ASSERT_NEAR(m.grid.At(x, y, z), expected, tolerance) << x << " " << y << " " << z;
           ++compared;
         }
       }
     }
     EXPECT_GT(compared, 500);
-    EXPECT_EQ(m.isPatterson, c.patterson ? 1 : 0);
-    EXPECT_FLOAT_EQ(m.gridScale, 512 / static_cast<float>(MaxAbs(m)));
-    EXPECT_EQ(m.displayScale, m.gridScale);
+    EXPECT_EQ(m.grid.kind, c.patterson ? MapKind::Patterson : MapKind::Fourier);
+    EXPECT_FLOAT_EQ(m.grid.scale, 512 / static_cast<float>(MaxAbs(m)));
+    EXPECT_EQ(m.display.densityScale, m.grid.scale);
   }
 }
 
 TEST(GridMapTest, FourierSummationEqualsDirectSumWithinQuantisation) {
   AtomList atoms;
   MapModel m = LoadPair("cod2004924_P21c", atoms);
-  m.gridStep = 0.5f;  // the point summation uses every term, inside the grid or not
+  m.grid.step = 0.5f;  // the point summation uses every term, inside the grid or not
   ASSERT_EQ(Calc(m, Coef::Fcalc, false), 1);
   const auto terms = DirectTerms(m, Coef::Fcalc, false);
   double ampSum = 0, ampMax = 0;
@@ -280,7 +281,7 @@ TEST(GridMapTest, FourierSummationEqualsDirectSumWithinQuantisation) {
   for (const auto& p : points) {
     SCOPED_TRACE(p[0]);
     const Vec3f point{float(p[0] * 1024), float(p[1] * 1024), float(p[2] * 1024)};
-    const double value = FourierValueAt(m, toFraction, point, 0, 0);
+    const double value = FourierValueAt(m.terms, toFraction, point, 0, 0);
     // The same sum with the position and each phase on the 1/1024 lattice.
     long X[3];
     for (int i = 0; i < 3; ++i) X[i] = std::lround(p[i] * 1024);
@@ -304,23 +305,25 @@ TEST(GridMapTest, FourierSummationEqualsDirectSumWithinQuantisation) {
 TEST(GridMapTest, CalculatedAndObservedMapsPeakAtTheHeavyAtom) {
   AtomList atoms;
   MapModel m = LoadPair("cod2004924_P21c", atoms);
-  ASSERT_EQ(m.symCount, 4);
+  ASSERT_EQ(m.crystal.operationCount(), 4);
   const AtomSite* cu = nullptr;
   for (const auto& site : atoms.sites) {
     if (site.label == "Cu") cu = &site;
   }
   ASSERT_NE(cu, nullptr);
-  m.gridStep = 0.25f;
+  m.grid.step = 0.25f;
   for (Coef coef : {Coef::Fcalc, Coef::Fobs, Coef::Difference}) {
-    m.foScale = 2;  // 2 Fobs - Fcalc looks like the structure
+    m.grid.fobsScale = 2;  // 2 Fobs - Fcalc looks like the structure
     ASSERT_EQ(Calc(m, coef, false), 1);
     const auto peak = PeakPosition(m);
     double nearest = 1e30;
-    for (int op = 0; op < m.symCount; ++op) {
+    for (int op = 0; op < m.crystal.operationCount(); ++op) {
       std::array<double, 3> image;
       for (int i = 0; i < 3; ++i) {
-        image[i] = m.symTranslations[op][i] + m.symRotations[op][i][0] * cu->x +
-                   m.symRotations[op][i][1] * cu->y + m.symRotations[op][i][2] * cu->z;
+        image[i] = m.crystal.symOps[op].translation[i] +
+                   m.crystal.symOps[op].rotation[i][0] * cu->x +
+                   m.crystal.symOps[op].rotation[i][1] * cu->y +
+                   m.crystal.symOps[op].rotation[i][2] * cu->z;
       }
       nearest = std::min(nearest, CellDistance(m, peak, image));
     }
@@ -328,8 +331,8 @@ TEST(GridMapTest, CalculatedAndObservedMapsPeakAtTheHeavyAtom) {
   }
   // With k = 1 the difference map is flat beside the structure.
   ASSERT_EQ(Calc(m, Coef::Fcalc, false), 1);
-  const double structureMax = m.gridMax;
-  m.foScale = 1;
+  const double structureMax = m.grid.maxValue;
+  m.grid.fobsScale = 1;
   ASSERT_EQ(Calc(m, Coef::Difference, false), 1);
   EXPECT_LT(MaxAbs(m), 0.2 * structureMax);
 }
@@ -337,22 +340,22 @@ TEST(GridMapTest, CalculatedAndObservedMapsPeakAtTheHeavyAtom) {
 TEST(GridMapTest, SymmetryEquivalentPointsHaveEqualValues) {
   AtomList atoms;
   MapModel m = LoadPair("cod2004924_P21c", atoms);
-  m.gridStep = 0.3f;
+  m.grid.step = 0.3f;
   ASSERT_EQ(Calc(m, Coef::Fobs, false), 1);
   // Grids are even, so the half translations of P 21/c map grid points onto grid points.
   const double tolerance = 1e-4 * MaxAbs(m);
   int checked = 0;
-  for (int op = 1; op < m.symCount; ++op) {
-    const auto& R = m.symRotations[op];
-    const auto& t = m.symTranslations[op];
-    const int n[3] = {m.gridNx, m.gridNy, m.gridNz};
+  for (int op = 1; op < m.crystal.operationCount(); ++op) {
+    const auto& R = m.crystal.symOps[op].rotation;
+    const auto& t = m.crystal.symOps[op].translation;
+    const int n[3] = {m.grid.nx, m.grid.ny, m.grid.nz};
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 3; ++j)
         ASSERT_TRUE(i == j || R[i][j] == 0);  // the rotations of P 21/c are diagonal
     }
-    for (int z = 0; z < m.gridNz; z += 2) {
-      for (int y = 0; y < m.gridNy; y += 3) {
-        for (int x = 0; x < m.gridNx; x += 5) {
+    for (int z = 0; z < m.grid.nz; z += 2) {
+      for (int y = 0; y < m.grid.ny; y += 3) {
+        for (int x = 0; x < m.grid.nx; x += 5) {
           const int p[3] = {x, y, z};
           int q[3];
           for (int i = 0; i < 3; ++i) {
@@ -360,7 +363,7 @@ TEST(GridMapTest, SymmetryEquivalentPointsHaveEqualValues) {
                 static_cast<int>(R[i][i]) * p[i] + static_cast<int>(std::lround(t[i] * n[i]));
             q[i] = ((v % n[i]) + n[i]) % n[i];
           }
-          ASSERT_NEAR(m.GridValue(x, y, z), m.GridValue(q[0], q[1], q[2]), tolerance);
+          ASSERT_NEAR(m.grid.At(x, y, z), m.grid.At(q[0], q[1], q[2]), tolerance);
           ++checked;
         }
       }
@@ -372,38 +375,38 @@ TEST(GridMapTest, SymmetryEquivalentPointsHaveEqualValues) {
 TEST(GridMapTest, PattersonPeaksAtTheOriginAndIsSymmetric) {
   AtomList atoms;
   MapModel m = LoadPair("cod2004924_P21c", atoms);
-  m.gridStep = 0.3f;
+  m.grid.step = 0.3f;
   ASSERT_EQ(Calc(m, Coef::Fobs, true), 1);
-  EXPECT_EQ(m.isPatterson, 1);
-  EXPECT_EQ(m.gridMax, m.GridValue(0, 0, 0));
-  for (int t = 0; t < m.termCount; ++t) {
-    ASSERT_EQ(m.termPhase[t], 0.0f);
-    ASSERT_EQ(m.termPhaseIndex[t], 0);
+  EXPECT_EQ(m.grid.kind, MapKind::Patterson);
+  EXPECT_EQ(m.grid.maxValue, m.grid.At(0, 0, 0));
+  for (int t = 0; t < m.terms.count(); ++t) {
+    ASSERT_EQ(m.terms.phase[t], 0.0f);
+    ASSERT_EQ(m.terms.phaseIndex[t], 0);
   }
   for (int x : {1, 7, 13}) {
-    EXPECT_NEAR(m.GridValue(x, 3, 5), m.GridValue(m.gridNx - x, m.gridNy - 3, m.gridNz - 5),
-                1e-4 * m.gridMax);
+    EXPECT_NEAR(m.grid.At(x, 3, 5), m.grid.At(m.grid.nx - x, m.grid.ny - 3, m.grid.nz - 5),
+                1e-4 * m.grid.maxValue);
   }
   // An ordinary map afterwards clears the flag.
   ASSERT_EQ(Calc(m, Coef::Fobs, false), 1);
-  EXPECT_EQ(m.isPatterson, 0);
+  EXPECT_EQ(m.grid.kind, MapKind::Fourier);
 }
 
 TEST(GridMapTest, PattersonWithoutPhasesOnly) {
   MapModel m = HandModel({10, 10, 10, 90, 90, 90}, "P 1 21/c 1");
   AddReflection(m, {1, 2, 3}, 10, 9, 0);
   AddReflection(m, {2, 0, 1}, 7, 6, 0);
-  m.phases.clear();
+  m.reflections.phases.clear();
   std::string error;
   EXPECT_EQ(Calc(m, Coef::Fobs, false, &error), 0);
   EXPECT_NE(error.find("phases"), std::string::npos) << error;
-  EXPECT_EQ(m.hasMapGrid, 0);
+  EXPECT_EQ(m.grid.calculated, 0);
   ASSERT_EQ(Calc(m, Coef::Fobs, true, &error), 1) << error;
-  EXPECT_EQ(m.termCount, 3);
+  EXPECT_EQ(m.terms.count(), 3);
   // F <- 2 F^2 over the volume, phase 0.
-  EXPECT_FLOAT_EQ(m.termAmp[0], 2 * 10 * 10 / 1000.0f);
-  EXPECT_FLOAT_EQ(m.gridMax, m.GridValue(0, 0, 0));
-  EXPECT_NEAR(m.gridMax, (2 * 200.0 + 98) / 1000.0, 1e-5);
+  EXPECT_FLOAT_EQ(m.terms.amplitude[0], 2 * 10 * 10 / 1000.0f);
+  EXPECT_FLOAT_EQ(m.grid.maxValue, m.grid.At(0, 0, 0));
+  EXPECT_NEAR(m.grid.maxValue, (2 * 200.0 + 98) / 1000.0, 1e-5);
 }
 
 TEST(GridMapTest, TermsKeepReflectionOrderAndPhaseIndex) {
@@ -411,59 +414,59 @@ TEST(GridMapTest, TermsKeepReflectionOrderAndPhaseIndex) {
   AddReflection(m, {1, 2, 3}, 10, 9, 90);
   AddReflection(m, {1, 0, 3}, 4, 3, -45);
   ASSERT_EQ(Calc(m, Coef::Fcalc, false), 1);
-  ASSERT_EQ(m.termCount, 3);
-  EXPECT_EQ(m.termHkl[0], (Vec3i{1, 2, 3}));
-  EXPECT_EQ(m.termHkl[1], (Vec3i{-1, 2, -3}));
-  EXPECT_EQ(m.termHkl[2], (Vec3i{1, 0, 3}));
-  EXPECT_FLOAT_EQ(m.termAmp[0], 9 / 1000.0f);
+  ASSERT_EQ(m.terms.count(), 3);
+  EXPECT_EQ(m.terms.hkl[0], (Vec3i{1, 2, 3}));
+  EXPECT_EQ(m.terms.hkl[1], (Vec3i{-1, 2, -3}));
+  EXPECT_EQ(m.terms.hkl[2], (Vec3i{1, 0, 3}));
+  EXPECT_FLOAT_EQ(m.terms.amplitude[0], 9 / 1000.0f);
   // phi = 90 degrees: psi = -pi/2, a quarter turn back.
-  EXPECT_NEAR(m.termPhase[0], -Pi / 2, 1e-5);
-  EXPECT_EQ(m.termPhaseIndex[0], -256);
+  EXPECT_NEAR(m.terms.phase[0], -Pi / 2, 1e-5);
+  EXPECT_EQ(m.terms.phaseIndex[0], -256);
   // The equivalent carries the shift of half a turn: 0.5 - 0.25 turns.
-  EXPECT_NEAR(m.termPhase[1], Pi - Pi / 2, 1e-5);
-  EXPECT_EQ(m.termPhaseIndex[1], 256);
-  EXPECT_EQ(m.termPhaseIndex[2], 128);
+  EXPECT_NEAR(m.terms.phase[1], Pi - Pi / 2, 1e-5);
+  EXPECT_EQ(m.terms.phaseIndex[1], 256);
+  EXPECT_EQ(m.terms.phaseIndex[2], 128);
   for (int i = 0; i < 1024; i += 37)
-    EXPECT_NEAR(m.cosTable[i], std::cos(i * 6.283185 / 1024), 1e-7);
+    EXPECT_NEAR(CosineTable()[i], std::cos(i * 6.283185 / 1024), 1e-7);
 }
 
 TEST(GridMapTest, NyquistElementKeepsTheLaterTerm) {
   MapModel m = HandModel({10, 10, 10, 90, 90, 90}, "P 1");
-  m.gridStep = 0.25f;  // 40 points per edge
+  m.grid.step = 0.25f;  // 40 points per edge
   AddReflection(m, {20, 0, 0}, 1, 1, 0);
   AddReflection(m, {-20, 0, 0}, 3, 3, 0);
   ASSERT_EQ(Calc(m, Coef::Fobs, false), 1);
-  ASSERT_EQ(m.gridNx, 40);
+  ASSERT_EQ(m.grid.nx, 40);
   // Only 3/V cos(pi x) survives: +-0.003 alternating along a.
-  EXPECT_NEAR(m.GridValue(0, 0, 0), 0.003, 1e-7);
-  EXPECT_NEAR(m.GridValue(1, 5, 9), -0.003, 1e-7);
-  EXPECT_NEAR(m.gridMax, 0.003, 1e-7);
-  EXPECT_NEAR(m.gridMin, -0.003, 1e-7);
+  EXPECT_NEAR(m.grid.At(0, 0, 0), 0.003, 1e-7);
+  EXPECT_NEAR(m.grid.At(1, 5, 9), -0.003, 1e-7);
+  EXPECT_NEAR(m.grid.maxValue, 0.003, 1e-7);
+  EXPECT_NEAR(m.grid.minValue, -0.003, 1e-7);
 }
 
 TEST(GridMapTest, TermsBeyondTheGridGiveAZeroMap) {
   MapModel m = HandModel({10, 10, 10, 90, 90, 90}, "P 1");
-  m.gridStep = 0.25f;
+  m.grid.step = 0.25f;
   AddReflection(m, {21, 0, 0}, 5, 5, 0);
   ASSERT_EQ(Calc(m, Coef::Fobs, false), 1);
-  EXPECT_EQ(m.gridMin, 0);
-  EXPECT_EQ(m.gridMax, 0);
-  EXPECT_EQ(m.gridScale, 0);
-  EXPECT_EQ(m.hasMapGrid, 1);
-  EXPECT_EQ(m.termCount, 1);  // kept for the point summation
+  EXPECT_EQ(m.grid.minValue, 0);
+  EXPECT_EQ(m.grid.maxValue, 0);
+  EXPECT_EQ(m.grid.scale, 0);
+  EXPECT_EQ(m.grid.calculated, 1);
+  EXPECT_EQ(m.terms.count(), 1);  // kept for the point summation
 }
 
 TEST(GridMapTest, SumsBeyondTheFloatRangeAreRefused) {
   // Each term is finite; their sum at the origin is not.
   MapModel m = HandModel({1, 1, 1, 90, 90, 90}, "P 1");
-  m.gridStep = 0.2f;
+  m.grid.step = 0.2f;
   AddReflection(m, {1, 0, 0}, 3e38f, 3e38f, 0);
   AddReflection(m, {0, 1, 0}, 3e38f, 3e38f, 0);
   std::string error;
   EXPECT_EQ(Calc(m, Coef::Fobs, false, &error), 0);
   EXPECT_NE(error.find("out of range"), std::string::npos) << error;
-  EXPECT_EQ(m.hasMapGrid, 0);
-  EXPECT_TRUE(m.gridSections.empty());
+  EXPECT_EQ(m.grid.calculated, 0);
+  EXPECT_TRUE(m.grid.values.empty());
 }
 
 class GridMapRefusalTest : public ::testing::Test {
@@ -472,27 +475,27 @@ class GridMapRefusalTest : public ::testing::Test {
     model = HandModel({40, 40, 40, 90, 90, 90}, "P 1 21/c 1");
     AddReflection(model, {1, 2, 3}, 10, 9, 30);
     AddReflection(model, {2, 0, 1}, 7, 6, 180);
-    model.gridStep = 1.0f;
+    model.grid.step = 1.0f;
     ASSERT_EQ(Calc(model, Coef::Fobs, true), 1);
     before = model;
   }
 
   // Everything the calculation owns is as it was.
   void ExpectUnchanged() {
-    EXPECT_EQ(model.gridNx, before.gridNx);
-    EXPECT_EQ(model.gridNy, before.gridNy);
-    EXPECT_EQ(model.gridNz, before.gridNz);
-    EXPECT_EQ(model.gridSections, before.gridSections);
-    EXPECT_EQ(model.gridMin, before.gridMin);
-    EXPECT_EQ(model.gridMax, before.gridMax);
-    EXPECT_EQ(model.gridScale, before.gridScale);
-    EXPECT_EQ(model.displayScale, before.displayScale);
-    EXPECT_EQ(model.hasMapGrid, before.hasMapGrid);
-    EXPECT_EQ(model.isPatterson, before.isPatterson);
-    EXPECT_EQ(model.termCount, before.termCount);
-    EXPECT_EQ(model.termHkl, before.termHkl);
-    EXPECT_EQ(model.termAmp, before.termAmp);
-    EXPECT_EQ(model.termPhaseIndex, before.termPhaseIndex);
+    EXPECT_EQ(model.grid.nx, before.grid.nx);
+    EXPECT_EQ(model.grid.ny, before.grid.ny);
+    EXPECT_EQ(model.grid.nz, before.grid.nz);
+    EXPECT_EQ(model.grid.values, before.grid.values);
+    EXPECT_EQ(model.grid.minValue, before.grid.minValue);
+    EXPECT_EQ(model.grid.maxValue, before.grid.maxValue);
+    EXPECT_EQ(model.grid.scale, before.grid.scale);
+    EXPECT_EQ(model.display.densityScale, before.display.densityScale);
+    EXPECT_EQ(model.grid.calculated, before.grid.calculated);
+    EXPECT_EQ(model.grid.kind, before.grid.kind);
+    EXPECT_EQ(model.terms.count(), before.terms.count());
+    EXPECT_EQ(model.terms.hkl, before.terms.hkl);
+    EXPECT_EQ(model.terms.amplitude, before.terms.amplitude);
+    EXPECT_EQ(model.terms.phaseIndex, before.terms.phaseIndex);
   }
 
   MapModel model;
@@ -500,7 +503,7 @@ class GridMapRefusalTest : public ::testing::Test {
 };
 
 TEST_F(GridMapRefusalTest, GridTooLargeForMemoryIsRefusedAtOnce) {
-  model.gridStep = 0.011f;  // 3636 points per edge, some 577 GB of transform and map
+  model.grid.step = 0.011f;  // 3636 points per edge, some 577 GB of transform and map
   std::string error;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Calc(model, Coef::Fobs, false, &error), 0);
@@ -521,28 +524,27 @@ TEST_F(GridMapRefusalTest, UnusableInputsAreRefused) {
   const Case cases[] = {
       {"degenerate cell",
        [](MapModel& m) {
-         m.cell = {40, 40, 40, 120, 120, 120};
-         DeriveCellGeometry(m);
+         m.crystal.SetCell({40, 40, 40, 120, 120, 120});
        },
        Coef::Fobs, "degenerate"},
       {"no reflections",
        [](MapModel& m) {
-         m.reflectionCount = 0;
-         m.reflectionHkl.clear();
+         m.reflections.hkl.clear();
+         m.reflections.hkl.clear();
        },
        Coef::Fobs, "No reflections"},
-      {"no Fobs", [](MapModel& m) { m.fObs.clear(); }, Coef::Fobs, "no Fobs"},
-      {"no Fcalc for the difference", [](MapModel& m) { m.fCalc.clear(); }, Coef::Difference,
-       "no Fcalc"},
-      {"step gives no grid", [](MapModel& m) { m.gridStep = 25; }, Coef::Fobs, "gives no grid"},
-      {"step not a number", [](MapModel& m) { m.gridStep = NAN; }, Coef::Fobs, "gives no grid"},
-      {"step zero", [](MapModel& m) { m.gridStep = 0; }, Coef::Fobs, "gives no grid"},
-      {"phase not a number", [](MapModel& m) { m.phases[1] = NAN; }, Coef::Fobs,
+      {"no Fobs", [](MapModel& m) { m.reflections.fobs.clear(); }, Coef::Fobs, "no Fobs"},
+      {"no Fcalc for the difference", [](MapModel& m) { m.reflections.fcalc.clear(); },
+       Coef::Difference, "no Fcalc"},
+      {"step gives no grid", [](MapModel& m) { m.grid.step = 25; }, Coef::Fobs, "gives no grid"},
+      {"step not a number", [](MapModel& m) { m.grid.step = NAN; }, Coef::Fobs, "gives no grid"},
+      {"step zero", [](MapModel& m) { m.grid.step = 0; }, Coef::Fobs, "gives no grid"},
+      {"phase not a number", [](MapModel& m) { m.reflections.phases[1] = NAN; }, Coef::Fobs,
        "Reflection 2 (2 0 1)"},
-      {"index beyond any file", [](MapModel& m) { m.reflectionHkl[0][2] = -2147483647 - 1; },
+      {"index beyond any file", [](MapModel& m) { m.reflections.hkl[0][2] = -2147483647 - 1; },
        Coef::Fobs, "out of range"},
-      {"amplitude infinite", [](MapModel& m) { m.fCalc[0] = INFINITY; }, Coef::Difference,
-       "out of range"},
+      {"amplitude infinite", [](MapModel& m) { m.reflections.fcalc[0] = INFINITY; },
+       Coef::Difference, "out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -556,7 +558,7 @@ TEST_F(GridMapRefusalTest, UnusableInputsAreRefused) {
   SetUp();
   {
     SCOPED_TRACE("Patterson of an amplitude whose square leaves the float range");
-    model.fObs[0] = 1e38f;
+    model.reflections.fobs[0] = 1e38f;
     std::string error;
     EXPECT_EQ(Calc(model, Coef::Fobs, true, &error), 0);
     EXPECT_NE(error.find("Reflection 1 (1 2 3)"), std::string::npos) << error;
@@ -570,3 +572,5 @@ TEST_F(GridMapRefusalTest, UnusableInputsAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace zelka

@@ -16,11 +16,8 @@
 #include "calc/model_crystal.h"
 #include "data_pair.h"
 
+namespace zelka {
 namespace {
-
-using zelka::FindMapPeaks;
-using zelka::MapPeak;
-using zelka::PeakList;
 
 constexpr double Pi = 3.14159265358979323846;
 
@@ -45,14 +42,13 @@ double Quadratic(const Mat3d& g, const Vec3d& d) {
 // Shortest distance between p and any copy of q (all operations, shifts -2..2
 // around the wrapped difference), by brute force.
 double SymmetryDistance(const MapModel& model, const Vec3d& p, const Vec3d& q) {
-  const Mat3d g = Metric(model.cell);
+  const Mat3d g = Metric(model.crystal.cell());
   double best = 1e300;
-  for (int s = 0; s < std::max(1, model.symCount); ++s) {
+  for (const SymOp& op : model.crystal.symOps) {
     Vec3d y;
     for (int i = 0; i < 3; ++i) {
-      y[i] = model.symTranslations[s][i];
-      for (int j = 0; j < 3; ++j) y[i] += model.symRotations[s][i][j] * q[j];
-      if (model.symCount == 0) y[i] = q[i];
+      y[i] = op.translation[i];
+      for (int j = 0; j < 3; ++j) y[i] += op.rotation[i][j] * q[j];
     }
     Vec3d d;
     for (int i = 0; i < 3; ++i) d[i] = p[i] - y[i] - std::round(p[i] - y[i]);
@@ -72,8 +68,8 @@ TEST(PeakSearch, DifferenceMapShowsTheAtomLeftOut) {
   AtomList atoms;
   ASSERT_TRUE(LoadDataPair(Data("diffpeak_C2c/C2c_without_O2.cif"),
                            Data("diffpeak_C2c/C2c_without_O2.fcf"), model, atoms));
-  model.gridStep = 0.15f;
-  model.foScale = 1;
+  model.grid.step = 0.15f;
+  model.grid.fobsScale = 1;
   std::string error;
   ASSERT_EQ(CalcMapGrid(model, false, false, true, false, &error), 1) << error;
   const PeakList list = FindMapPeaks(model, atoms);
@@ -98,7 +94,7 @@ TEST(PeakSearch, DifferenceMapShowsTheAtomLeftOut) {
 // F of a partial model by direct summation over all operations, with IT92
 // form factors and isotropic displacements.
 std::vector<std::complex<double>> DirectSum(const MapModel& model, const std::vector<AtomSite>& sites) {
-  const Mat3d g = Metric(model.cell);
+  const Mat3d g = Metric(model.crystal.cell());
   // Inverse metric for sin(theta)/lambda.
   const double det = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) -
                      g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0]) +
@@ -109,9 +105,9 @@ std::vector<std::complex<double>> DirectSum(const MapModel& model, const std::ve
       const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
       gi[i][j] = (g[i1][j1] * g[i2][j2] - g[i1][j2] * g[i2][j1]) / det;
     }
-  std::vector<std::complex<double>> f(model.reflectionCount);
-  for (int r = 0; r < model.reflectionCount; ++r) {
-    const Vec3i& h = model.reflectionHkl[r];
+  std::vector<std::complex<double>> f(model.reflections.count());
+  for (int r = 0; r < model.reflections.count(); ++r) {
+    const Vec3i& h = model.reflections.hkl[r];
     const Vec3d hd{double(h[0]), double(h[1]), double(h[2])};
     const double stol2 = Quadratic(gi, hd) / 4;
     std::complex<double> sum = 0;
@@ -119,11 +115,11 @@ std::vector<std::complex<double>> DirectSum(const MapModel& model, const std::ve
       const auto* coef = gemmi::IT92<double>::get_ptr(gemmi::find_element(s.typeSymbol.c_str()));
       if (!coef) continue;
       const double ff = coef->calculate_sf(stol2) * s.occupancy * std::exp(-8 * Pi * Pi * s.uIso * stol2);
-      for (int op = 0; op < model.symCount; ++op) {
+      for (const SymOp& op : model.crystal.symOps) {
         double phase = 0;
         for (int i = 0; i < 3; ++i) {
-          double xi = model.symTranslations[op][i];
-          for (int j = 0; j < 3; ++j) xi += model.symRotations[op][i][j] * (&s.x)[j];
+          double xi = op.translation[i];
+          for (int j = 0; j < 3; ++j) xi += op.rotation[i][j] * (&s.x)[j];
           phase += hd[i] * xi;
         }
         sum += ff * std::polar(1.0, 2 * Pi * phase);
@@ -141,22 +137,22 @@ TEST(PeakSearch, MeasuredAmplitudesAgainstAModelWithoutO1ShowO1) {
   AtomList atoms;
   ASSERT_TRUE(LoadDataPair(Data("ntd106c_P-1/P-1.cif"), Data("ntd106c_P-1/P-1.fcf"), model, atoms));
   ASSERT_EQ(atoms.sites[0].label, "O1");
-  ASSERT_TRUE(model.HasFObs());
+  ASSERT_TRUE(model.reflections.HasFobs());
   std::vector<AtomSite> partial(atoms.sites.begin() + 1, atoms.sites.end());
   const std::vector<std::complex<double>> fc = DirectSum(model, partial);
-  const std::vector<float> weight = FriedelWeights(model.reflectionHkl);
+  const std::vector<float> weight = FriedelWeights(model.reflections.hkl);
   double fofc = 0, fcfc = 0;
-  for (int r = 0; r < model.reflectionCount; ++r) {
-    fofc += model.fObs[r] / weight[r] * std::abs(fc[r]);
+  for (int r = 0; r < model.reflections.count(); ++r) {
+    fofc += model.reflections.fobs[r] / weight[r] * std::abs(fc[r]);
     fcfc += std::norm(fc[r]);
   }
   const double k = fofc / fcfc;
-  for (int r = 0; r < model.reflectionCount; ++r) {
-    model.fCalc[r] = static_cast<float>(weight[r] * k * std::abs(fc[r]));
-    model.phases[r] = static_cast<float>(std::arg(fc[r]) * 180 / Pi);
+  for (int r = 0; r < model.reflections.count(); ++r) {
+    model.reflections.fcalc[r] = static_cast<float>(weight[r] * k * std::abs(fc[r]));
+    model.reflections.phases[r] = static_cast<float>(std::arg(fc[r]) * 180 / Pi);
   }
-  model.gridStep = 0.15f;
-  model.foScale = 1;
+  model.grid.step = 0.15f;
+  model.grid.fobsScale = 1;
   std::string error;
   ASSERT_EQ(CalcMapGrid(model, false, false, true, false, &error), 1) << error;
   const PeakList list = FindMapPeaks(model, atoms);
@@ -182,7 +178,7 @@ TEST_P(FcalcPeaks, TopPeaksSitOnTheHeaviestAtoms) {
   MapModel model;
   AtomList atoms;
   ASSERT_TRUE(LoadDataPair(Data(c.structure), Data(c.reflections), model, atoms));
-  model.gridStep = 0.15f;
+  model.grid.step = 0.15f;
   std::string error;
   ASSERT_EQ(CalcMapGrid(model, false, true, false, false, &error), 1) << error;
   const PeakList list = FindMapPeaks(model, atoms);
@@ -192,7 +188,7 @@ TEST_P(FcalcPeaks, TopPeaksSitOnTheHeaviestAtoms) {
     std::printf("%s peak %zu: %s %.4f A\n", c.structure, i, p.nearest.label.c_str(), p.nearest.distance);
     EXPECT_NE(std::find(c.heaviest.begin(), c.heaviest.end(), p.nearest.label), c.heaviest.end())
         << "peak " << i << " is at " << p.nearest.label;
-    const int site = zelka::FindSite(atoms, p.nearest.label);
+    const int site = FindSite(atoms, p.nearest.label);
     ASSERT_GE(site, 0);
     EXPECT_LT(SymmetryDistance(model, p.fraction, SitePosition(atoms.sites[site])), 0.05)
         << p.nearest.label;
@@ -221,12 +217,12 @@ double FourierSeries(const MapModel& m, int sign, const Vec3d& x, double grad[3]
     grad[i] = 0;
     for (int j = 0; j < 3; ++j) hess[i][j] = 0;
   }
-  for (int t = 0; t < m.termCount; ++t) {
-    const Vec3i& h = m.termHkl[t];
-    if (std::abs(2 * h[0]) > m.gridNx || std::abs(2 * h[1]) > m.gridNy || std::abs(2 * h[2]) > m.gridNz)
+  for (int t = 0; t < m.terms.count(); ++t) {
+    const Vec3i& h = m.terms.hkl[t];
+    if (std::abs(2 * h[0]) > m.grid.nx || std::abs(2 * h[1]) > m.grid.ny || std::abs(2 * h[2]) > m.grid.nz)
       continue;
-    const double arg = m.termPhase[t] + 2 * Pi * (h[0] * x[0] + h[1] * x[1] + h[2] * x[2]);
-    const double a = sign * m.termAmp[t];
+    const double arg = m.terms.phase[t] + 2 * Pi * (h[0] * x[0] + h[1] * x[1] + h[2] * x[2]);
+    const double a = sign * m.terms.amplitude[t];
     v += a * std::cos(arg);
     for (int i = 0; i < 3; ++i) {
       grad[i] -= a * std::sin(arg) * 2 * Pi * h[i];
@@ -239,7 +235,7 @@ double FourierSeries(const MapModel& m, int sign, const Vec3d& x, double grad[3]
 Found RefineOnSeries(const MapModel& m, int sign, Vec3d x) {
   double g[3], H[3][3];
   double v = FourierSeries(m, sign, x, g, H);
-  const double limit[3] = {0.5 / m.gridNx, 0.5 / m.gridNy, 0.5 / m.gridNz};
+  const double limit[3] = {0.5 / m.grid.nx, 0.5 / m.grid.ny, 0.5 / m.grid.nz};
   for (int iteration = 0; iteration < 20; ++iteration) {
     const double det = H[0][0] * (H[1][1] * H[2][2] - H[1][2] * H[2][1]) -
                        H[0][1] * (H[1][0] * H[2][2] - H[1][2] * H[2][0]) +
@@ -273,9 +269,9 @@ Found RefineOnSeries(const MapModel& m, int sign, Vec3d x) {
 }
 
 std::vector<Found> IndependentSearch(const MapModel& model, int sign, int count) {
-  const int nx = model.gridNx, ny = model.gridNy, nz = model.gridNz;
+  const int nx = model.grid.nx, ny = model.grid.ny, nz = model.grid.nz;
   auto value = [&](int x, int y, int z) {
-    return sign * double(model.GridValue(((x % nx) + nx) % nx, ((y % ny) + ny) % ny, ((z % nz) + nz) % nz));
+    return sign * double(model.grid.At(((x % nx) + nx) % nx, ((y % ny) + ny) % ny, ((z % nz) + nz) % nz));
   };
   std::vector<Found> tops;
   for (int z = 0; z < nz; ++z)
@@ -291,7 +287,7 @@ std::vector<Found> IndependentSearch(const MapModel& model, int sign, int count)
       }
   std::sort(tops.begin(), tops.end(), [](const Found& a, const Found& b) { return a.height > b.height; });
   // Refining the highest grid points is enough: the kept ones lie among them.
-  tops.resize(std::min<std::size_t>(tops.size(), 3 * count * std::max(1, model.symCount)));
+  tops.resize(std::min<std::size_t>(tops.size(), 3 * count * model.crystal.operationCount()));
   for (Found& f : tops) f = RefineOnSeries(model, sign, f.fraction);
   std::sort(tops.begin(), tops.end(), [](const Found& a, const Found& b) { return a.height > b.height; });
   std::vector<Found> kept;
@@ -318,8 +314,8 @@ TEST_P(WholeList, AgreesWithAnIndependentSearch) {
   MapModel model;
   AtomList atoms;
   ASSERT_TRUE(LoadDataPair(Data(c.structure), Data(c.reflections), model, atoms));
-  model.gridStep = c.step;
-  model.foScale = 1;
+  model.grid.step = c.step;
+  model.grid.fobsScale = 1;
   ASSERT_EQ(CalcMapGrid(model, false, !c.difference, c.difference, false), 1);
   const PeakList list = FindMapPeaks(model, atoms, {30, 0.7});
   for (int sign : {1, -1}) {
@@ -369,10 +365,11 @@ TEST(PeakSearch, QuadraticFitFindsTheTopOfAQuadratic) {
           const Vec3d d{i - t[0], j - t[1], k - t[2]};
           values[(i + 1) * 9 + (j + 1) * 3 + (k + 1)] = static_cast<float>(5 - Quadratic(A, d));
         }
-    const zelka::QuadraticFit fit = zelka::FitQuadratic(values);
+    const QuadraticFit fit = FitQuadratic(values);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(fit.offset[i], t[i], 1e-5);
     EXPECT_NEAR(fit.value, 5, 1e-5);
   }
 }
 
 }  // namespace
+}  // namespace zelka

@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "model/cell_geometry.h"
+#include "model/crystal.h"
 #include "real_map.h"
 
 namespace fs = std::filesystem;
+
+namespace zelka {
 
 namespace {
 
@@ -25,19 +27,15 @@ namespace {
 template <class Density>
 MapModel HandMap(std::array<float, 6> cell, int nx, int ny, int nz, Density density) {
   MapModel model;
-  model.cell = cell;
-  EXPECT_TRUE(DeriveCellGeometry(model));
-  model.gridNx = nx;
-  model.gridNy = ny;
-  model.gridNz = nz;
-  model.gridSections.assign(static_cast<size_t>(nz),
-                            std::vector<float>(static_cast<size_t>(nx) * ny));
+  model.crystal.SetCell(cell);
+  EXPECT_TRUE(model.crystal.cellIsValid());
+  model.grid.Resize(nx, ny, nz);
   for (int z = 0; z < nz; ++z)
     for (int x = 0; x < nx; ++x)
       for (int y = 0; y < ny; ++y)
-        model.gridSections[z][static_cast<size_t>(x) * ny + y] = density(
+        model.grid.values[model.grid.Index(x, y, z)] = density(
             static_cast<double>(x) / nx, static_cast<double>(y) / ny, static_cast<double>(z) / nz);
-  model.hasMapGrid = 1;
+  model.grid.calculated = 1;
   return model;
 }
 
@@ -57,7 +55,7 @@ MapModel NoiseMap(std::array<float, 6> cell, int nx, int ny, int nz, unsigned se
       for (int y = 0; y < ny; ++y) {
         float sum = 0;
         for (int d = -1; d <= 1; ++d) sum += at(x + d, y, z) + at(x, y + d, z) + at(x, y, z + d);
-        model.gridSections[z][static_cast<size_t>(x) * ny + y] = sum / 3;
+        model.grid.values[model.grid.Index(x, y, z)] = sum / 3;
       }
   return model;
 }
@@ -143,12 +141,10 @@ class PoreSizeFileTest : public testing::Test {
 
 TEST(PoreSizeTest, DistanceSqUsesTheCellMetric) {
   MapModel model;
-  model.cell = {10, 20, 30, 90, 90, 90};
-  DeriveCellGeometry(model);
+  model.crystal.SetCell({10, 20, 30, 90, 90, 90});
   EXPECT_FLOAT_EQ(DistanceSq(model, {0.1f, 0, 0}, {0, 0, 0}), 1.0f);
   EXPECT_NEAR(DistanceSq(model, {0.5f, 0.5f, 0.5f}, {0.4f, 0.45f, 0.4f}), 1 + 1 + 9, 1e-4);
-  model.cell = {10, 10, 15, 90, 90, 120};  // |a - b| in a hexagonal cell is a sqrt(3)
-  DeriveCellGeometry(model);
+  model.crystal.SetCell({10, 10, 15, 90, 90, 120});  // |a - b| in a hexagonal cell is a sqrt(3)
   EXPECT_NEAR(DistanceSq(model, {1, 0, 0}, {0, 1, 0}), 300, 1e-3);
   EXPECT_NEAR(DistanceSq(model, {1, 1, 0}, {0, 0, 0}), 100, 1e-3);
 }
@@ -167,7 +163,7 @@ TEST(PoreSizeTest, DensityAtGridPointTruncatesTowardZero) {
                           std::numeric_limits<int>::min(),
                           0};
   for (int k = 0; k < 8; ++k) {
-    model.gridSections[k / 4][k % 4] = values[k];
+    model.grid.values[static_cast<size_t>(k)] = values[k];
     EXPECT_EQ(DensityAtGridPoint(model, (k % 4) / 2, (k % 4) % 2, k / 4), expected[k]) << values[k];
   }
 }
@@ -375,9 +371,11 @@ TEST_F(PoreSizeFileTest, UnwritableTargetReturnsZeroBeforeSampling) {
 TEST(PoreSizeTest, FastSearchGivesExactlyThePlainResultOnAFramework) {
   // The Fcalc map of silicalite-1 (MFI, P n m a).
   const MapModel model = RealMap("porous/MFI_SI.cif", "porous/MFI_SI.calculated.fcf", 0.5f, false);
-  ASSERT_EQ(model.hasMapGrid, 1);
+  ASSERT_EQ(model.grid.calculated, 1);
   for (float level : {0.0f, 1.0f, 3.0f}) ExpectSameAsPlain(model, level, 300, 20240601);
   ExpectSameAsPlain(model, 1, 300, 7);
 }
 
 }  // namespace
+
+}  // namespace zelka

@@ -9,6 +9,8 @@
 #include "calc/grid_map.h"
 #include "data_pair.h"
 
+namespace zelka {
+
 /// Loads every group of `structure`, then the reflections of `reflections`
 /// (paths below the test data folder), and calculates the map of Fcalc (or
 /// its Patterson map) with the spacing `step`.
@@ -20,8 +22,10 @@ inline MapModel RealMap(const std::string& structure, const std::string& reflect
   const bool loaded = LoadDataPair(data + structure, data + reflections, model, atoms);
   EXPECT_TRUE(loaded) << structure;
   if (!loaded) return model;
-  model.gridStep = step;
+  model.grid.step = step;
   std::string error;
   EXPECT_EQ(CalcMapGrid(model, false, true, false, patterson, &error), 1) << error;
   return model;
 }
+
+}  // namespace zelka

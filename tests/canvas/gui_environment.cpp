@@ -4,6 +4,8 @@
 
 #include <QGuiApplication>
 
+namespace zelka {
+
 namespace {
 
 class GuiEnvironment : public ::testing::Environment {
@@ -24,3 +26,5 @@ class GuiEnvironment : public ::testing::Environment {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 }  // namespace
+
+}  // namespace zelka

@@ -7,9 +7,11 @@
 #include <random>
 #include <set>
 
-#include "model/cell_geometry.h"
+#include "model/crystal.h"
 #include "view/density_probe.h"
 #include "view/section_frame.h"
+
+namespace zelka {
 
 namespace {
 
@@ -66,11 +68,10 @@ TEST(StretchBitmap, RepeatsAndDropsPixelsWithoutBlending) {
 
 MapModel CubeModel() {
   MapModel model;
-  model.cell = {10, 10, 10, 90, 90, 90};
-  DeriveCellGeometry(model);
+  model.crystal.SetCell({10, 10, 10, 90, 90, 90});
   FitFrameToImage(model, 300, 300);
   ResetFrame(model);
-  model.pixelBlock = 3;
+  model.display.pixelBlock = 3;
   UpdateFrame(model);
   ProbeAtPixel(model, 150, 150);
   return model;
@@ -101,7 +102,7 @@ TEST(DrawSectionView, PaintsAWhiteSectionWithAtomsAndCellOutline) {
   EXPECT_TRUE(colours.count(0xFF0000) || colours.count(0x008000) || colours.count(0x0000FF));
   EXPECT_TRUE(colours.count(0x808080));
   // The circle of half an Angstrom around the centre, shifted 2 pixels by the block.
-  const int r = static_cast<int>(0.5f / model.angstromPerPixel + 0.5f);
+  const int r = static_cast<int>(0.5f / model.frame.angstromPerPixel + 0.5f);
   int hits = 0;
   for (int x = 150 + r; x <= 154 + r; ++x) hits += (image.pixel(x, 152) & 0xFFFFFF) == 0xFF80FFu;
   EXPECT_GE(hits, 1);
@@ -109,11 +110,11 @@ TEST(DrawSectionView, PaintsAWhiteSectionWithAtomsAndCellOutline) {
 
 TEST(DrawSectionView, FillsTheWholeRectangleWithTheDensityColours) {
   MapModel model = CubeModel();
-  model.gridNx = model.gridNy = model.gridNz = 4;
-  model.gridSections.assign(4, std::vector<float>(16, 0.75f));
-  model.hasMapGrid = 1;
-  model.densityMode = 0;
-  model.displayScale = 512;  // level 384: RGB(128, 0, 0)
+  model.grid.Resize(4, 4, 4);
+  std::fill(model.grid.values.begin(), model.grid.values.end(), 0.75f);
+  model.grid.calculated = 1;
+  model.display.densityMode = DensityMode::Grid;
+  model.display.densityScale = 512;  // level 384: RGB(128, 0, 0)
   QImage image(300, 300, QImage::Format_ARGB32);
   DrawSectionView(model, AtomList(), DrawSection | DrawDensity, image, image.rect());
   EXPECT_EQ(image.format(), QImage::Format_RGB32);
@@ -121,3 +122,5 @@ TEST(DrawSectionView, FillsTheWholeRectangleWithTheDensityColours) {
 }
 
 }  // namespace
+
+}  // namespace zelka

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace zelka {
+
 struct CliResult {
   int status = -1;
   std::string out;
@@ -52,3 +54,5 @@ inline CliResult RunCli(const std::vector<std::string>& args) {
   std::remove((base + ".err").c_str());
   return result;
 }
+
+}  // namespace zelka

@@ -4,6 +4,8 @@
 
 #include "cli_run.h"
 
+namespace zelka {
+
 namespace {
 
 const std::string Structure = std::string(ZELKA_TEST_DATA) + "/ntd106c_P-1/P-1.cif";
@@ -88,3 +90,5 @@ TEST(CliConvert, NeedsExactlyOneOutput) {
 }
 
 }  // namespace
+
+}  // namespace zelka

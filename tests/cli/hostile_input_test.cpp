@@ -21,6 +21,8 @@
 
 #include "cli_run.h"
 
+namespace zelka {
+
 // Peak memory means nothing under the sanitizers' shadow memory, and the large
 // files take many minutes there: those tests run in the plain build only.
 #if defined(__SANITIZE_ADDRESS__)
@@ -489,3 +491,5 @@ TEST(MemoryBound, HundredThousandReflectionsAndAFineMap) {
 }
 
 }  // namespace
+
+}  // namespace zelka

@@ -6,6 +6,8 @@
 
 #include "cli_run.h"
 
+namespace zelka {
+
 namespace {
 
 std::string Data(const std::string& name) { return std::string(ZELKA_TEST_DATA) + "/" + name; }
@@ -137,3 +139,5 @@ TEST(CliInfo, ErrorsAndUsage) {
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("--json"), std::string::npos);
 }
+
+}  // namespace zelka

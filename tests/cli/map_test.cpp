@@ -9,6 +9,8 @@
 
 #include "cli_run.h"
 
+namespace zelka {
+
 namespace {
 
 const std::string Data = ZELKA_TEST_DATA;
@@ -132,3 +134,5 @@ TEST(MapCommandTest, ErrorsHaveClearMessagesAndStatusOne) {
 }
 
 }  // namespace
+
+}  // namespace zelka

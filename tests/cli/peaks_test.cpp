@@ -10,6 +10,7 @@
 #include "cli_run.h"
 #include "files/cif_loading.h"
 
+namespace zelka {
 namespace {
 
 const std::string Data = ZELKA_TEST_DATA;
@@ -51,8 +52,8 @@ TEST(CliPeaks, DifferenceMapListsTheMissingAtomFirst) {
   ASSERT_TRUE(reader);
   reader->ReadBlock();
   LoadChosenData(*reader, model, atoms, true, true, true, false);
-  const zelka::Lattice lattice = zelka::LatticeOf(model);
-  const auto copy = zelka::NearestCopy(lattice, zelka::SymOpsOf(model), {peaks[0].x, peaks[0].y, peaks[0].z},
+  const Lattice lattice = LatticeOf(model);
+  const auto copy = NearestCopy(lattice, SymOpsOf(model), {peaks[0].x, peaks[0].y, peaks[0].z},
                                        {0.36094, 0.25019, 0.31776});
   EXPECT_LT(copy.distance, 0.1);
   EXPECT_GT(peaks[0].sigma, 10);
@@ -167,3 +168,4 @@ TEST(CliSectionPlane, PlaneThroughAtomsIndicesAndCentre) {
 }
 
 }  // namespace
+}  // namespace zelka

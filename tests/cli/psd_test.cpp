@@ -10,6 +10,8 @@
 
 #include "cli_run.h"
 
+namespace zelka {
+
 namespace {
 
 const std::string Data = ZELKA_TEST_DATA;
@@ -167,3 +169,5 @@ TEST(MapMinimumFunctionTest, BadOptionsFail) {
 }
 
 }  // namespace
+
+}  // namespace zelka

@@ -8,6 +8,8 @@
 
 #include "cli_run.h"
 
+namespace zelka {
+
 namespace {
 
 const std::string Data = ZELKA_TEST_DATA;
@@ -99,3 +101,5 @@ TEST(SectionCommandTest, ReportsFilesItCannotReadOrWrite) {
 }
 
 }  // namespace
+
+}  // namespace zelka

@@ -3,6 +3,8 @@
 
 #include "cli_run.h"
 
+namespace zelka {
+
 TEST(CliSymops, PrintsCountThenOperations) {
   const CliResult r = RunCli({"symops", "P 21/c"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -29,3 +31,5 @@ TEST(CliSymops, UnknownSymbolAndUsage) {
   EXPECT_EQ(RunCli({"--help"}).out, help.out);
   EXPECT_EQ(RunCli({"frobnicate"}).status, 1);
 }
+
+}  // namespace zelka

@@ -6,6 +6,8 @@
 
 #include "writer_test_support.h"
 
+namespace zelka {
+
 using namespace writer_test;
 
 namespace {
@@ -36,7 +38,7 @@ TEST(AtomFileWriterTest, WritesIsotropicAndAnisotropicAtomsExactly) {
 
 TEST(AtomFileWriterTest, NamesTheHallSymbolWhenTheBlockHadNoHMTag) {
   MapModel model = SmallModel();
-  model.hasHMSymbol = 0;
+  model.crystal.hasHMSymbol = 0;
   const std::string text = AtomText(SmallAtoms(), model);
   // "HALL", the 20-character field, then the column heading.
   EXPECT_NE(text.find("\r\nHALL -P 2ybc              x         y "), std::string::npos) << text;
@@ -70,7 +72,7 @@ TEST(AtomFileWriterTest, StopsAtTheFirstFailedAtomLine) {
 
 TEST(AtomFileWriterTest, RefusesCoefficientsFromACellWithoutVolume) {
   MapModel model = SmallModel();
-  model.cell = {5, 5, 5, 90, 90, 180};
+  model.crystal.SetCell({5, 5, 5, 90, 90, 180});
   std::ostringstream out;
   EXPECT_FALSE(WriteAtoms(SmallAtoms(), model, out));
   AtomList isotropic = SmallAtoms();
@@ -85,7 +87,7 @@ TEST(AtomFileWriterTest, WritesTheFileAndKeepsTheOldOneOnFailure) {
   EXPECT_EQ(ReadWhole(path), ExpectedSmallAtomFile);
 
   MapModel flat = SmallModel();
-  flat.cell = {5, 5, 5, 0, 0, 0};
+  flat.crystal.SetCell({5, 5, 5, 0, 0, 0});
   EXPECT_EQ(WriteAtomFile(SmallAtoms(), flat, path), 0);
   EXPECT_EQ(ReadWhole(path), ExpectedSmallAtomFile);
   EXPECT_EQ(folder.EntryCount(), 1u);
@@ -99,3 +101,5 @@ TEST(AtomFileWriterTest, FullDeviceIsAFailure) {
 }
 
 }  // namespace
+
+}  // namespace zelka

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+namespace zelka {
+
 namespace {
 
 TEST(CFormatTest, FormatsLikePrintfAtAnyLength) {
@@ -28,3 +30,5 @@ TEST(CFormatTest, DecimalPointWhateverTheLocale) {
 }
 
 }  // namespace
+
+}  // namespace zelka

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "cif_test_support.h"
-#include "model/cell_geometry.h"
+#include "model/crystal.h"
+
+namespace zelka {
 
 namespace {
 
@@ -361,20 +363,21 @@ TEST(CifLoad, AllGroupsFromRealFiles) {
   MapModel model;
   AtomList atoms;
   auto structure = ReadDataFile("ntd106c_P-1/P-1.cif");
-  model.gridSections.assign(2, std::vector<float>(4, 1.0f));
-  model.hasMapGrid = 1;
-  model.sectionOffset = 7;
+  model.grid.Resize(2, 2, 2);
+  model.grid.calculated = 1;
+  model.frame.sectionOffset = 7;
   LoadChosenData(*structure, model, atoms, true, true, true, false);
-  EXPECT_EQ(model.dataName, "p-1");  // the rest of the "data_" line without its closing blanks
-  EXPECT_EQ(model.cell, structure->cell);
-  EXPECT_TRUE(model.cellIsValid);
-  EXPECT_NEAR(CellVolume(model), 750.34, 0.05);
-  EXPECT_TRUE(model.gridSections.empty());  // the lattice replaces the model
-  EXPECT_EQ(model.hasMapGrid, 0);
-  EXPECT_EQ(model.sectionOffset, 0);
-  EXPECT_EQ(model.symCount, 2);
-  EXPECT_EQ(TrimmedSymbol(model.spaceGroupHM), "P-1");
-  EXPECT_EQ(model.hasHMSymbol, 1);
+  EXPECT_EQ(model.crystal.dataName,
+            "p-1");  // the rest of the "data_" line without its closing blanks
+  EXPECT_EQ(model.crystal.cell(), structure->cell);
+  EXPECT_TRUE(model.crystal.cellIsValid());
+  EXPECT_NEAR(model.crystal.volume(), 750.34, 0.05);
+  EXPECT_TRUE(model.grid.values.empty());  // the lattice replaces the model
+  EXPECT_FALSE(model.grid.calculated);
+  EXPECT_EQ(model.frame.sectionOffset, 0);
+  EXPECT_EQ(model.crystal.operationCount(), 2);
+  EXPECT_EQ(TrimmedSymbol(model.crystal.spaceGroupHM), "P-1");
+  EXPECT_TRUE(model.crystal.hasHMSymbol);
   ASSERT_EQ(atoms.count(), 42);
   EXPECT_EQ(atoms.unsaved, 0);
   // The file's own multiplicity column is taken as written (SHELXL-97 writes 1).
@@ -382,17 +385,17 @@ TEST(CifLoad, AllGroupsFromRealFiles) {
 
   // The reflections alone keep the cell, symmetry and atoms.
   auto reflections = ReadDataFile("ntd106c_P-1/P-1.fcf");
-  const auto cell = model.cell;
+  const auto cell = model.crystal.cell();
   LoadChosenData(*reflections, model, atoms, false, false, false, true);
-  EXPECT_EQ(model.cell, cell);
+  EXPECT_EQ(model.crystal.cell(), cell);
   EXPECT_EQ(atoms.count(), 42);
-  ASSERT_EQ(model.reflectionCount, 3174);
-  EXPECT_TRUE(model.HasUsableReflections());
+  ASSERT_EQ(model.reflections.count(), 3174);
+  EXPECT_TRUE(model.reflections.HasUsableReflections());
   const auto w = FriedelWeights(reflections->reflectionHkl);
-  for (int i = 0; i < model.reflectionCount; ++i) {
-    ASSERT_EQ(model.fObs[i], w[i] * reflections->fObs[i]) << i;
-    ASSERT_EQ(model.fCalc[i], w[i] * reflections->fCalc[i]) << i;
-    ASSERT_EQ(model.phases[i], reflections->phases[i]) << i;
+  for (int i = 0; i < model.reflections.count(); ++i) {
+    ASSERT_EQ(model.reflections.fobs[i], w[i] * reflections->fObs[i]) << i;
+    ASSERT_EQ(model.reflections.fcalc[i], w[i] * reflections->fCalc[i]) << i;
+    ASSERT_EQ(model.reflections.phases[i], reflections->phases[i]) << i;
   }
   // This unique set of P -1 reflections lists no Friedel mates.
   EXPECT_EQ(std::count(w.begin(), w.end(), 2.0f), 3174);
@@ -407,35 +410,38 @@ TEST(CifLoad, SymbolFieldsAndMultiplicityFromEarlierOperations) {
   MapModel model;
   AtomList atoms;
   LoadChosenData(*r, model, atoms, false, true, false, false);
-  EXPECT_EQ(std::string(model.spaceGroupHall.data(), 20), "-P 2ybc             ");
-  EXPECT_EQ(model.hasHMSymbol, 1);
+  EXPECT_EQ(std::string(model.crystal.spaceGroupHall.data(), 20), "-P 2ybc             ");
+  EXPECT_EQ(model.crystal.hasHMSymbol, 1);
   // Atoms without symmetry: multiplicities from the operations already held.
   LoadChosenData(*r, model, atoms, false, false, true, false);
   ASSERT_EQ(atoms.count(), 3);
   EXPECT_EQ(atoms.sites[0].multiplicity, 2);  // inversion centre
   EXPECT_EQ(atoms.sites[1].multiplicity, 4);
   EXPECT_EQ(atoms.sites[2].multiplicity, 7);  // given by the file
-  EXPECT_EQ(model.dataName, "sym");
+  EXPECT_EQ(model.crystal.dataName, "sym");
   // A fresh lattice load resets the operations; atoms loaded then see only the identity.
   r->cell = {5, 5, 5, 90, 90, 90};
   LoadChosenData(*r, model, atoms, true, false, true, false);
-  EXPECT_EQ(model.symCount, 1);
+  EXPECT_EQ(model.crystal.operationCount(), 1);
   EXPECT_EQ(atoms.sites[1].multiplicity, 1);
 }
 
 TEST(CifLoad, ReleaseAndDiscard) {
   MapModel model;
-  model.gridSections.assign(3, std::vector<float>(8));
-  model.reflectionCount = 2;
-  model.reflectionHkl = {{1, 0, 0}, {0, 1, 0}};
-  model.fObs = {1, 2};
-  model.phases = {0, 0};
+  model.grid.Resize(2, 4, 3);
+  model.grid.calculated = true;
+  model.reflections.hkl = {{1, 0, 0}, {0, 1, 0}};
+  model.reflections.fobs = {1, 2};
+  model.reflections.phases = {0, 0};
   ReleaseModel(model);
-  EXPECT_TRUE(model.gridSections.empty());
-  EXPECT_EQ(model.reflectionCount, 0);
-  EXPECT_FALSE(model.HasUsableReflections());
+  EXPECT_TRUE(model.grid.values.empty());
+  EXPECT_FALSE(model.grid.calculated);
+  EXPECT_EQ(model.reflections.count(), 0);
+  EXPECT_FALSE(model.reflections.HasUsableReflections());
   std::unique_ptr<CifReader> reader = ReaderFromText("data_x\n");
   DiscardReader(reader);
   EXPECT_FALSE(reader);
   DiscardReader(reader);  // nothing held: nothing happens
 }
+
+}  // namespace zelka

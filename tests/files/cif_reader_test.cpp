@@ -5,7 +5,9 @@
 #include <string>
 
 #include "cif_test_support.h"
-#include "model/crystal_data.h"
+#include "model/crystal.h"
+
+namespace zelka {
 
 namespace {
 
@@ -484,3 +486,5 @@ TEST(CifReaderFiles, ReadingAnotherBlockStartsAfresh) {
   EXPECT_EQ(r->atomCount, 0);
   EXPECT_EQ(r->reflectionCount, 1);
 }
+
+}  // namespace zelka

@@ -14,6 +14,8 @@
 #include "files/cif_loading.h"
 #include "files/cif_reader.h"
 
+namespace zelka {
+
 /// A reader holding text as ReadCifFile would fill it (without the length limit).
 inline std::unique_ptr<CifReader> ReaderFromText(const std::string& text) {
   auto reader = std::make_unique<CifReader>(static_cast<std::uint32_t>(text.size() + 1));
@@ -56,3 +58,5 @@ inline std::unique_ptr<CifReader> ReadDataFile(const std::string& name, int bloc
   reader->ReadBlock();
   return reader;
 }
+
+}  // namespace zelka

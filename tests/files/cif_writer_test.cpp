@@ -8,6 +8,8 @@
 #include "files/cif_loading.h"
 #include "writer_test_support.h"
 
+namespace zelka {
+
 using namespace writer_test;
 
 namespace {
@@ -128,10 +130,10 @@ TEST_P(CifRoundTripTest, ReadsBackWhatWasWritten) {
   const Structure read = Load(path);
 
   for (int i = 0; i < 6; ++i)
-    ExpectWithinDecimals(original.model.cell[i], read.model.cell[i], 5, "cell");
-  EXPECT_EQ(TrimmedSymbol(read.model.spaceGroupHM), TrimmedSymbol(original.model.spaceGroupHM));
-  EXPECT_EQ(TrimmedSymbol(read.model.spaceGroupHall), TrimmedSymbol(original.model.spaceGroupHall));
-  EXPECT_EQ(read.model.symCount, original.model.symCount);
+    ExpectWithinDecimals(original.model.crystal.cell()[i], read.model.crystal.cell()[i], 5, "cell");
+  EXPECT_EQ(TrimmedSymbol(read.model.crystal.spaceGroupHM), TrimmedSymbol(original.model.crystal.spaceGroupHM));
+  EXPECT_EQ(TrimmedSymbol(read.model.crystal.spaceGroupHall), TrimmedSymbol(original.model.crystal.spaceGroupHall));
+  EXPECT_EQ(read.model.crystal.operationCount(), original.model.crystal.operationCount());
   ASSERT_EQ(read.atoms.count(), original.atoms.count());
   int anisotropic = 0;
   for (int i = 0; i < original.atoms.count(); ++i) {
@@ -159,3 +161,5 @@ INSTANTIATE_TEST_SUITE_P(RealStructures, CifRoundTripTest,
                                          "cod2013551_P-3m1/structure.cif"));
 
 }  // namespace
+
+}  // namespace zelka

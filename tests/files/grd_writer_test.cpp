@@ -7,6 +7,8 @@
 
 #include "writer_test_support.h"
 
+namespace zelka {
+
 using namespace writer_test;
 
 namespace {
@@ -15,23 +17,17 @@ namespace {
 template <typename Value>
 MapModel GridModel(int nx, int ny, int nz, Value value) {
   MapModel model = SmallModel();
-  model.hasMapGrid = 1;
-  model.gridNx = nx;
-  model.gridNy = ny;
-  model.gridNz = nz;
-  model.gridSections.assign(static_cast<std::size_t>(nz),
-                            std::vector<float>(static_cast<std::size_t>(nx * ny)));
+  model.grid.calculated = 1;
+  model.grid.Resize(nx, ny, nz);
   for (int z = 0; z < nz; ++z)
     for (int x = 0; x < nx; ++x)
-      for (int y = 0; y < ny; ++y)
-        model.gridSections[static_cast<std::size_t>(z)][static_cast<std::size_t>(x * ny + y)] =
-            value(x, y, z);
+      for (int y = 0; y < ny; ++y) model.grid.values[model.grid.Index(x, y, z)] = value(x, y, z);
   return model;
 }
 
 std::string GrdText(const MapModel& model) {
   std::ostringstream out;
-  EXPECT_TRUE(WriteGrd(model, out));
+  EXPECT_TRUE(WriteGrd(model.grid, model.crystal.cell(), out));
   return out.str();
 }
 
@@ -65,11 +61,13 @@ TEST(GrdWriterTest, HalvedDimensionsGiveTheNumberOfValues) {
 TEST(GrdWriterTest, NoGridMeansNoFile) {
   ScratchFolder folder("grd_none");
   std::ostringstream out;
-  EXPECT_FALSE(WriteGrd(SmallModel(), out));
+  EXPECT_FALSE(WriteGrd(SmallModel().grid, SmallModel().crystal.cell(), out));
   MapModel truncated = GridModel(4, 4, 4, [](int, int, int) { return 0.0f; });
-  truncated.gridSections.pop_back();
-  EXPECT_FALSE(WriteGrd(truncated, out));
-  EXPECT_EQ(WriteGrdFile(SmallModel(), (folder / "none.grd").string()), 0);
+  truncated.grid.values.pop_back();
+  EXPECT_FALSE(WriteGrd(truncated.grid, truncated.crystal.cell(), out));
+  EXPECT_EQ(
+      WriteGrdFile(SmallModel().grid, SmallModel().crystal.cell(), (folder / "none.grd").string()),
+      0);
   EXPECT_EQ(folder.EntryCount(), 0u);
 }
 
@@ -77,15 +75,17 @@ TEST(GrdWriterTest, WritesTheFileAndReportsFailures) {
   ScratchFolder folder("grd");
   const MapModel model = GridModel(8, 8, 8, [](int x, int, int) { return 0.5f * x; });
   const std::string path = (folder / "map.grd").string();
-  ASSERT_EQ(WriteGrdFile(model, path), 1);
+  ASSERT_EQ(WriteGrdFile(model.grid, model.crystal.cell(), path), 1);
   EXPECT_EQ(ReadWhole(path), GrdText(model));
 
   FailingBuffer buffer(60);
   std::ostream out(&buffer);
-  EXPECT_FALSE(WriteGrd(model, out));
+  EXPECT_FALSE(WriteGrd(model.grid, model.crystal.cell(), out));
   if (std::filesystem::exists("/dev/full")) {
-    EXPECT_EQ(WriteGrdFile(model, "/dev/full"), 0);
+    EXPECT_EQ(WriteGrdFile(model.grid, model.crystal.cell(), "/dev/full"), 0);
   }
 }
 
 }  // namespace
+
+}  // namespace zelka

@@ -12,11 +12,8 @@
 #include "files/cif_loading.h"
 #include "files/reflection_consistency.h"
 
+namespace zelka {
 namespace {
-
-using zelka::ConsistencyWarning;
-using zelka::StatedByBlock;
-using zelka::StatedCrystal;
 
 StatedCrystal Stated(const std::string& path) {
   auto reader = ReadCifFile(path);
@@ -94,9 +91,6 @@ TEST(ReflectionConsistency, ReflectionsWithoutACellPassSilently) {
   EXPECT_EQ(ConsistencyWarning(Stated(Data("sucrose_P21/sucrose.cif")), "a.cif", bare, "a.fcf"), "");
 }
 
-}  // namespace
-
-namespace {
 
 TEST(ReflectionConsistency, TheModelLoadedIsComparedAsItsFileWouldBe) {
   MapModel model;
@@ -105,9 +99,10 @@ TEST(ReflectionConsistency, TheModelLoadedIsComparedAsItsFileWouldBe) {
   ASSERT_TRUE(reader);
   reader->ReadBlock();
   LoadChosenData(*reader, model, atoms, true, true, true, false);
-  const StatedCrystal held = zelka::StatedByModel(model);
+  const StatedCrystal held = StatedByModel(model);
   EXPECT_EQ(ConsistencyWarning(held, "model", Stated(Data("ntd106c_P-1/P-1.fcf")), "P-1.fcf"), "");
   EXPECT_NE(ConsistencyWarning(held, "model", Stated(Data("sucrose_P21/sucrose.fcf")), "sucrose.fcf"), "");
 }
 
 }  // namespace
+}  // namespace zelka

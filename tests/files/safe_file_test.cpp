@@ -10,6 +10,8 @@
 
 #include "writer_test_support.h"
 
+namespace zelka {
+
 using namespace writer_test;
 namespace fs = std::filesystem;
 
@@ -133,3 +135,5 @@ TEST(SafeFileTest, LinkedFileIsReplacedAndTheLinkKept) {
 }
 
 }  // namespace
+
+}  // namespace zelka

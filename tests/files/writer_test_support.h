@@ -14,6 +14,8 @@
 #include "model/atom_list.h"
 #include "model/map_model.h"
 
+namespace zelka {
+
 namespace writer_test {
 
 /// Accepts `capacity` characters, then fails every write, like a full disk.
@@ -43,11 +45,11 @@ inline void SetSymbol(SymbolField& field, const char* symbol) {
 /// A monoclinic cell in P 1 21/c 1 named "test".
 inline MapModel SmallModel() {
   MapModel model;
-  model.dataName = "test";
-  model.cell = {7.5f, 10.2f, 9.1f, 90.0f, 105.3f, 90.0f};
-  SetSymbol(model.spaceGroupHM, "P 1 21/c 1");
-  SetSymbol(model.spaceGroupHall, "-P 2ybc");
-  model.hasHMSymbol = 1;
+  model.crystal.dataName = "test";
+  model.crystal.SetCell({7.5f, 10.2f, 9.1f, 90.0f, 105.3f, 90.0f});
+  SetSymbol(model.crystal.spaceGroupHM, "P 1 21/c 1");
+  SetSymbol(model.crystal.spaceGroupHall, "-P 2ybc");
+  model.crystal.hasHMSymbol = 1;
   return model;
 }
 
@@ -113,3 +115,5 @@ class ScratchFolder {
 };
 
 }  // namespace writer_test
+
+}  // namespace zelka

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "files/cif_loading.h"
-#include "model/cell_geometry.h"
+#include "model/crystal.h"
+
+using namespace zelka;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = "/dev/shm/zelka_cif_fuzz_" + std::to_string(getpid()) + ".cif";
@@ -28,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AtomList atoms;
     LoadChosenData(*reader, model, atoms, reader->hasCell, reader->hasSymmetry, reader->hasAtoms,
                    reader->hasReflections);
-    if (model.symCount < 1 || model.symCount > MaxSymOps) __builtin_trap();
+    if (model.crystal.operationCount() < 1 || model.crystal.operationCount() > MaxSymOps) __builtin_trap();
     for (const AtomSite& s : atoms.sites) {
       if (s.label.size() > MaxAtomLabel || s.typeSymbol.size() > MaxAtomLabel) __builtin_trap();
     }

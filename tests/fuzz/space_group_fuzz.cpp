@@ -9,6 +9,8 @@
 #include "model/space_group.h"
 #include "model/symop_text.h"
 
+using namespace zelka;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 

@@ -4,38 +4,30 @@
 
 #include "model/space_group.h"
 
-namespace {
-
-MapModel ModelIn(const char* symbol) {
-  MapModel model;
-  model.symCount = ExpandSpaceGroup(symbol, model.symRotations, model.symTranslations);
-  return model;
-}
-
-}  // namespace
+namespace zelka {
 
 TEST(SiteMultiplicity, SpecialAndGeneralPositions) {
-  const MapModel p1bar = ModelIn("P -1");
-  const MapModel p21c = ModelIn("P 21/c");
-  const MapModel defaultModel;
+  const std::vector<SymOp> p1bar = SpaceGroupOperations("P -1");
+  const std::vector<SymOp> p21c = SpaceGroupOperations("P 21/c");
+  const std::vector<SymOp> identityOnly = Crystal().symOps;
   struct Case {
-    const MapModel* model;
+    const std::vector<SymOp>* ops;
     Vec3f point;
     int expected;
   } cases[] = {
       {&p1bar, {0, 0, 0}, 1},
       {&p1bar, {0.5f, 0, 0}, 1},
       {&p1bar, {0.1f, 0.2f, 0.3f}, 2},
-      {&p1bar, {1, -1, 0}, 1},               // reduced to 0 before comparing
-      {&p1bar, {0.50005f, 0.5f, 0.5f}, 1},   // image differs by 0.0001
-      {&p1bar, {0.5002f, 0.5f, 0.5f}, 2},    // image differs by 0.0004
-      {&p1bar, {0.00005f, 0, 0}, 2},         // no wrap-around at the cell edge
+      {&p1bar, {1, -1, 0}, 1},              // reduced to 0 before comparing
+      {&p1bar, {0.50005f, 0.5f, 0.5f}, 1},  // image differs by 0.0001
+      {&p1bar, {0.5002f, 0.5f, 0.5f}, 2},   // image differs by 0.0004
+      {&p1bar, {0.00005f, 0, 0}, 2},        // no wrap-around at the cell edge
       {&p21c, {0, 0, 0}, 2},
       {&p21c, {0.1f, 0.2f, 0.3f}, 4},
-      {&defaultModel, {0.3f, 0.7f, 0.9f}, 1},
+      {&identityOnly, {0.3f, 0.7f, 0.9f}, 1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SiteMultiplicity(*c.model, c.point), c.expected)
+    EXPECT_EQ(SiteMultiplicity(*c.ops, c.point), c.expected)
         << c.point[0] << " " << c.point[1] << " " << c.point[2];
   }
 }
@@ -81,14 +73,4 @@ TEST(AtomList, DefaultSites) {
   EXPECT_EQ(AtomList(-3).count(), 0);
 }
 
-TEST(MapModel, ConstructionValues) {
-  const MapModel m;
-  EXPECT_EQ(m.symCount, 1);
-  EXPECT_EQ(std::string(m.spaceGroupHM.data()), std::string(20, ' '));
-  EXPECT_EQ(m.cell, (std::array<float, 6>{1, 1, 1, 90, 90, 90}));
-  EXPECT_EQ(m.reflectionCount, 0);
-  EXPECT_EQ(m.densityMode, -1);
-  EXPECT_EQ(m.hasMapGrid, 0);
-  EXPECT_NEAR(m.viewExtent, 1.732f, 1e-3);
-  EXPECT_TRUE(m.cellIsValid);
-}
+}  // namespace zelka

@@ -9,6 +9,8 @@
 
 #include "model/symop_text.h"
 
+namespace zelka {
+
 namespace {
 
 struct Ops {
@@ -216,3 +218,5 @@ TEST(SpaceGroupExpansion, TextEndsAtNul) {
   EXPECT_EQ(Expand("Hall P -3 -21\0x"s).count, 0);
   EXPECT_EQ(Expand("P 21/c\0garbage"s).count, 4);
 }
+
+}  // namespace zelka

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelka {
+
 TEST(SymopTriplet, ParsesTheForms) {
   struct Case {
     const char* text;
@@ -32,3 +34,5 @@ TEST(SymopTriplet, RefusesWhatIsNoOperation) {
     EXPECT_FALSE(ParseSymopTriplet(text).has_value()) << text;
   }
 }
+
+}  // namespace zelka

@@ -7,6 +7,8 @@
 
 #include "files/cif_loading.h"
 
+namespace zelka {
+
 /// Loads lattice, symmetry and atoms of the first block of `structurePath`,
 /// then only the reflections of the first block of `reflectionsPath`.
 /// False when either file cannot be read.
@@ -21,3 +23,5 @@ inline bool LoadDataPair(const std::string& structurePath, const std::string& re
   LoadChosenData(*reflections, model, atoms, false, false, false, true);
   return true;
 }
+
+}  // namespace zelka

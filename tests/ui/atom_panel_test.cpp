@@ -12,6 +12,8 @@
 #include "panel_test_support.h"
 #include "ui/text_conversion.h"
 
+using namespace zelka;
+
 class AtomPanelTest : public QObject {
   Q_OBJECT
 
@@ -54,7 +56,7 @@ class AtomPanelTest : public QObject {
     QCOMPARE(w->form->AtomNameEdit, panel->AtomNameEdit);
     QCOMPARE(w->form->CalcIMF, panel->CalcIMF);
     w->Load("cod2004924_P21c/structure.cif", true, true, true, false);
-    QVERIFY(w->form->Model().symCount == 4);
+    QVERIFY(w->form->Model().crystal.operationCount() == 4);
     w->form->FloatPanel(w->form->Panel3);
   }
   void cleanup() { w.reset(); }

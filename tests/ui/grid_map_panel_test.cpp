@@ -16,10 +16,12 @@
 #include "panel_test_support.h"
 #include "ui/text_conversion.h"
 
+using namespace zelka;
+
 namespace {
 
 const std::string Structure = "cod2013551_P-3m1/structure.cif";
-const std::string Reflections = "cod2013551_P-3m1/calculated.fcf";
+const std::string ReflectionFile = "cod2013551_P-3m1/calculated.fcf";
 
 }  // namespace
 
@@ -35,7 +37,7 @@ class GridMapPanelTest : public QObject {
     panel = w->gridMap;
     QVERIFY(panel);
     QCOMPARE(w->form->FoScaleEdit, panel->FoScaleEdit);
-    w->LoadPair(Structure, Reflections);
+    w->LoadPair(Structure, ReflectionFile);
   }
   void cleanup() { w.reset(); }
 
@@ -49,14 +51,14 @@ class GridMapPanelTest : public QObject {
     QCOMPARE(w->form->Panel6->focusWidget(), panel->CalcOk);
 
     // Without phases "Patterson" is ticked and cannot be cleared.
-    model.phases.clear();
+    model.reflections.phases.clear();
     w->form->ShowMapGridPanel();
     QVERIFY(panel->Patterson->isChecked());
     QTest::mouseClick(panel->Patterson, Qt::LeftButton);
     QVERIFY(panel->Patterson->isChecked());
 
     // Only calculated amplitudes: Fcalc is chosen, Fobs and the difference are off.
-    model.fObs.clear();
+    model.reflections.fobs.clear();
     w->form->ShowMapGridPanel();
     QVERIFY(!panel->Fobs->isEnabled());
     QVERIFY(panel->Fcalc->isChecked());
@@ -91,7 +93,7 @@ class GridMapPanelTest : public QObject {
     TypeInto(panel->MapGridEdit, "0.3");
     QTest::keyClick(panel->MapGridEdit, Qt::Key_Return);
     QCOMPARE(w->form->Panel6->focusWidget(), panel->CalcOk);
-    QCOMPARE(w->form->Model().hasMapGrid, 0);  // Enter only moves the focus
+    QCOMPARE(w->form->Model().grid.calculated, 0);  // Enter only moves the focus
   }
 
   void cancelUndoesTheFactorAndCalculatesNothing() {
@@ -100,7 +102,7 @@ class GridMapPanelTest : public QObject {
     QTest::mouseClick(panel->CalcCancel, Qt::LeftButton);
     QCOMPARE(panel->FoScaleEdit->text(), QString("1.0"));
     QVERIFY(!w->form->Panel6->isVisible());
-    QCOMPARE(w->form->Model().hasMapGrid, 0);
+    QCOMPARE(w->form->Model().grid.calculated, 0);
   }
 
   void calculateShowsTheMap() {
@@ -116,12 +118,12 @@ class GridMapPanelTest : public QObject {
     QTest::mouseClick(panel->CalcOk, Qt::LeftButton);
     QVERIFY(w->boxes.isEmpty());
     QCOMPARE(panel->MapGridEdit->text(), QString("0.15"));
-    QCOMPARE(model.gridStep, 0.15f);
-    QCOMPARE(model.foScale, 0.5f);
-    QCOMPARE(model.hasMapGrid, 1);
-    QCOMPARE(model.isPatterson, 0);
-    QCOMPARE(model.densityMode, 0);
-    QCOMPARE(model.displayScale, 2.0f * model.gridScale);
+    QCOMPARE(model.grid.step, 0.15f);
+    QCOMPARE(model.grid.fobsScale, 0.5f);
+    QVERIFY(model.grid.calculated);
+    QCOMPARE(model.grid.kind, MapKind::Fourier);
+    QCOMPARE(model.display.densityMode, DensityMode::Grid);
+    QCOMPARE(model.display.densityScale, 2.0f * model.grid.scale);
     for (QAction* toggle : {w->form->GridOnOff, w->form->NegativOnOff}) {
       QVERIFY(toggle->isEnabled() && toggle->isChecked());
     }
@@ -130,19 +132,22 @@ class GridMapPanelTest : public QObject {
             w->form->Panel6->isEnabled());
     QVERIFY(panel->CalcOk->isEnabled() && panel->CalcCancel->isEnabled());
     QVERIFY(!w->form->Panel6->isVisible());
-    QVERIFY(model.gridMax > model.gridMin);
-    QVERIFY(w->form->StatusText().contains("[ Maximum : " + FixedText(model.gridMax, 7, 3) + " ]"));
-    QVERIFY(w->form->StatusText().contains("[ Minimum : " + FixedText(model.gridMin, 7, 3) + " ]"));
+    QVERIFY(model.grid.maxValue > model.grid.minValue);
+    QVERIFY(w->form->StatusText().contains("[ Maximum : " + FixedText(model.grid.maxValue, 7, 3) +
+                                           " ]"));
+    QVERIFY(w->form->StatusText().contains("[ Minimum : " + FixedText(model.grid.minValue, 7, 3) +
+                                           " ]"));
 
     // An accepted spacing is taken; Patterson with the symmetry minimum function.
-    const int coarse = model.gridNx;
+    const int coarse = model.grid.nx;
     w->form->ShowMapGridPanel();
     TypeInto(panel->MapGridEdit, "0.3");
     QTest::mouseClick(panel->SMF, Qt::LeftButton);
     QTest::mouseClick(panel->CalcOk, Qt::LeftButton);
-    QCOMPARE(model.gridStep, 0.3f);
-    QVERIFY(model.gridNx < coarse);
-    QCOMPARE(model.isPatterson, 0);  // the minimum function replaced the Patterson map
+    QCOMPARE(model.grid.step, 0.3f);
+    QVERIFY(model.grid.nx < coarse);
+    QCOMPARE(model.grid.kind,
+             MapKind::MinimumFunction);  // the minimum function replaced the Patterson map
   }
 
   void refusedForMemoryKeepsThePreviousMap() {
@@ -154,9 +159,9 @@ class GridMapPanelTest : public QObject {
     w->form->ShowMapGridPanel();
     TypeInto(panel->MapGridEdit, "1.0");
     QTest::mouseClick(panel->CalcOk, Qt::LeftButton);
-    QCOMPARE(model.hasMapGrid, 1);
-    const int nx = model.gridNx;
-    const float max = model.gridMax;
+    QVERIFY(model.grid.calculated);
+    const int nx = model.grid.nx;
+    const float max = model.grid.maxValue;
     const QString status = w->form->StatusText();
     w->form->ShowMapGridPanel();
     TypeInto(panel->MapGridEdit, "0.011");
@@ -164,8 +169,8 @@ class GridMapPanelTest : public QObject {
     QCOMPARE(w->boxes.size(), 1);
     QVERIFY(w->boxes[0].text.startsWith("Zelka: "));
     QVERIFY(w->boxes[0].text.contains("points"));
-    QCOMPARE(model.gridNx, nx);
-    QCOMPARE(model.gridMax, max);
+    QCOMPARE(model.grid.nx, nx);
+    QCOMPARE(model.grid.maxValue, max);
     QCOMPARE(w->form->StatusText(), status);
     QVERIFY(w->form->Panel1->isEnabled() && w->form->Form2->isEnabled() &&
             w->form->Panel6->isEnabled());
@@ -178,7 +183,7 @@ class GridMapPanelTest : public QObject {
     QTest::mouseClick(panel->CalcOk, Qt::LeftButton);
     QCOMPARE(w->Texts(), QStringList{"'k' is not a valid floating point value"});
     QCOMPARE(w->boxes[0].kind, MessageKind::Error);
-    QCOMPARE(w->form->Model().hasMapGrid, 0);
+    QCOMPARE(w->form->Model().grid.calculated, 0);
     QVERIFY(w->form->Panel1->isEnabled() && w->form->Panel6->isVisible());
   }
 
@@ -188,7 +193,7 @@ class GridMapPanelTest : public QObject {
     w->form->ShowMapGridPanel();
     TypeInto(panel->MapGridEdit, "0.3");
     QTest::mouseClick(panel->CalcOk, Qt::LeftButton);  // an Fobs map, not a Patterson map
-    QCOMPARE(model.isPatterson, 0);
+    QCOMPARE(model.grid.kind, MapKind::Fourier);
     AtomPanel* atoms = w->atomPanel;
     for (const auto& position :
          {std::array<float, 3>{0.3333f, 0.6667f, 0.25f}, std::array<float, 3>{0, 0, 0}}) {
@@ -197,12 +202,14 @@ class GridMapPanelTest : public QObject {
       atoms->AtomZEdit->setText(QString::number(position[2]));
       MapModel expected = model;
       QCOMPARE(CalcMapGrid(expected, true, false, false, true), 1);
-      QCOMPARE(CalcMinimumFunction(expected, 1, position[0], position[1], position[2]), 1);
+      QCOMPARE(CalcMinimumFunction(expected.grid, expected.crystal.symOps, 1, position[0],
+                                   position[1], position[2]),
+               1);
       w->form->SetStatusText("before");
       QTest::mouseClick(atoms->CalcIMF, Qt::LeftButton);
       QVERIFY(panel->Patterson->isChecked() && !panel->SMF->isChecked());
-      QCOMPARE(model.isPatterson, 0);
-      QVERIFY(model.gridSections == expected.gridSections);
+      QCOMPARE(model.grid.kind, MapKind::MinimumFunction);
+      QVERIFY(model.grid.values == expected.grid.values);
       QVERIFY(w->form->StatusText().startsWith(" [ Data : "));  // repainted
     }
   }

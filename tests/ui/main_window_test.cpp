@@ -25,6 +25,8 @@
 #include "ui/section_image.h"
 #include "ui/window_link.h"
 
+using namespace zelka;
+
 namespace {
 
 const QString Data = QStringLiteral(ZELKA_TEST_DATA);
@@ -107,18 +109,18 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->CursorX, 250);
     QCOMPARE(form->CursorY, 250);
     QCOMPARE(form->MouseMode, 0);
-    QCOMPARE(form->Model().densityMode, -1);
+    QCOMPARE(form->Model().display.densityMode, DensityMode::None);
     QVERIFY(boxes.isEmpty());
     for (QDockWidget* panel :
          {form->Panel3, form->Panel4, form->Panel5, form->Panel6, form->PSDdialog})
       QVERIFY(!panel->isVisible());
     QVERIFY(!form->Form2->isVisible());
     // Keys do nothing before a lattice is shown.
-    const Mat3d axes = form->Model().frameAxes;
+    const Mat3d axes = form->Model().frame.axes;
     QTest::keyClick(form.get(), Qt::Key_Left);
     QTest::keyClick(form.get(), Qt::Key_7);
-    QCOMPARE(form->Model().frameAxes, axes);
-    QCOMPARE(form->Model().rotationAngle, 5.0f);
+    QCOMPARE(form->Model().frame.axes, axes);
+    QCOMPARE(form->Model().display.rotationAngle, 5.0f);
   }
 
   void menusAndPopupAsDesigned() {
@@ -195,10 +197,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->StatusText(),
              QString(" [ Data : p-1 ]   [ Maximum : 0.000 ]   [ Minimum : 0.000 ]"));
     // The options in force are the dialog's texts: angle 3, step 0.2, block 3.
-    QCOMPARE(form->Model().rotationAngle, 3.0f);
-    QCOMPARE(form->Model().pixelBlock, 3);
+    QCOMPARE(form->Model().display.rotationAngle, 3.0f);
+    QCOMPARE(form->Model().display.pixelBlock, 3);
     QCOMPARE(form->Atoms().count(), 42);
-    QVERIFY(form->Model().reflectionCount > 3000);
+    QVERIFY(form->Model().reflections.count() > 3000);
     // After Home the cursor point is the cell centre, shown in the read-out.
     QVERIFY2(form->XYZD->text().startsWith("  [ X : 0.5"), qPrintable(form->XYZD->text()));
     QVERIFY(form->XYZD->text().contains("[ Value : 0.000 ]"));
@@ -227,7 +229,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->Image1->Picture().size(), QSize(300, 200));
     QCOMPARE(form->CursorX, 150);
     QCOMPARE(form->CursorY, 100);
-    QCOMPARE(form->Model().imageWidth, 300);
+    QCOMPARE(form->Model().display.imageWidth, 300);
     QCOMPARE(gridPanelRequests, 0);  // no reflections in this file
     form->Tools1Click();
     QVERIFY(!form->Map1->isEnabled());
@@ -252,8 +254,8 @@ class MainWindowTest : public QObject {
     form->Form2->MapHEdit->setText("0");
     QCOMPARE(form->OpenCif(StructureOnly), 1);
     LoadOffered();
-    QCOMPARE(form->Model().imageWidth, 500);
-    QCOMPARE(form->Model().imageHeight, 500);
+    QCOMPARE(form->Model().display.imageWidth, 500);
+    QCOMPARE(form->Model().display.imageHeight, 500);
     QCOMPARE(form->Image1->Picture().size(), QSize(500, 500));
   }
 
@@ -284,7 +286,7 @@ class MainWindowTest : public QObject {
     // Save GRD Map stays disabled while there is no map, also by its shortcut.
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(requests.isEmpty());
-    form->Model().hasMapGrid = 1;
+    form->Model().grid.calculated = 1;
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(requests, QStringList({"save grd"}));
   }
@@ -296,15 +298,15 @@ class MainWindowTest : public QObject {
     form->Tools1Click();
     QVERIFY(form->Map1->isEnabled());
     // Only calculated amplitudes: still enough for a map.
-    form->Model().fObs.clear();
+    form->Model().reflections.fobs.clear();
     form->Tools1Click();
     QVERIFY(form->Map1->isEnabled());
-    form->Model().fCalc.clear();
+    form->Model().reflections.fcalc.clear();
     form->Tools1Click();
     QVERIFY(!form->Map1->isEnabled());
     QVERIFY(!form->PSD1->isEnabled());
     // With a grid map the pore-size item is offered.
-    form->Model().hasMapGrid = 1;
+    form->Model().grid.calculated = 1;
     form->Tools1Click();
     QVERIFY(form->PSD1->isEnabled());
   }
@@ -344,7 +346,7 @@ class MainWindowTest : public QObject {
 
   void blockChooserForSeveralBlocks() {
     Start();
-    const std::array<float, 6> cell = form->Model().cell;
+    const std::array<float, 6> cell = form->Model().crystal.cell();
     dialogAnswers << ThreeBlocks;
     form->OpenCIF1->trigger();
     QVERIFY(boxes.isEmpty());
@@ -357,7 +359,7 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(form->CifBlockCancel, Qt::LeftButton);
     QVERIFY(!form->Panel4->isVisible());
     QVERIFY(!form->cifReader);
-    QCOMPARE(form->Model().cell, cell);
+    QCOMPARE(form->Model().crystal.cell(), cell);
 
     // Choose the third block with a double-click.
     QCOMPARE(form->OpenCif(ThreeBlocks), 1);
@@ -383,7 +385,7 @@ class MainWindowTest : public QObject {
     QTest::keyClick(form->ListBox1, Qt::Key_Return);
     QVERIFY(form->Panel5->isVisible());
     LoadOffered();
-    QCOMPARE(form->Model().dataName, std::string("1000006"));
+    QCOMPARE(form->Model().crystal.dataName, std::string("1000006"));
     QVERIFY(form->StatusText().startsWith(" [ Data : 1000006 ]"));
   }
 

@@ -13,6 +13,8 @@
 #include "panel_test_support.h"
 #include "ui/message_boxes.h"
 
+using namespace zelka;
+
 class OptionsDialogTest : public QObject {
   Q_OBJECT
 
@@ -30,10 +32,10 @@ class OptionsDialogTest : public QObject {
  private slots:
   void init() {
     model = MapModel();
-    model.basePixelsPerAngstrom = 20;
-    model.pixelsPerAngstrom = 20;
-    model.angstromPerPixel = 0.05f;
-    model.stepPixels = 4;
+    model.frame.basePixelsPerAngstrom = 20;
+    model.frame.pixelsPerAngstrom = 20;
+    model.frame.angstromPerPixel = 0.05f;
+    model.frame.stepPixels = 4;
     repaints.clear();
     resizes = 0;
     boxes.clear();
@@ -79,34 +81,34 @@ class OptionsDialogTest : public QObject {
   void zoomButtonsScaleTheView() {
     QTest::mouseClick(form->ZoomUp, Qt::LeftButton);
     QCOMPARE(form->ZoomEdit->text(), QString("1.25"));
-    QCOMPARE(model.pixelsPerAngstrom, 25.0f);
-    QCOMPARE(model.stepPixels, 5.0f);
+    QCOMPARE(model.frame.pixelsPerAngstrom, 25.0f);
+    QCOMPARE(model.frame.stepPixels, 5.0f);
     QCOMPARE(repaints, std::vector<QObject*>{form->ZoomUp});
     QTest::mouseClick(form->ZoomDn, Qt::LeftButton);
     QCOMPARE(form->ZoomEdit->text(), QString("1.00"));
-    QCOMPARE(model.pixelsPerAngstrom, 20.0f);
-    QCOMPARE(model.stepPixels, 4.0f);
+    QCOMPARE(model.frame.pixelsPerAngstrom, 20.0f);
+    QCOMPARE(model.frame.stepPixels, 4.0f);
     // Both clicks of a fast double-click count.
     // Through the window, as the system delivers it: press, release, press, release.
     QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {},
                        form->ZoomUp->mapTo(form, form->ZoomUp->rect().center()));
     QCOMPARE(form->ZoomEdit->text(), QString("1.56"));
-    QCOMPARE(model.pixelsPerAngstrom, 20 * 1.5625f);
+    QCOMPARE(model.frame.pixelsPerAngstrom, 20 * 1.5625f);
     // A zoom of 0.001 or less is refused: the zoom in force is written back.
     Enter(form->ZoomEdit, "0");
     QCOMPARE(form->ZoomEdit->text(), QString("1.56"));
-    QCOMPARE(model.pixelsPerAngstrom, 20 * 1.5625f);
+    QCOMPARE(model.frame.pixelsPerAngstrom, 20 * 1.5625f);
   }
 
   void scaleButtonsShowRoundedScale() {
-    model.gridScale = 2;
+    model.grid.scale = 2;
     QStringList shown;
     for (int i = 0; i < 3; ++i) {
       QTest::mouseClick(form->ScaleUp, Qt::LeftButton);
       shown << form->ScaleEdit->text();
     }
     QCOMPARE(shown, QStringList({"1.50", "2.25", "3.38"}));
-    QCOMPARE(model.displayScale, 3.38f * 2);
+    QCOMPARE(model.display.densityScale, 3.38f * 2);
     QCOMPARE(repaints.size(), size_t(3));
     QCOMPARE(repaints.back(), form->ScaleUp);
     TypeInto(form->ScaleEdit, "1.0");
@@ -119,33 +121,33 @@ class OptionsDialogTest : public QObject {
   void levelsStayWithinOneTo512() {
     QTest::mouseClick(form->LevelsUp, Qt::LeftButton);
     QCOMPARE(form->LevelsEdit->text(), QString("512"));
-    QCOMPARE(model.colorLevels, 512);
+    QCOMPARE(model.display.colorLevels, 512);
     QVERIFY(repaints.empty());
     TypeInto(form->LevelsEdit, "1");
-    model.colorLevels = 77;
+    model.display.colorLevels = 77;
     QTest::mouseClick(form->LevelsDn, Qt::LeftButton);
     QCOMPARE(form->LevelsEdit->text(), QString("1"));
-    QCOMPARE(model.colorLevels, 77);
+    QCOMPARE(model.display.colorLevels, 77);
     QVERIFY(repaints.empty());
     TypeInto(form->LevelsEdit, "5");
     QTest::mouseClick(form->LevelsDn, Qt::LeftButton);
     QCOMPARE(form->LevelsEdit->text(), QString("2"));
-    QCOMPARE(model.colorLevels, 2);
+    QCOMPARE(model.display.colorLevels, 2);
     QCOMPARE(repaints, std::vector<QObject*>{form->LevelsDn});
     // Doubling 300 stops at 512 in the edit; the count waits for the next apply.
     Enter(form->LevelsEdit, "300");
-    QCOMPARE(model.colorLevels, 300);
+    QCOMPARE(model.display.colorLevels, 300);
     QTest::mouseClick(form->LevelsUp, Qt::LeftButton);
     QCOMPARE(form->LevelsEdit->text(), QString("512"));
-    QCOMPARE(model.colorLevels, 300);
+    QCOMPARE(model.display.colorLevels, 300);
   }
 
   void stepAndDepthGiveLayers() {
     for (const char* bad : {"0", "-1"}) {
       Enter(form->SectStepEdit, bad);
-      QCOMPARE(model.sectionStep, 0.1f);
+      QCOMPARE(model.display.sectionStep, 0.1f);
       QCOMPARE(form->SectStepEdit->text(), QString("0.100000001490116"));
-      QCOMPARE(model.stepPixels, 0.1f / 0.05f);
+      QCOMPARE(model.frame.stepPixels, 0.1f / 0.05f);
     }
     QVERIFY(repaints.empty());  // no layers yet, so no repaint for the step
     Enter(form->SectStepEdit, "0.2");
@@ -155,45 +157,45 @@ class OptionsDialogTest : public QObject {
     };
     for (const Case& c : {Case{"1.0", 3}, Case{"0.9", 2}, Case{"0", 0}}) {
       Enter(form->DepthEdit, c.depth);
-      QCOMPARE(model.depthLayers, c.layers);
+      QCOMPARE(model.display.depthLayers, c.layers);
       QCOMPARE(repaints.back(), form->DepthEdit);
     }
     Enter(form->DepthEdit, "-2");
     QCOMPARE(form->DepthEdit->text(), QString("0"));
-    QCOMPARE(model.sectionDepth, 0.0f);
+    QCOMPARE(model.display.sectionDepth, 0.0f);
     // A step change re-derives the layers from the depth text and repaints when there are some.
     TypeInto(form->DepthEdit, "1.0");
     repaints.clear();
     Enter(form->SectStepEdit, "0.25");
-    QCOMPARE(model.depthLayers, 2);
+    QCOMPARE(model.display.depthLayers, 2);
     QCOMPARE(repaints, std::vector<QObject*>{form->SectStepEdit});
   }
 
   void gridAndImageSizeRefuseOutOfRange() {
     Enter(form->PictScaleEdit, "0");
     QCOMPARE(form->PictScaleEdit->text(), QString("2"));
-    QCOMPARE(model.pixelBlock, 2);
+    QCOMPARE(model.display.pixelBlock, 2);
     QVERIFY(repaints.empty());
     Enter(form->PictScaleEdit, "7");
-    QCOMPARE(model.pixelBlock, 7);
+    QCOMPARE(model.display.pixelBlock, 7);
     QCOMPARE(repaints, std::vector<QObject*>{form->PictScaleEdit});
     Enter(form->MapWEdit, "300");
-    QCOMPARE(model.imageWidth, 300);
+    QCOMPARE(model.display.imageWidth, 300);
     QCOMPARE(resizes, 1);
     QCOMPARE(repaints.back(), form->MapWEdit);
     for (const char* bad : {"0", "-5"}) {
       Enter(form->MapHEdit, bad);
       QCOMPARE(form->MapHEdit->text(), QString("500"));
-      QCOMPARE(model.imageHeight, 500);
+      QCOMPARE(model.display.imageHeight, 500);
     }
     QCOMPARE(resizes, 1);
     Enter(form->MapHEdit, "200.9");
-    QCOMPARE(model.imageHeight, 200);
+    QCOMPARE(model.display.imageHeight, 200);
   }
 
   void angleTakesEffectWithoutRepaint() {
     Enter(form->RotAngEdit, "7.5");
-    QCOMPARE(model.rotationAngle, 7.5f);
+    QCOMPARE(model.display.rotationAngle, 7.5f);
     QVERIFY(repaints.empty());
     QCOMPARE(form->focusWidget(), form->ApplyBtn);
   }
@@ -203,22 +205,22 @@ class OptionsDialogTest : public QObject {
     QTest::mouseClick(form->OptCancelBtn, Qt::LeftButton);
     QVERIFY(!form->isVisible());
     QCOMPARE(form->PictScaleEdit->text(), QString("4"));
-    QCOMPARE(model.pixelBlock, 2);
+    QCOMPARE(model.display.pixelBlock, 2);
     form->ShowOptions();
     QTest::mouseClick(form->ApplyBtn, Qt::LeftButton);
     QVERIFY(!form->isVisible());
-    QCOMPARE(model.pixelBlock, 4);
+    QCOMPARE(model.display.pixelBlock, 4);
     // Every option applied, then a single repaint.
-    QCOMPARE(model.sectionStep, 0.2f);
-    QCOMPARE(model.rotationAngle, 3.0f);
+    QCOMPARE(model.display.sectionStep, 0.2f);
+    QCOMPARE(model.display.rotationAngle, 3.0f);
     QCOMPARE(repaints, std::vector<QObject*>{form->ApplyBtn});
   }
 
   void applyFromElsewhereDoesNotRepaint() {
     form->ApplyOptions(this);
     QVERIFY(repaints.empty());
-    QCOMPARE(model.pixelBlock, 3);
-    QCOMPARE(model.displayScale, 1.0f);
+    QCOMPARE(model.display.pixelBlock, 3);
+    QCOMPARE(model.display.densityScale, 1.0f);
     QCOMPARE(resizes, 2);
   }
 
@@ -227,7 +229,7 @@ class OptionsDialogTest : public QObject {
     QTest::keyClick(form->ZoomEdit, Qt::Key_Escape);
     QVERIFY(!form->isVisible());
     QCOMPARE(form->ZoomEdit->text(), QString("1.0"));
-    QCOMPARE(model.pixelsPerAngstrom, 20.0f);
+    QCOMPARE(model.frame.pixelsPerAngstrom, 20.0f);
     QCOMPARE(form->focusWidget(), form->OptCancelBtn);
     // Esc released on a button hides the dialog too.
     form->ShowOptions();
@@ -239,7 +241,7 @@ class OptionsDialogTest : public QObject {
   void textThatIsNoNumberShowsTheErrorAndKeepsTheOption() {
     Enter(form->ZoomEdit, "abc");
     QCOMPARE(boxes, QStringList{"'abc' is not a valid floating point value"});
-    QCOMPARE(model.pixelsPerAngstrom, 20.0f);
+    QCOMPARE(model.frame.pixelsPerAngstrom, 20.0f);
     QVERIFY(repaints.empty());
     // Within Apply, the options after the failing one stay as they were.
     TypeInto(form->ZoomEdit, "1.0");
@@ -247,7 +249,7 @@ class OptionsDialogTest : public QObject {
     TypeInto(form->RotAngEdit, "9");
     QTest::mouseClick(form->ApplyBtn, Qt::LeftButton);
     QCOMPARE(boxes.size(), 2);
-    QCOMPARE(model.rotationAngle, 5.0f);
+    QCOMPARE(model.display.rotationAngle, 5.0f);
     QVERIFY(repaints.empty());
     QVERIFY(form->isVisible());
   }

@@ -20,6 +20,8 @@
 #include "ui/psd_panel.h"
 #include "ui/window_link.h"
 
+namespace zelka {
+
 /// Replaces an edit's text by typing, as a user who selects it all and types.
 inline void TypeInto(QLineEdit* edit, const QString& text) {
   edit->setFocus();
@@ -95,3 +97,5 @@ struct PanelWindow {
     return texts;
   }
 };
+
+}  // namespace zelka

@@ -11,6 +11,8 @@
 #include "calc/grid_map.h"
 #include "panel_test_support.h"
 
+using namespace zelka;
+
 namespace {
 
 // Records the captions the button shows while a run blocks the event loop.
@@ -66,7 +68,7 @@ class PsdPanelTest : public QObject {
     QVERIFY(panel);
     w->LoadPair("porous/CHA_SI.cif", "porous/CHA_SI.calculated.fcf");
     MapModel& model = w->form->Model();
-    model.gridStep = 0.5f;
+    model.grid.step = 0.5f;
     QCOMPARE(CalcMapGrid(model, false, true, false, false), 1);
     panel->PSDpoints->setText("300");
   }

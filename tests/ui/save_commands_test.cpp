@@ -9,6 +9,8 @@
 #include "calc/grid_map.h"
 #include "panel_test_support.h"
 
+using namespace zelka;
+
 class SaveCommandsTest : public QObject {
   Q_OBJECT
 
@@ -46,7 +48,7 @@ class SaveCommandsTest : public QObject {
     QFETCH(QString, message);
     QFETCH(QString, firstLine);
     MapModel& model = w->form->Model();
-    model.gridStep = 0.5f;
+    model.grid.step = 0.5f;
     QCOMPARE(CalcMapGrid(model, true, false, false, false), 1);
     auto* action = w->form->findChild<QAction*>(item);
     QVERIFY(action);

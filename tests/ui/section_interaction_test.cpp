@@ -17,6 +17,8 @@
 #include "ui/section_image.h"
 #include "ui/window_link.h"
 
+using namespace zelka;
+
 namespace {
 
 const QString Data = QStringLiteral(ZELKA_TEST_DATA);
@@ -107,7 +109,7 @@ class SectionInteractionTest : public QObject {
     // Only the cross has moved.
     QCOMPARE(WithoutCross(Picture(), 100, 120), WithoutCross(before, 250, 250));
     QVERIFY(form->XYZD->text() != readout);
-    QCOMPARE(form->Model().anchorX, 100.0f);
+    QCOMPARE(form->Model().frame.anchorX, 100.0f);
     QCOMPARE(form->MouseMode, 0);
   }
 
@@ -141,12 +143,12 @@ class SectionInteractionTest : public QObject {
   void rightClickLeavesEverything() {
     const QImage before = Picture().copy();
     const QString readout = form->XYZD->text();
-    const float anchorX = form->Model().anchorX;
+    const float anchorX = form->Model().frame.anchorX;
     QTest::mousePress(form->Image1, Qt::RightButton, {}, QPoint(300, 310));
     QTest::mouseRelease(form->Image1, Qt::RightButton, {}, QPoint(300, 310));
     form->PopupMenu1->hide();
     QCOMPARE(form->CursorX, 250);
-    QCOMPARE(form->Model().anchorX, anchorX);
+    QCOMPARE(form->Model().frame.anchorX, anchorX);
     QCOMPARE(form->XYZD->text(), readout);
     QCOMPARE(Picture(), before);
   }
@@ -179,7 +181,7 @@ class SectionInteractionTest : public QObject {
     site.z = 0.125f;
     // First in the list, so that the pick finds it before any atom nearby.
     form->Atoms().sites.insert(form->Atoms().sites.begin(), site);
-    form->Model().cursorPoint = {0.5f, 0.5f, 0.125f};
+    form->Model().frame.cursorPoint = {0.5f, 0.5f, 0.125f};
     form->RotClick(form->ZrRot);  // a repaint that keeps the cursor point
     QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(250, 250));
     QCOMPARE(form->AtomNameEdit->text(), QString("Q1"));
@@ -191,11 +193,11 @@ class SectionInteractionTest : public QObject {
 
   void digitsSetTheRotationAngle() {
     QTest::keyClick(form.get(), Qt::Key_7);
-    QCOMPARE(form->Model().rotationAngle, 7.0f);
+    QCOMPARE(form->Model().display.rotationAngle, 7.0f);
     QCOMPARE(form->Form2->RotAngEdit->text(), QString("7"));
     QTest::keyClick(form.get(), Qt::Key_0);
     QTest::keyClick(form.get(), Qt::Key_4, Qt::KeypadModifier);
-    QCOMPARE(form->Model().rotationAngle, 7.0f);
+    QCOMPARE(form->Model().display.rotationAngle, 7.0f);
     QCOMPARE(form->Form2->RotAngEdit->text(), QString("7"));
   }
 
@@ -203,44 +205,44 @@ class SectionInteractionTest : public QObject {
     const MapModel& model = form->Model();
     const QString readout = form->XYZD->text();
     QTest::keyClick(form.get(), Qt::Key_Home);  // the Home key turns about the view axis
-    QVERIFY(model.frameAxes[0][1] > 0.05);
-    QCOMPARE(model.frameAxes[2], (Vec3d{0, 0, 1}));
+    QVERIFY(model.frame.axes[0][1] > 0.05);
+    QCOMPARE(model.frame.axes[2], (Vec3d{0, 0, 1}));
     QCOMPARE(form->XYZD->text(), readout);  // a rotation keeps the read-out
     QTest::keyClick(form.get(), Qt::Key_End);
-    QVERIFY(std::abs(model.frameAxes[0][1]) < 1e-9);
+    QVERIFY(std::abs(model.frame.axes[0][1]) < 1e-9);
     QTest::keyClick(form.get(), Qt::Key_Up);
-    QVERIFY(model.frameAxes[1][2] > 0.05);
+    QVERIFY(model.frame.axes[1][2] > 0.05);
     QTest::keyClick(form.get(), Qt::Key_Down);
     QTest::keyClick(form.get(), Qt::Key_Left);
-    QVERIFY(model.frameAxes[0][2] > 0.05);
+    QVERIFY(model.frame.axes[0][2] > 0.05);
     // Only the Home button resets the view.
     QTest::mousePress(form->Home, Qt::LeftButton);
-    QCOMPARE(model.frameAxes, (Mat3d{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}));
+    QCOMPARE(model.frame.axes, (Mat3d{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}));
     QCOMPARE(form->CursorX, 250);
   }
 
   void upThenDownRestoresThePlane() {
-    const float offset = form->Model().sectionOffset;
+    const float offset = form->Model().frame.sectionOffset;
     const QImage before = Picture().copy();
     QTest::keyClick(form.get(), Qt::Key_PageUp);
     QVERIFY2(form->XYZD->text().contains("[ Distance : 0.200 ]"), qPrintable(form->XYZD->text()));
-    QVERIFY(form->Model().sectionOffset > offset);
+    QVERIFY(form->Model().frame.sectionOffset > offset);
     QTest::mousePress(form->DnButton, Qt::LeftButton);
     QVERIFY2(form->XYZD->text().contains("[ Distance : 0.200 ]"), qPrintable(form->XYZD->text()));
-    QVERIFY(std::abs(form->Model().sectionOffset - offset) < 1e-3f);
+    QVERIFY(std::abs(form->Model().frame.sectionOffset - offset) < 1e-3f);
     QCOMPARE(Picture(), before);
   }
 
   void buttonsActOnThePressOfAnyButton() {
-    const Mat3d axes = form->Model().frameAxes;
+    const Mat3d axes = form->Model().frame.axes;
     QTest::mousePress(form->XrRot, Qt::RightButton);
-    QVERIFY(form->Model().frameAxes != axes);
+    QVERIFY(form->Model().frame.axes != axes);
     QTest::mouseRelease(form->XrRot, Qt::RightButton);
     QTest::mousePress(form->XlRot, Qt::LeftButton);
     QTest::mouseRelease(form->XlRot, Qt::LeftButton);
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 3; ++col)
-        QVERIFY(std::abs(form->Model().frameAxes[row][col] - axes[row][col]) < 1e-9);
+        QVERIFY(std::abs(form->Model().frame.axes[row][col] - axes[row][col]) < 1e-9);
   }
 
   void keysIgnoredWhileTheGridScaleEditHasFocus() {
@@ -248,11 +250,11 @@ class SectionInteractionTest : public QObject {
     QApplication::setActiveWindow(form->Panel6);
     form->FoScaleEdit->setFocus();
     QVERIFY(form->FoScaleEdit->hasFocus());
-    const Mat3d axes = form->Model().frameAxes;
+    const Mat3d axes = form->Model().frame.axes;
     QTest::keyClick(form->FoScaleEdit, Qt::Key_Left);
     QTest::keyClick(form->FoScaleEdit, Qt::Key_5);
-    QCOMPARE(form->Model().frameAxes, axes);
-    QCOMPARE(form->Model().rotationAngle, 3.0f);
+    QCOMPARE(form->Model().frame.axes, axes);
+    QCOMPARE(form->Model().display.rotationAngle, 3.0f);
   }
 
   void spaceWithoutFourierButtonDoesNothing() {
@@ -260,7 +262,7 @@ class SectionInteractionTest : public QObject {
     const QImage before = Picture().copy();
     QTest::keyClick(form.get(), Qt::Key_Space);
     QTest::mousePress(form->FurButton, Qt::LeftButton);
-    QCOMPARE(form->Model().densityMode, -1);
+    QCOMPARE(form->Model().display.densityMode, DensityMode::None);
     QCOMPARE(Picture(), before);
     QVERIFY(!form->StatusText().contains("FOURIER"));
   }
@@ -272,36 +274,36 @@ class SectionInteractionTest : public QObject {
     auto* calculate = form->Panel6->findChild<QPushButton*>("CalcOk");
     QVERIFY(calculate);
     QTest::mouseClick(calculate, Qt::LeftButton);
-    QVERIFY(form->Model().hasMapGrid);
+    QVERIFY(form->Model().grid.calculated);
     QVERIFY(form->FurButton->isEnabled());
-    QCOMPARE(form->Model().densityMode, 0);
+    QCOMPARE(form->Model().display.densityMode, DensityMode::Grid);
     QVERIFY(!form->StatusText().contains("[ Maximum : 0.000 ]"));
     const QImage grid = Picture().copy();
     QVERIFY(DifferentPixels(grid, plain) > 1000);
 
     // F draws one summed section; the next repaint returns to the grid map.
     QTest::keyClick(form.get(), Qt::Key_Space);
-    QCOMPARE(form->Model().densityMode, 1);
+    QCOMPARE(form->Model().display.densityMode, DensityMode::Fourier);
     const QImage summed = Picture().copy();
     QVERIFY(DifferentPixels(summed, grid) > 100);
     QVERIFY(DifferentPixels(summed, plain) > 1000);
     QTest::keyClick(form.get(), Qt::Key_PageUp);
-    QCOMPARE(form->Model().densityMode, 0);
+    QCOMPARE(form->Model().display.densityMode, DensityMode::Grid);
     QTest::keyClick(form.get(), Qt::Key_PageDown);
     QCOMPARE(Picture(), grid);
 
     // Grid-Map off: no density layer, the mode stays 0.
     form->GridOnOff->trigger();
-    QCOMPARE(form->Model().densityMode, 0);
+    QCOMPARE(form->Model().display.densityMode, DensityMode::Grid);
     QCOMPARE(Picture(), plain);
     // Now F sums every repaint until the grid map is shown again.
     QTest::mousePress(form->FurButton, Qt::LeftButton);
     QTest::keyClick(form.get(), Qt::Key_PageUp);
     QTest::keyClick(form.get(), Qt::Key_PageDown);
-    QCOMPARE(form->Model().densityMode, 1);
+    QCOMPARE(form->Model().display.densityMode, DensityMode::Fourier);
     QCOMPARE(Picture(), summed);
     form->GridOnOff->trigger();
-    QCOMPARE(form->Model().densityMode, 0);
+    QCOMPARE(form->Model().display.densityMode, DensityMode::Grid);
     QCOMPARE(Picture(), grid);
   }
 

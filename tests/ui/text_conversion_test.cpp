@@ -8,6 +8,8 @@
 
 #include "ui/message_boxes.h"
 
+using namespace zelka;
+
 class TextConversionTest : public QObject {
   Q_OBJECT
 

@@ -15,6 +15,8 @@
 #include "panel_test_support.h"
 #include "ui/section_image.h"
 
+using namespace zelka;
+
 namespace {
 
 /// The fields the nine options write.
@@ -23,10 +25,17 @@ struct Options {
   int colorLevels, depthLayers, imageWidth, imageHeight, pixelBlock;
 
   explicit Options(const MapModel& m)
-      : pixelsPerAngstrom(m.pixelsPerAngstrom), displayScale(m.displayScale),
-        sectionStep(m.sectionStep), stepPixels(m.stepPixels), rotationAngle(m.rotationAngle),
-        sectionDepth(m.sectionDepth), colorLevels(m.colorLevels), depthLayers(m.depthLayers),
-        imageWidth(m.imageWidth), imageHeight(m.imageHeight), pixelBlock(m.pixelBlock) {}
+      : pixelsPerAngstrom(m.frame.pixelsPerAngstrom),
+        displayScale(m.display.densityScale),
+        sectionStep(m.display.sectionStep),
+        stepPixels(m.frame.stepPixels),
+        rotationAngle(m.display.rotationAngle),
+        sectionDepth(m.display.sectionDepth),
+        colorLevels(m.display.colorLevels),
+        depthLayers(m.display.depthLayers),
+        imageWidth(m.display.imageWidth),
+        imageHeight(m.display.imageHeight),
+        pixelBlock(m.display.pixelBlock) {}
 
   bool operator==(const Options& o) const {
     return pixelsPerAngstrom == o.pixelsPerAngstrom && displayScale == o.displayScale &&
@@ -60,7 +69,7 @@ class TypedNumbersTest : public QObject {
     QLocale::setDefault(QLocale::c());
     w = std::make_unique<PanelWindow>();
     w->LoadPair("cod2013551_P-3m1/structure.cif", "cod2013551_P-3m1/calculated.fcf");
-    model().gridStep = 0.3f;
+    model().grid.step = 0.3f;
     QCOMPARE(CalcMapGrid(model(), true, false, false, false), 1);
     w->form->GridOnOff->setChecked(true);
     w->form->FormPaint(nullptr);
@@ -112,7 +121,7 @@ class TypedNumbersTest : public QObject {
     QCOMPARE(e->text(), typed);  // what was typed stays
     // The window goes on: a valid number afterwards is taken.
     Enter(Edit("RotAngEdit"), "7.5");
-    QCOMPARE(model().rotationAngle, 7.5f);
+    QCOMPARE(model().display.rotationAngle, 7.5f);
   }
 
   void minusZeroFollowsEachOptionsRule() {
@@ -124,38 +133,38 @@ class TypedNumbersTest : public QObject {
     QVERIFY2(w->boxes.isEmpty(), qPrintable(w->boxes.isEmpty() ? "" : w->boxes[0].text));
     // A zoom not above 0.001 is refused and the zoom in force written back.
     QCOMPARE(Edit("ZoomEdit")->text(), QString("1.00"));
-    QCOMPARE(model().pixelsPerAngstrom, before.pixelsPerAngstrom);
+    QCOMPARE(model().frame.pixelsPerAngstrom, before.pixelsPerAngstrom);
     // A scale of zero is taken, shown without a sign.
     QCOMPARE(Edit("ScaleEdit")->text(), QString("0.00"));
-    QCOMPARE(model().displayScale, 0.0f);
+    QCOMPARE(model().display.densityScale, 0.0f);
     // Levels below 1: the text becomes 1 and the count stays.
     QCOMPARE(Edit("LevelsEdit")->text(), QString("1"));
-    QCOMPARE(model().colorLevels, before.colorLevels);
+    QCOMPARE(model().display.colorLevels, before.colorLevels);
     // A step not above 0 becomes 0.1.
     QCOMPARE(Edit("SectStepEdit")->text(), QString("0.100000001490116"));
-    QCOMPARE(model().sectionStep, 0.1f);
+    QCOMPARE(model().display.sectionStep, 0.1f);
     // Angle and depth take zero, a positive one.
-    QCOMPARE(model().rotationAngle, 0.0f);
-    QVERIFY(!std::signbit(model().rotationAngle));
-    QCOMPARE(model().sectionDepth, 0.0f);
-    QVERIFY(!std::signbit(model().sectionDepth));
-    QCOMPARE(model().depthLayers, 0);
+    QCOMPARE(model().display.rotationAngle, 0.0f);
+    QVERIFY(!std::signbit(model().display.rotationAngle));
+    QCOMPARE(model().display.sectionDepth, 0.0f);
+    QVERIFY(!std::signbit(model().display.sectionDepth));
+    QCOMPARE(model().display.depthLayers, 0);
     // An empty image keeps the size in force.
-    QCOMPARE(model().imageWidth, before.imageWidth);
-    QCOMPARE(model().imageHeight, before.imageHeight);
+    QCOMPARE(model().display.imageWidth, before.imageWidth);
+    QCOMPARE(model().display.imageHeight, before.imageHeight);
     QCOMPARE(Edit("MapWEdit")->text(), QString::number(before.imageWidth));
   }
 
   void separatorsFollowTheLocale() {
-    const float base = model().basePixelsPerAngstrom;
+    const float base = model().frame.basePixelsPerAngstrom;
     // C locale: the comma is no separator, and no thousands are grouped.
     Enter(Edit("ZoomEdit"), "1,5");
     Enter(Edit("MapWEdit"), "1,00");
     QCOMPARE(w->boxes.size(), 2);
-    QCOMPARE(model().imageWidth, 500);
+    QCOMPARE(model().display.imageWidth, 500);
     Enter(Edit("ZoomEdit"), "1.5");
     QCOMPARE(Edit("ZoomEdit")->text(), QString("1.50"));
-    QCOMPARE(model().pixelsPerAngstrom, base * 1.5f);
+    QCOMPARE(model().frame.pixelsPerAngstrom, base * 1.5f);
 
     // German: the comma separates decimals, and a point is refused rather than
     // read as a thousands separator (1.25 is not 125).
@@ -164,18 +173,18 @@ class TypedNumbersTest : public QObject {
     w->boxes.clear();
     Enter(Edit("ZoomEdit"), "1,25");
     QCOMPARE(Edit("ZoomEdit")->text(), QString("1,25"));
-    QCOMPARE(model().pixelsPerAngstrom, base * 1.25f);
+    QCOMPARE(model().frame.pixelsPerAngstrom, base * 1.25f);
     Enter(Edit("SectStepEdit"), "1.25");
     QCOMPARE(w->boxes.size(), 1);
-    QCOMPARE(model().sectionStep, 0.2f);
+    QCOMPARE(model().display.sectionStep, 0.2f);
     Enter(Edit("SectStepEdit"), "0,25");
-    QCOMPARE(model().sectionStep, 0.25f);
+    QCOMPARE(model().display.sectionStep, 0.25f);
     Enter(Edit("SectStepEdit"), "-1");
     QCOMPARE(Edit("SectStepEdit")->text(), QString("0,100000001490116"));
     TypeInto(Edit("ScaleEdit"), "1,0");
     QTest::mouseClick(dialog()->ScaleUp, Qt::LeftButton);
     QCOMPARE(Edit("ScaleEdit")->text(), QString("1,50"));
-    QCOMPARE(model().displayScale, 1.5f * model().gridScale);
+    QCOMPARE(model().display.densityScale, 1.5f * model().grid.scale);
     QCOMPARE(w->boxes.size(), 1);
   }
 
@@ -228,7 +237,7 @@ class TypedNumbersTest : public QObject {
 
   void aStepThatMakesTheSlabTooThickIsRefused() {
     Enter(Edit("DepthEdit"), "2");
-    QCOMPARE(model().depthLayers, 5);
+    QCOMPARE(model().display.depthLayers, 5);
     const Options before(model());
     Enter(Edit("SectStepEdit"), "0.001");
     QCOMPARE(Edit("SectStepEdit")->text(), QString("0.200000002980232"));

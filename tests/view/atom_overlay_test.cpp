@@ -7,6 +7,8 @@
 
 #include "overlay_fixture.h"
 
+namespace zelka {
+
 namespace {
 
 // Marks drawn near the image centre (the copy in the home cell).
@@ -45,7 +47,7 @@ TEST(AtomOverlay, CutsTheSphereWithThePlaneWithoutDepth) {
 
 TEST(AtomOverlay, GivesTheFullRadiusWithinHalfTheDepth) {
   MapModel model = CubeAtFiftyPixelsPerAngstrom();
-  model.sectionDepth = 1.0f;
+  model.display.sectionDepth = 1.0f;
   const struct {
     float z;
     int radius;  // -1: not drawn
@@ -90,7 +92,7 @@ TEST(AtomOverlay, ShiftsCirclesOntoTheBlocksButPicksAtTheComputedPoint) {
   MapModel model = CubeAtFiftyPixelsPerAngstrom();
   const AtomList atoms = Atoms({Site("C1", 0.5f, 0.5f, 0.5f)});
   const AtomMark plain = CentralMarks(model, atoms).at(0);
-  model.pixelBlock = 3;
+  model.display.pixelBlock = 3;
   const AtomMark shifted = CentralMarks(model, atoms).at(0);
   EXPECT_EQ(shifted.left, plain.left + 2);
   EXPECT_EQ(shifted.top, plain.top + 2);
@@ -102,9 +104,9 @@ TEST(AtomOverlay, ShiftsCirclesOntoTheBlocksButPicksAtTheComputedPoint) {
 TEST(PickAtom, FindsAtomsWithinHalfAnAngstromOfTheAnchor) {
   MapModel model = CubeAtFiftyPixelsPerAngstrom();
   const AtomList atoms = Atoms({Site("C1", 0.5f, 0.5f, 0.5f)});
-  model.anchorX = 300 + 20;  // 0.4 Angstrom
+  model.frame.anchorX = 300 + 20;  // 0.4 Angstrom
   EXPECT_EQ(PickAtom(model, atoms), 0);
-  model.anchorX = 300 + 30;  // 0.6 Angstrom
+  model.frame.anchorX = 300 + 30;  // 0.6 Angstrom
   EXPECT_EQ(PickAtom(model, atoms), -1);
   EXPECT_EQ(PickAtom(model, AtomList()), -1);
 }
@@ -114,10 +116,12 @@ TEST(PickAtom, ReturnsTheAtomFoundUnderTheEarlierOperation) {
   AddInversion(model);
   // Atom 0 under the inversion lands on atom 1; the identity comes first.
   const AtomList atoms = Atoms({Site("A", 0.7f, 0.5f, 0.5f), Site("B", 0.3f, 0.5f, 0.5f)});
-  model.anchorX = 300 - 100;  // x = 0.3
+  model.frame.anchorX = 300 - 100;  // x = 0.3
   EXPECT_EQ(PickAtom(model, atoms), 1);
-  model.anchorX = 300 + 100;  // x = 0.7
+  model.frame.anchorX = 300 + 100;  // x = 0.7
   EXPECT_EQ(PickAtom(model, atoms), 0);
 }
 
 }  // namespace
+
+}  // namespace zelka

@@ -8,27 +8,29 @@
 
 #include "overlay_fixture.h"
 
+namespace zelka {
+
 namespace {
 
 TEST(CellOutline, HomeOnAnOrthogonalCellShowsCorner0TopLeftNearestTheViewer) {
   const MapModel model = CubeAtFiftyPixelsPerAngstrom();
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(model.cursorPoint[i], 0.5f, 0.01f);
-  EXPECT_NEAR(model.sectionOffset, 0, 1);  // the plane through the cell centre
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(model.frame.cursorPoint[i], 0.5f, 0.01f);
+  EXPECT_NEAR(model.frame.sectionOffset, 0, 1);  // the plane through the cell centre
   // The view axis runs along c: a and b lie in the plane.
-  EXPECT_NEAR(model.frameCellVectors[0][2], 0, 1e-3);
-  EXPECT_NEAR(model.frameCellVectors[1][2], 0, 1e-3);
+  EXPECT_NEAR(model.frame.cellVectors[0][2], 0, 1e-3);
+  EXPECT_NEAR(model.frame.cellVectors[1][2], 0, 1e-3);
   const auto p0 = CornerPixel(model, 0);
   for (int k = 1; k < 8; ++k) {
     const auto p = CornerPixel(model, k);
     EXPECT_LE(p0[0], p[0]);
     EXPECT_LE(p0[1], p[1]);
-    EXPECT_LT(model.frameCorners[0][2], model.frameCorners[k][2] + 1e-3f);
+    EXPECT_LT(model.frame.corners[0][2], model.frame.corners[k][2] + 1e-3f);
   }
   EXPECT_EQ(p0[0], 300 - 250);
   EXPECT_EQ(p0[1], 300 - 250);
   // One of the four far corners 3, 4, 5, 6 is the back corner.
-  EXPECT_TRUE(model.backCorner == 3 || model.backCorner == 4 || model.backCorner == 5 ||
-              model.backCorner == 6);
+  EXPECT_TRUE(model.frame.backCorner == 3 || model.frame.backCorner == 4 ||
+              model.frame.backCorner == 5 || model.frame.backCorner == 6);
 }
 
 TEST(CellOutline, DrawsEachEdgeOnceThreeDottedAtTheBackAndClosesThePath) {
@@ -38,8 +40,8 @@ TEST(CellOutline, DrawsEachEdgeOnceThreeDottedAtTheBackAndClosesThePath) {
   RotateFrame(model, 0, 2, 30);
   UpdateFrame(model);
   for (int back = 0; back < 8; ++back) {
-    model.backCorner = back;
-    model.frontCorner = (back + 4) % 8;
+    model.frame.backCorner = back;
+    model.frame.frontCorner = (back + 4) % 8;
     const auto lines = CellOutline(model);
     ASSERT_EQ(lines.size(), 12u);
     // Every line joins two corners; together they are the twelve edges.
@@ -85,3 +87,5 @@ TEST(CellOutline, ColoursTheEdgesFromCorner0RedGreenBlue) {
 }
 
 }  // namespace
+
+}  // namespace zelka

@@ -4,8 +4,10 @@
 
 #include <cmath>
 
-#include "model/cell_geometry.h"
+#include "model/crystal.h"
 #include "view/section_frame.h"
+
+namespace zelka {
 
 namespace {
 
@@ -14,39 +16,35 @@ namespace {
 class DensityProbeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int i = 0; i < 3; ++i) model.frameToFraction[i][i] = 0.01f;
+    for (int i = 0; i < 3; ++i) model.frame.toFraction[i][i] = 0.01f;
     SetGrid(20, 10, 8, [](int x, int y, int z) { return 10000.0f * x + 100.0f * y + z; });
-    for (int i = 0; i < 1024; ++i)
-      model.cosTable[i] = static_cast<float>(std::cos(i * 0.0061359228515625));
   }
 
   template <typename F>
   void SetGrid(int nx, int ny, int nz, F value) {
-    model.gridNx = nx, model.gridNy = ny, model.gridNz = nz;
-    model.gridSections.assign(nz, std::vector<float>(static_cast<std::size_t>(nx) * ny));
+    model.grid.Resize(nx, ny, nz);
     for (int z = 0; z < nz; ++z) {
       for (int x = 0; x < nx; ++x) {
-        for (int y = 0; y < ny; ++y) model.gridSections[z][x * ny + y] = value(x, y, z);
+        for (int y = 0; y < ny; ++y) model.grid.values[model.grid.Index(x, y, z)] = value(x, y, z);
       }
     }
-    model.hasMapGrid = 1;
+    model.grid.calculated = 1;
   }
 
   void SetTerms(std::vector<Vec3i> hkl, std::vector<float> amp, std::vector<int> phaseIndex) {
-    model.termCount = static_cast<int>(hkl.size());
-    model.termHkl = hkl;
-    model.termAmp = amp;
-    model.termPhaseIndex = phaseIndex;
-    model.termPhase.assign(hkl.size(), 0);
+    model.terms.hkl = hkl;
+    model.terms.amplitude = amp;
+    model.terms.phaseIndex = phaseIndex;
+    model.terms.phase.assign(hkl.size(), 0);
   }
 
   float GridAt(float fx, float fy, float fz) {
-    model.probePoint = {fx * 100, fy * 100, fz * 100};
+    model.frame.probePoint = {fx * 100, fy * 100, fz * 100};
     return GridValueAtProbe(model);
   }
 
   float FourierAt(float fx, float fy, float fz) {
-    model.probePoint = {fx * 100, fy * 100, fz * 100};
+    model.frame.probePoint = {fx * 100, fy * 100, fz * 100};
     return FourierValueAtProbe(model);
   }
 
@@ -62,29 +60,29 @@ TEST_F(DensityProbeTest, GridTakesTheNearestPointAndWraps) {
   EXPECT_EQ(GridAt(0.125f, 0, 0), 30000);
   // Outside the cell the fraction is reduced first.
   EXPECT_EQ(GridAt(-0.74f, 1.31f, 2.5f), 10000 * 5 + 100 * 3 + 4);
-  EXPECT_FLOAT_EQ(model.probeFraction[0], 0.26f);
-  EXPECT_FLOAT_EQ(model.probeFraction[2], 0.5f);
+  EXPECT_FLOAT_EQ(model.frame.probeFraction[0], 0.26f);
+  EXPECT_FLOAT_EQ(model.frame.probeFraction[2], 0.5f);
 
-  model.hasMapGrid = 0;
+  model.grid.calculated = 0;
   EXPECT_EQ(GridAt(0.26f, 0.31f, 0.5f), 0);
 }
 
 TEST_F(DensityProbeTest, SlabSumsTheLayersAndDividesByN) {
   SetGrid(20, 10, 8, [](int, int, int) { return 1.5f; });
-  model.depthLayers = 1;
-  model.stepPixels = 12.5f;                   // one grid step along c
+  model.display.depthLayers = 1;
+  model.frame.stepPixels = 12.5f;             // one grid step along c
   EXPECT_EQ(GridAt(0.3f, 0.3f, 0.5f), 4.5f);  // three layers of 1.5, divided by 1
 
   SetGrid(20, 10, 8, [](int, int, int z) { return static_cast<float>(z); });
-  model.depthLayers = 2;
+  model.display.depthLayers = 2;
   // Layers at z = 2, 3, 4, 5, 6 (in eighths); their sum 20 over N = 2.
   EXPECT_EQ(GridAt(0.3f, 0.3f, 0.5f), 10.0f);
-  EXPECT_EQ(model.probePoint[2], 50.0f);           // restored
-  EXPECT_FLOAT_EQ(model.probeFraction[2], 0.75f);  // the last layer sampled
+  EXPECT_EQ(model.frame.probePoint[2], 50.0f);           // restored
+  EXPECT_FLOAT_EQ(model.frame.probeFraction[2], 0.75f);  // the last layer sampled
 
   SetTerms({{0, 0, 0}}, {2}, {0});
   EXPECT_FLOAT_EQ(FourierAt(0.3f, 0.3f, 0.5f), 5.0f);  // five layers of 2 over N = 2
-  EXPECT_EQ(model.probePoint[2], 50.0f);
+  EXPECT_EQ(model.frame.probePoint[2], 50.0f);
 }
 
 TEST_F(DensityProbeTest, SingleFourierTerm) {
@@ -95,7 +93,7 @@ TEST_F(DensityProbeTest, SingleFourierTerm) {
   SetTerms({{1, 0, 0}}, {1}, {256});
   EXPECT_NEAR(FourierAt(0, 0, 0), 0, 1e-6);
   EXPECT_NEAR(FourierAt(0.25f, 0, 0), -1, 1e-7);
-  EXPECT_FLOAT_EQ(model.probeFraction[0], 0.25f);  // not reduced
+  EXPECT_FLOAT_EQ(model.frame.probeFraction[0], 0.25f);  // not reduced
 }
 
 TEST_F(DensityProbeTest, FourierValueIsPeriodicAndPhaseIndicesWrap) {
@@ -120,21 +118,20 @@ TEST_F(DensityProbeTest, PattersonTermsGiveACentrosymmetricSum) {
 
 TEST_F(DensityProbeTest, EmptyTermListGivesZero) {
   EXPECT_EQ(FourierAt(0.3f, 0.1f, 0.2f), 0);
-  model.depthLayers = 3;
-  model.stepPixels = 1;
+  model.display.depthLayers = 3;
+  model.frame.stepPixels = 1;
   EXPECT_EQ(FourierAt(0.3f, 0.1f, 0.2f), 0);
 }
 
 TEST(ProbeAtPixelTest, MovesTheCursorAndMeasuresFromTheLastAnchor) {
   MapModel model;
-  model.cell = {10, 10, 10, 90, 90, 90};
-  DeriveCellGeometry(model);
+  model.crystal.SetCell({10, 10, 10, 90, 90, 90});
   FitFrameToImage(model, 500, 500);
   ResetFrame(model);
   UpdateFrame(model);
   ProbeAtPixel(model, 250, 250);
   UpdateFrame(model);
-  ASSERT_EQ(model.densityMode, -1);
+  ASSERT_EQ(model.display.densityMode, DensityMode::None);
 
   const ProbeResult atCentre = ProbeAtPixel(model, 250, 250);
   EXPECT_EQ(atCentre.value, 0);
@@ -147,25 +144,25 @@ TEST(ProbeAtPixelTest, MovesTheCursorAndMeasuresFromTheLastAnchor) {
     EXPECT_GE(c, 0.0f);
     EXPECT_LT(c, 1.0f);
   }
-  EXPECT_EQ(model.cursorPoint, far.fraction);
+  EXPECT_EQ(model.frame.cursorPoint, far.fraction);
   // Distance from the anchor (still the centre pixel) in Angstrom.
-  EXPECT_NEAR(far.distance, std::hypot(1750.0f, 1150.0f) * model.angstromPerPixel, 1e-3);
-  EXPECT_EQ(model.anchorZ, -model.sectionOffset);
+  EXPECT_NEAR(far.distance, std::hypot(1750.0f, 1150.0f) * model.frame.angstromPerPixel, 1e-3);
+  EXPECT_EQ(model.frame.anchorZ, -model.frame.sectionOffset);
 
   // The read-out samples the density by densityMode.
-  model.termCount = 1;
-  model.termHkl = {{0, 0, 0}};
-  model.termAmp = {2.5f};
-  model.termPhaseIndex = {0};
-  model.termPhase = {0};
-  model.cosTable[0] = 1;
-  model.densityMode = 1;
+  model.terms.hkl = {{0, 0, 0}};
+  model.terms.amplitude = {2.5f};
+  model.terms.phaseIndex = {0};
+  model.terms.phase = {0};
+  model.display.densityMode = DensityMode::Fourier;
   EXPECT_EQ(ProbeAtPixel(model, 100, 100).value, 2.5f);
-  model.densityMode = 0;
-  model.hasMapGrid = 1;
-  model.gridNx = model.gridNy = model.gridNz = 2;
-  model.gridSections.assign(2, std::vector<float>(4, 7.0f));
+  model.display.densityMode = DensityMode::Grid;
+  model.grid.calculated = 1;
+  model.grid.Resize(2, 2, 2);
+  std::fill(model.grid.values.begin(), model.grid.values.end(), 7.0f);
   EXPECT_EQ(ProbeAtPixel(model, 100, 100).value, 7.0f);
 }
 
 }  // namespace
+
+}  // namespace zelka

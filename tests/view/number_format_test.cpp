@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelka {
+
 namespace {
 
 struct FixedCase {
@@ -82,3 +84,5 @@ TEST(FormatGeneral, WritesTheShortestFormUpTo15Digits) {
 }
 
 }  // namespace
+
+}  // namespace zelka

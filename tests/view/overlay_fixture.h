@@ -4,20 +4,21 @@
 #pragma once
 
 #include "model/atom_list.h"
-#include "model/cell_geometry.h"
+#include "model/crystal.h"
 #include "model/map_model.h"
 #include "view/density_probe.h"
 #include "view/section_frame.h"
 
+namespace zelka {
+
 inline MapModel CubeAtFiftyPixelsPerAngstrom() {
   MapModel model;
-  model.cell = {10, 10, 10, 90, 90, 90};
-  DeriveCellGeometry(model);
+  model.crystal.SetCell({10, 10, 10, 90, 90, 90});
   FitFrameToImage(model, 600, 600);
   ResetFrame(model);
-  model.pixelsPerAngstrom = 50;
-  model.pixelBlock = 1;
-  model.sectionStep = 0.2f;
+  model.frame.pixelsPerAngstrom = 50;
+  model.display.pixelBlock = 1;
+  model.display.sectionStep = 0.2f;
   UpdateFrame(model);
   ProbeAtPixel(model, 300, 300);
   UpdateFrame(model);
@@ -41,7 +42,8 @@ inline AtomList Atoms(std::initializer_list<AtomSite> sites) {
 
 // P -1: the identity and the inversion.
 inline void AddInversion(MapModel& model) {
-  model.symCount = 2;
-  model.symRotations[1] = Mat3f{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
-  model.symTranslations[1] = Vec3f{0, 0, 0};
+  model.crystal.symOps = {IdentityOp(),
+                          SymOp{Mat3f{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}}, Vec3f{0, 0, 0}}};
 }
+
+}  // namespace zelka

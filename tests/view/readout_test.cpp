@@ -5,6 +5,8 @@
 #include "overlay_fixture.h"
 #include "view/cursor_cross.h"
 
+namespace zelka {
+
 namespace {
 
 TEST(ReadoutText, JoinsTheFiveFieldsInTheirFormats) {
@@ -33,3 +35,5 @@ TEST(CursorCross, RunsAcrossTheWholeImageThroughThePixel) {
 }
 
 }  // namespace
+
+}  // namespace zelka

@@ -4,15 +4,16 @@
 
 #include <cmath>
 
-#include "model/cell_geometry.h"
+#include "model/crystal.h"
 #include "view/density_probe.h"
+
+namespace zelka {
 
 namespace {
 
 MapModel ModelWithCell(std::array<float, 6> cell) {
   MapModel model;
-  model.cell = cell;
-  DeriveCellGeometry(model);
+  model.crystal.SetCell(cell);
   return model;
 }
 
@@ -44,13 +45,13 @@ void ExpectIdentity(const Mat3d& m, double tolerance) {
 
 TEST(CellGeometryTest, UnitCubeAndHexagonalCell) {
   MapModel cube;
-  EXPECT_NEAR(cube.viewExtent, std::sqrt(3.0f), 1e-5);
-  EXPECT_TRUE(cube.cellIsValid);
+  EXPECT_NEAR(cube.crystal.geometry().viewExtent, std::sqrt(3.0f), 1e-5);
+  EXPECT_TRUE(cube.crystal.cellIsValid());
 
   MapModel hex = ModelWithCell({4, 4, 7, 90, 90, 120});
-  const Vec3f b{hex.cellCorners[2][0] - hex.cellCorners[0][0],
-                hex.cellCorners[2][1] - hex.cellCorners[0][1],
-                hex.cellCorners[2][2] - hex.cellCorners[0][2]};
+  const Vec3f b{hex.crystal.geometry().corners[2][0] - hex.crystal.geometry().corners[0][0],
+                hex.crystal.geometry().corners[2][1] - hex.crystal.geometry().corners[0][1],
+                hex.crystal.geometry().corners[2][2] - hex.crystal.geometry().corners[0][2]};
   EXPECT_NEAR(b[0], -2.0f, 1e-5);
   EXPECT_NEAR(b[1], 2.0f * std::sqrt(3.0f), 1e-5);
   EXPECT_NEAR(b[2], 0.0f, 1e-6);
@@ -61,11 +62,11 @@ TEST(CellGeometryTest, DegenerateCellIsFlaggedWithoutNaN) {
        {std::array<float, 6>{0, 5, 5, 90, 90, 90}, std::array<float, 6>{5, 5, 5, 90, 90, 180},
         std::array<float, 6>{5, 5, 5, 120, 120, 120}, std::array<float, 6>{5, 5, 5, 60, 60, 0}}) {
     MapModel model = ModelWithCell(cell);
-    EXPECT_FALSE(model.cellIsValid);
+    EXPECT_FALSE(model.crystal.cellIsValid());
     FitFrameToImage(model, 500, 500);
     ResetFrame(model);
     UpdateFrame(model);
-    for (const auto& row : model.frameToFraction) {
+    for (const auto& row : model.frame.toFraction) {
       for (float v : row) EXPECT_TRUE(std::isfinite(v));
     }
   }
@@ -74,19 +75,19 @@ TEST(CellGeometryTest, DegenerateCellIsFlaggedWithoutNaN) {
 TEST(SectionFrameTest, FitToImageOfUnitCube) {
   MapModel model;
   FitFrameToImage(model, 500, 400);
-  EXPECT_NEAR(model.basePixelsPerAngstrom, 400 / std::sqrt(3.0f), 1e-3);
-  EXPECT_EQ(model.pixelsPerAngstrom, model.basePixelsPerAngstrom);
-  EXPECT_EQ(model.originX, 250);
-  EXPECT_EQ(model.originY, 200);
-  EXPECT_EQ(model.anchorX, 250.0f);
-  EXPECT_EQ(model.imageWidth, 500);
-  EXPECT_EQ(model.imageHeight, 400);
+  EXPECT_NEAR(model.frame.basePixelsPerAngstrom, 400 / std::sqrt(3.0f), 1e-3);
+  EXPECT_EQ(model.frame.pixelsPerAngstrom, model.frame.basePixelsPerAngstrom);
+  EXPECT_EQ(model.frame.originX, 250);
+  EXPECT_EQ(model.frame.originY, 200);
+  EXPECT_EQ(model.frame.anchorX, 250.0f);
+  EXPECT_EQ(model.display.imageWidth, 500);
+  EXPECT_EQ(model.display.imageHeight, 400);
 
   FitFrameToImage(model, 501, 501);
-  EXPECT_EQ(model.originX, 250);  // integer halving
+  EXPECT_EQ(model.frame.originX, 250);  // integer halving
 
   FitFrameToImage(model, 0, 0);  // no zero scale
-  EXPECT_GT(model.pixelsPerAngstrom, 0);
+  EXPECT_GT(model.frame.pixelsPerAngstrom, 0);
 }
 
 TEST(SectionFrameTest, HomePutsCellCentreAtImageCentre) {
@@ -94,11 +95,12 @@ TEST(SectionFrameTest, HomePutsCellCentreAtImageCentre) {
                            std::array<float, 6>{7.1f, 9.3f, 11.2f, 79, 101, 113}}) {
     MapModel model = PreparedView(cell);
     for (int i = 0; i < 3; ++i)
-      EXPECT_NEAR(model.cursorPoint[i], 0.5f, 1.0f / (model.pixelsPerAngstrom * cell[i]));
+      EXPECT_NEAR(model.frame.cursorPoint[i], 0.5f,
+                  1.0f / (model.frame.pixelsPerAngstrom * cell[i]));
     const Vec3f s = ScreenPointOfFraction(model, {0.5f, 0.5f, 0.5f});
     EXPECT_NEAR(s[0], 250, 1.0);
     EXPECT_NEAR(s[1], 250, 1.0);
-    EXPECT_NEAR(s[2] + model.sectionOffset, 0, 1.0);
+    EXPECT_NEAR(s[2] + model.frame.sectionOffset, 0, 1.0);
   }
 }
 
@@ -107,12 +109,12 @@ TEST(SectionFrameTest, OrthogonalHomeShowsAAcrossAndBDown) {
   const Vec3f o = ScreenPointOfFraction(model, {0, 0, 0});
   const Vec3f a = ScreenPointOfFraction(model, {1, 0, 0});
   const Vec3f b = ScreenPointOfFraction(model, {0, 1, 0});
-  const float ppa = model.pixelsPerAngstrom;
+  const float ppa = model.frame.pixelsPerAngstrom;
   EXPECT_NEAR(a[0] - o[0], 10 * ppa, 1e-3);
   EXPECT_NEAR(a[1] - o[1], 0, 1e-3);
   EXPECT_NEAR(b[0] - o[0], 0, 1e-3);
   EXPECT_NEAR(b[1] - o[1], 12 * ppa, 1e-3);
-  EXPECT_NEAR(model.angstromPerPixel, 1 / ppa, 1e-6);
+  EXPECT_NEAR(model.frame.angstromPerPixel, 1 / ppa, 1e-6);
   // One cell edge to the right shows the same fraction again.
   const Vec3f here = FractionAtPixel(model, 250, 250);
   const Vec3f there = FractionAtPixel(model, 250 + static_cast<int>(std::lround(10 * ppa)), 250);
@@ -133,64 +135,64 @@ TEST(SectionFrameTest, PixelAndFractionRoundTripInTiltedTriclinicFrame) {
       const Vec3f s = ScreenPointOfFraction(model, f);
       EXPECT_NEAR(s[0], px, 1e-2);
       EXPECT_NEAR(s[1], py, 1e-2);
-      EXPECT_NEAR(s[2] + model.sectionOffset, 0, 1e-2);  // on the plane
+      EXPECT_NEAR(s[2] + model.frame.sectionOffset, 0, 1e-2);  // on the plane
     }
   }
 }
 
 TEST(SectionFrameTest, RotationTurnsAboutTheCursorPoint) {
   MapModel model = PreparedView({7.1f, 9.3f, 11.2f, 79, 101, 113});
-  model.anchorX = 300;
-  model.anchorY = 180;
-  model.cursorPoint = {0.2f, 0.7f, 0.9f};
+  model.frame.anchorX = 300;
+  model.frame.anchorY = 180;
+  model.frame.cursorPoint = {0.2f, 0.7f, 0.9f};
   UpdateFrame(model);
   for (auto [rowA, rowB] : {std::pair{1, 2}, std::pair{0, 2}, std::pair{0, 1}}) {
     RotateFrame(model, rowA, rowB, 3);
     UpdateFrame(model);
-    const Vec3f s = ScreenPointOfFraction(model, model.cursorPoint);
+    const Vec3f s = ScreenPointOfFraction(model, model.frame.cursorPoint);
     EXPECT_NEAR(s[0], 300, 0.5f + 1e-3);
     EXPECT_NEAR(s[1], 180, 0.5f + 1e-3);
-    EXPECT_NEAR(s[2] + model.sectionOffset, 0, 1e-3);
+    EXPECT_NEAR(s[2] + model.frame.sectionOffset, 0, 1e-3);
   }
   // A turn in the screen plane keeps the plane where it was.
   MapModel flat = PreparedView({7.1f, 9.3f, 11.2f, 79, 101, 113});
-  const float flatOffset = flat.sectionOffset;
+  const float flatOffset = flat.frame.sectionOffset;
   RotateFrame(flat, 0, 1, 5);
   UpdateFrame(flat);
-  EXPECT_NEAR(flat.sectionOffset, flatOffset, 1e-3);
+  EXPECT_NEAR(flat.frame.sectionOffset, flatOffset, 1e-3);
 }
 
 TEST(SectionFrameTest, SixTurnsOfSixtyDegreesReturnToIdentity) {
   for (auto [rowA, rowB] : {std::pair{1, 2}, std::pair{0, 2}, std::pair{0, 1}}) {
     MapModel model;
     for (int i = 0; i < 6; ++i) RotateFrame(model, rowA, rowB, 60);
-    ExpectIdentity(model.frameAxes, 1e-5);  // degPerRad is 57.2958, not exact
+    ExpectIdentity(model.frame.axes, 1e-5);  // degPerRad is 57.2958, not exact
   }
   MapModel model;
   RotateFrame(model, 0, 1, 90);
   // Row 0 turns towards row 1.
-  EXPECT_NEAR(model.frameAxes[0][1], 1.0, 1e-6);
-  EXPECT_NEAR(model.frameAxes[1][0], -1.0, 1e-6);
+  EXPECT_NEAR(model.frame.axes[0][1], 1.0, 1e-6);
+  EXPECT_NEAR(model.frame.axes[1][0], -1.0, 1e-6);
 }
 
 TEST(SectionFrameTest, HomeRestoresIdentityAndZoom) {
   MapModel model = PreparedView({10, 10, 10, 90, 90, 90});
   RotateFrame(model, 0, 2, 30);
   ASSERT_TRUE(SetZoom(model, 2));
-  model.sectionOffset = 12;
+  model.frame.sectionOffset = 12;
   ResetFrame(model);
-  ExpectIdentity(model.frameAxes, 0);
-  EXPECT_EQ(model.pixelsPerAngstrom, model.basePixelsPerAngstrom);
-  EXPECT_EQ(model.sectionOffset, 0);
-  EXPECT_EQ(model.anchorX, 250.0f);
+  ExpectIdentity(model.frame.axes, 0);
+  EXPECT_EQ(model.frame.pixelsPerAngstrom, model.frame.basePixelsPerAngstrom);
+  EXPECT_EQ(model.frame.sectionOffset, 0);
+  EXPECT_EQ(model.frame.anchorX, 250.0f);
 }
 
 TEST(SectionFrameTest, PlaneStepsAreUndoneAndMeasureOneStep) {
   MapModel model = PreparedView({10, 12, 14, 90, 90, 90});
-  model.sectionStep = 0.2f;
-  const float start = model.sectionOffset;
+  model.display.sectionStep = 0.2f;
+  const float start = model.frame.sectionOffset;
   MovePlane(model, true);
-  EXPECT_NEAR(model.sectionOffset - start, 0.2f / model.angstromPerPixel, 1e-4);
+  EXPECT_NEAR(model.frame.sectionOffset - start, 0.2f / model.frame.angstromPerPixel, 1e-4);
   ProbeResult up = ProbeAtPixel(model, 250, 250);
   EXPECT_NEAR(up.distance, 0.2f, 1e-4);
   UpdateFrame(model);
@@ -198,7 +200,7 @@ TEST(SectionFrameTest, PlaneStepsAreUndoneAndMeasureOneStep) {
   ProbeResult down = ProbeAtPixel(model, 250, 250);
   EXPECT_NEAR(down.distance, 0.2f, 1e-4);
   UpdateFrame(model);
-  EXPECT_NEAR(model.sectionOffset, start, 1e-3);
+  EXPECT_NEAR(model.frame.sectionOffset, start, 1e-3);
   // The frame z axis points into the screen, along c after Home: up lowers z.
   MovePlane(model, true);
   EXPECT_LT(ProbeAtPixel(model, 250, 250).fraction[2], 0.5f);
@@ -206,29 +208,29 @@ TEST(SectionFrameTest, PlaneStepsAreUndoneAndMeasureOneStep) {
 
 TEST(SectionFrameTest, ZoomScalesTheFrameAndTheLayerSpacing) {
   MapModel model = PreparedView({10, 10, 10, 90, 90, 90});
-  model.stepPixels = 4;
+  model.frame.stepPixels = 4;
   ASSERT_TRUE(SetZoom(model, 1.25f));
   EXPECT_FLOAT_EQ(CurrentZoom(model), 1.25f);
-  EXPECT_FLOAT_EQ(model.stepPixels, 5);
+  EXPECT_FLOAT_EQ(model.frame.stepPixels, 5);
   ASSERT_TRUE(SetZoom(model, 1.0f));
-  EXPECT_FLOAT_EQ(model.stepPixels, 4);
+  EXPECT_FLOAT_EQ(model.frame.stepPixels, 4);
   for (float bad : {0.001f, 0.0f, -2.0f, NAN, INFINITY}) {
     EXPECT_FALSE(SetZoom(model, bad)) << bad;
     EXPECT_FLOAT_EQ(CurrentZoom(model), 1.0f);
   }
   ASSERT_TRUE(SetZoom(model, 3));
   UpdateFrame(model);
-  EXPECT_NEAR(model.angstromPerPixel, 1 / (3 * model.basePixelsPerAngstrom), 1e-7);
+  EXPECT_NEAR(model.frame.angstromPerPixel, 1 / (3 * model.frame.basePixelsPerAngstrom), 1e-7);
 }
 
 TEST(SectionFrameTest, BackCornerIsTheFarthestCorner) {
   // After Home in an orthogonal cell corner 0 is nearest the viewer, and one
   // of the four far corners is chosen.
   MapModel model = PreparedView({10, 10, 10, 90, 90, 90});
-  EXPECT_TRUE(model.backCorner == 3 || model.backCorner == 4 || model.backCorner == 5 ||
-              model.backCorner == 6)
-      << model.backCorner;
-  EXPECT_EQ(model.frontCorner, (model.backCorner + 4) % 8);
+  EXPECT_TRUE(model.frame.backCorner == 3 || model.frame.backCorner == 4 ||
+              model.frame.backCorner == 5 || model.frame.backCorner == 6)
+      << model.frame.backCorner;
+  EXPECT_EQ(model.frame.frontCorner, (model.frame.backCorner + 4) % 8);
   // In a cube turned to a general orientation it is the corner deepest in the screen.
   RotateFrame(model, 1, 2, 20);
   RotateFrame(model, 0, 2, 35);
@@ -237,10 +239,10 @@ TEST(SectionFrameTest, BackCornerIsTheFarthestCorner) {
     UpdateFrame(model);
     int deepest = 0;
     for (int k = 1; k < 8; ++k) {
-      if (model.frameCorners[k][2] > model.frameCorners[deepest][2]) deepest = k;
+      if (model.frame.corners[k][2] > model.frame.corners[deepest][2]) deepest = k;
     }
-    EXPECT_EQ(model.backCorner, deepest) << turn;
-    EXPECT_EQ(model.frontCorner, (deepest + 4) % 8);
+    EXPECT_EQ(model.frame.backCorner, deepest) << turn;
+    EXPECT_EQ(model.frame.frontCorner, (deepest + 4) % 8);
   }
 }
 
@@ -258,14 +260,17 @@ TEST(SectionFrameTest, FrameCornersAreSymmetricAboutTheOrigin) {
   RotateFrame(model, 0, 2, 12);
   UpdateFrame(model);
   for (int k = 0; k < 4; ++k) {
-    for (int r = 0; r < 3; ++r) EXPECT_EQ(model.frameCorners[k + 4][r], -model.frameCorners[k][r]);
+    for (int r = 0; r < 3; ++r)
+      EXPECT_EQ(model.frame.corners[k + 4][r], -model.frame.corners[k][r]);
   }
   // Corner 4 is (1,1,1): a' + b' + c' from corner 0.
   for (int r = 0; r < 3; ++r) {
-    const float sum =
-        model.frameCellVectors[0][r] + model.frameCellVectors[1][r] + model.frameCellVectors[2][r];
-    EXPECT_NEAR(model.frameCorners[4][r] - model.frameCorners[0][r], sum, 1e-3);
+    const float sum = model.frame.cellVectors[0][r] + model.frame.cellVectors[1][r] +
+                      model.frame.cellVectors[2][r];
+    EXPECT_NEAR(model.frame.corners[4][r] - model.frame.corners[0][r], sum, 1e-3);
   }
 }
 
 }  // namespace
+
+}  // namespace zelka

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <random>
 
-#include "model/cell_geometry.h"
+#include "model/crystal.h"
 #include "model/rounding.h"
 #include "view/density_probe.h"
 #include "view/section_frame.h"
+
+namespace zelka {
 
 namespace {
 
@@ -73,27 +75,25 @@ TEST(DensityLevel, StaysDefinedForHugeAndNotANumberValues) {
 // An orthogonal cell shown after Home: frame x along a, y along b, z along c.
 MapModel OrthogonalModel(float a, float b, float c, int width, int height) {
   MapModel model;
-  model.cell = {a, b, c, 90, 90, 90};
-  DeriveCellGeometry(model);
+  model.crystal.SetCell({a, b, c, 90, 90, 90});
   FitFrameToImage(model, width, height);
   ResetFrame(model);
-  model.pixelBlock = 3;
+  model.display.pixelBlock = 3;
   UpdateFrame(model);
-  ProbeAtPixel(model, model.imageWidth / 2, model.imageHeight / 2);
+  ProbeAtPixel(model, model.display.imageWidth / 2, model.display.imageHeight / 2);
   UpdateFrame(model);
-  model.stepPixels = model.sectionStep / model.angstromPerPixel;
+  model.frame.stepPixels = model.display.sectionStep / model.frame.angstromPerPixel;
   return model;
 }
 
 // A grid map whose value depends only on the point along c: v(iz) = iz^2.
 void FillLayeredGrid(MapModel& model, int n) {
-  model.gridNx = model.gridNy = model.gridNz = n;
-  model.gridSections.assign(n, std::vector<float>(static_cast<size_t>(n) * n));
+  model.grid.Resize(n, n, n);
   for (int iz = 0; iz < n; ++iz)
-    std::fill(model.gridSections[iz].begin(), model.gridSections[iz].end(), float(iz * iz));
-  model.hasMapGrid = 1;
-  model.densityMode = 0;
-  model.displayScale = 1;
+    std::fill_n(model.grid.Section(iz), model.grid.SectionSize(), float(iz * iz));
+  model.grid.calculated = 1;
+  model.display.densityMode = DensityMode::Grid;
+  model.display.densityScale = 1;
 }
 
 void FillRandomTerms(MapModel& model, int count, unsigned seed) {
@@ -101,23 +101,21 @@ void FillRandomTerms(MapModel& model, int count, unsigned seed) {
   std::uniform_int_distribution<int> index(-12, 12);
   std::uniform_int_distribution<int> phase(-3000, 3000);
   std::uniform_real_distribution<float> amp(-2, 2);
-  model.termCount = count;
-  model.termHkl.resize(count);
-  model.termAmp.resize(count);
-  model.termPhaseIndex.resize(count);
+  model.terms.hkl.resize(count);
+  model.terms.amplitude.resize(count);
+  model.terms.phaseIndex.resize(count);
   for (int t = 0; t < count; ++t) {
-    model.termHkl[t] = {index(random), index(random), index(random)};
-    model.termAmp[t] = amp(random);
-    model.termPhaseIndex[t] = phase(random);
+    model.terms.hkl[t] = {index(random), index(random), index(random)};
+    model.terms.amplitude[t] = amp(random);
+    model.terms.phaseIndex[t] = phase(random);
   }
-  for (int i = 0; i < 1024; ++i) model.cosTable[i] = std::cos(i * 0.0061359228515625f);
-  model.densityMode = 1;
-  model.displayScale = 40;
+  model.display.densityMode = DensityMode::Fourier;
+  model.display.densityScale = 40;
 }
 
 TEST(RenderDensityImage, GivesABitmapOfOneSamplePerBlock) {
   MapModel model = OrthogonalModel(10, 10, 10, 500, 400);
-  model.pixelBlock = 3;
+  model.display.pixelBlock = 3;
   const SectionBitmap bitmap = RenderDensityImage(model, DrawSection);
   EXPECT_EQ(bitmap.width, 166);
   EXPECT_EQ(bitmap.height, 133);
@@ -132,13 +130,13 @@ TEST(RenderDensityImage, StaysWhiteWithoutADensityToDraw) {
   };
   EXPECT_FALSE(isWhite(RenderDensityImage(model, DrawSection | DrawDensity)));
   EXPECT_TRUE(isWhite(RenderDensityImage(model, DrawSection)));  // grid toggle off
-  model.displayScale = 0;
+  model.display.densityScale = 0;
   EXPECT_TRUE(isWhite(RenderDensityImage(model, DrawSection | DrawDensity)));
   FillRandomTerms(model, 20, 1);
-  model.displayScale = 0;  // white in the Fourier mode too
+  model.display.densityScale = 0;  // white in the Fourier mode too
   EXPECT_TRUE(isWhite(RenderDensityImage(model, DrawSection | DrawDensity)));
-  model.displayScale = 1;
-  model.densityMode = -1;
+  model.display.densityScale = 1;
+  model.display.densityMode = DensityMode::None;
   EXPECT_TRUE(isWhite(RenderDensityImage(model, DrawSection | DrawDensity)));
 }
 
@@ -147,12 +145,12 @@ TEST(RenderDensityImage, MapsTheLargestGridValueToTheEndOfTheScale) {
   FillLayeredGrid(model, 20);
   // The plane through the cursor at z = 0.5 reads 100 everywhere; 100 is the
   // largest magnitude, so with Scale 1 it reaches level 512 (red).
-  model.gridSections[10].assign(400, 100.0f);
-  model.displayScale = 512.0f / 100.0f;
+  std::fill_n(model.grid.Section(10), 400, 100.0f);
+  model.display.densityScale = 512.0f / 100.0f;
   const SectionBitmap bitmap = RenderDensityImage(model, DrawSection | DrawDensity);
   EXPECT_EQ(bitmap.Row(0)[2], 255);
   EXPECT_EQ(bitmap.Row(0)[1], 0);
-  model.gridSections[10].assign(400, -100.0f);
+  std::fill_n(model.grid.Section(10), 400, -100.0f);
   const SectionBitmap blue = RenderDensityImage(model, DrawSection | DrawDensity | DrawNegative);
   EXPECT_EQ(blue.Row(5)[0], 255);
   EXPECT_EQ(blue.Row(5)[2], 0);
@@ -165,10 +163,10 @@ TEST(RenderDensityImage, TakesTheSameSlabLayersAsTheReadoutAtEveryBlockSize) {
   for (int block = 1; block <= 10; ++block) {
     MapModel model = OrthogonalModel(10, 10, 10, 200, 200);
     FillLayeredGrid(model, 20);
-    model.sectionStep = 0.9f;  // nearly two grid points along c
-    model.stepPixels = model.sectionStep / model.angstromPerPixel;
-    model.depthLayers = 1;
-    model.pixelBlock = block;
+    model.display.sectionStep = 0.9f;  // nearly two grid points along c
+    model.frame.stepPixels = model.display.sectionStep / model.frame.angstromPerPixel;
+    model.display.depthLayers = 1;
+    model.display.pixelBlock = block;
     // Layers at z = 0.41, 0.5, 0.59: grid points 8, 10 and 12, summed and divided by 1.
     const float expected = 64 + 100 + 144;
     const std::vector<float> samples = SectionSamples(model);
@@ -182,21 +180,20 @@ TEST(RenderDensityImage, SamplesTheScreenPixelAtTheTopLeftOfEachBlock) {
   // A grid varying along a: the sample of column bx must equal the read-out at
   // pixel g bx of the same row whenever the cell corner lies on a block edge.
   MapModel model = OrthogonalModel(10, 10, 10, 300, 300);
-  model.gridNx = model.gridNy = model.gridNz = 40;
-  model.gridSections.assign(40, std::vector<float>(1600));
-  for (auto& section : model.gridSections) {
-    for (int i = 0; i < 1600; ++i) section[i] = float(i / 40);
+  model.grid.Resize(40, 40, 40);
+  for (int z = 0; z < 40; ++z) {
+    for (int i = 0; i < 1600; ++i) model.grid.Section(z)[i] = float(i / 40);
   }
-  model.hasMapGrid = 1;
-  model.densityMode = 0;
-  model.pixelBlock = 3;
-  model.anchorX +=
-      float(3 - (model.originX + model.cellCornerX) % 3);  // move the corner onto a block edge
-  model.anchorY += float(3 - (model.originY + model.cellCornerY) % 3);
+  model.grid.calculated = 1;
+  model.display.densityMode = DensityMode::Grid;
+  model.display.pixelBlock = 3;
+  model.frame.anchorX += float(3 - (model.frame.originX + model.frame.cellCornerX) %
+                                       3);  // move the corner onto a block edge
+  model.frame.anchorY += float(3 - (model.frame.originY + model.frame.cellCornerY) % 3);
   UpdateFrame(model);
-  ASSERT_EQ((model.originX + model.cellCornerX) % 3, 0);
+  ASSERT_EQ((model.frame.originX + model.frame.cellCornerX) % 3, 0);
   const std::vector<float> samples = SectionSamples(model);
-  const int bw = ReducedWidth(model);
+  const int bw = ReducedWidth(model.display);
   for (int bx = 0; bx < bw; ++bx) {
     MapModel probe = model;
     ASSERT_EQ(samples[static_cast<size_t>(7) * bw + bx], ProbeAtPixel(probe, 3 * bx, 21).value)
@@ -208,14 +205,13 @@ TEST(RenderDensityImage, ParallelFourierSumEqualsThePlainOneBitForBit) {
   for (int layers : {0, 2}) {
     for (int block : {1, 3, 4}) {
       MapModel model = OrthogonalModel(7.5f, 9.1f, 11.3f, 137, 101);
-      model.cell = {7.5f, 9.1f, 11.3f, 81, 97, 112};
-      DeriveCellGeometry(model);
+      model.crystal.SetCell({7.5f, 9.1f, 11.3f, 81, 97, 112});
       RotateFrame(model, 1, 2, 23);
       RotateFrame(model, 0, 2, -11);
-      model.pixelBlock = block;
+      model.display.pixelBlock = block;
       UpdateFrame(model);
-      model.depthLayers = layers;
-      model.stepPixels = 0.2f / model.angstromPerPixel;
+      model.display.depthLayers = layers;
+      model.frame.stepPixels = 0.2f / model.frame.angstromPerPixel;
       FillRandomTerms(model, 211, 7 + layers + block);
       const std::vector<float> fast = SectionSamples(model, FourierSummation::Parallel);
       const std::vector<float> plain = SectionSamples(model, FourierSummation::Plain);
@@ -223,16 +219,16 @@ TEST(RenderDensityImage, ParallelFourierSumEqualsThePlainOneBitForBit) {
       ASSERT_EQ(std::memcmp(fast.data(), plain.data(), fast.size() * sizeof(float)), 0)
           << "layers " << layers << " block " << block;
       // And the plain render is the evaluator the read-out uses, sample by sample.
-      const int bw = ReducedWidth(model);
+      const int bw = ReducedWidth(model.display);
       MapModel probe = model;
-      for (auto& row : probe.frameToFraction) {
+      for (auto& row : probe.frame.toFraction) {
         for (float& e : row) e = e * block;
       }
-      probe.stepPixels = model.stepPixels / block;
-      probe.probePoint = {
-          float(5 - RoundHalfAway(float(model.originX + model.cellCornerX) / block)),
-          float(3 - RoundHalfAway(float(model.originY + model.cellCornerY) / block)),
-          -(model.cellCornerZ + model.sectionOffset) / block};
+      probe.frame.stepPixels = model.frame.stepPixels / block;
+      probe.frame.probePoint = {
+          float(5 - RoundHalfAway(float(model.frame.originX + model.frame.cellCornerX) / block)),
+          float(3 - RoundHalfAway(float(model.frame.originY + model.frame.cellCornerY) / block)),
+          -(model.frame.cellCornerZ + model.frame.sectionOffset) / block};
       const float single = FourierValueAtProbe(probe);
       EXPECT_EQ(std::memcmp(&single, &plain[static_cast<size_t>(3) * bw + 5], sizeof(float)), 0);
       const SectionBitmap a = RenderDensityImage(model, DrawSection | DrawDensity | DrawNegative);
@@ -244,3 +240,5 @@ TEST(RenderDensityImage, ParallelFourierSumEqualsThePlainOneBitForBit) {
 }
 
 }  // namespace
+
+}  // namespace zelka

@@ -12,9 +12,8 @@
 #include "view/section_frame.h"
 #include "view/section_plane.h"
 
+namespace zelka {
 namespace {
-
-using zelka::PlaneChoice;
 
 struct Example {
   MapModel model;
@@ -35,7 +34,7 @@ Example Load() {
 }
 
 Vec3d Position(const AtomList& atoms, const std::string& label) {
-  const int i = zelka::FindSite(atoms, label);
+  const int i = FindSite(atoms, label);
   EXPECT_GE(i, 0) << label;
   if (i < 0) return {0, 0, 0};
   const AtomSite& s = atoms.sites[i];
@@ -48,13 +47,13 @@ Vec3f ToFloat(const Vec3d& v) {
 
 TEST(SectionPlane, PlaneThroughThreeRingAtomsHoldsTheWholeRing) {
   Example e = Load();
-  const zelka::Lattice lattice = zelka::LatticeOf(e.model);
-  const auto ops = zelka::SymOpsOf(e.model);
+  const Lattice lattice = LatticeOf(e.model);
+  const auto ops = SymOpsOf(e.model);
   // C11 given as its copy under -x+2,-y+1,-z: the plane must use the copy
   // bonded into the ring.
   const Vec3d c11 = Position(e.atoms, "C11");
   const Vec3d far{2 - c11[0], 1 - c11[1], -c11[2]};
-  const auto plane = zelka::PlaneThroughSites(lattice, ops,
+  const auto plane = PlaneThroughSites(lattice, ops,
                                               {Position(e.atoms, "C9"), far, Position(e.atoms, "C13")});
   ASSERT_TRUE(plane.ok()) << plane.reason();
   ShowPlane(e.model, *plane);
@@ -75,11 +74,11 @@ TEST(SectionPlane, PlaneThroughThreeRingAtomsHoldsTheWholeRing) {
   }
   // The cursor sits on the centroid, in the cell, and the read-out point is on the plane.
   for (int i = 0; i < 3; ++i) {
-    EXPECT_GE(e.model.cursorPoint[i], 0.0f);
-    EXPECT_LT(e.model.cursorPoint[i], 1.0f);
+    EXPECT_GE(e.model.frame.cursorPoint[i], 0.0f);
+    EXPECT_LT(e.model.frame.cursorPoint[i], 1.0f);
   }
-  EXPECT_NEAR(DistanceFromSection(e.model, e.model.cursorPoint), 0.0f, 1e-4f);
-  const Vec3f atCentre = FractionAtPixel(e.model, e.model.imageWidth / 2, e.model.imageHeight / 2);
+  EXPECT_NEAR(DistanceFromSection(e.model, e.model.frame.cursorPoint), 0.0f, 1e-4f);
+  const Vec3f atCentre = FractionAtPixel(e.model, e.model.display.imageWidth / 2, e.model.display.imageHeight / 2);
   EXPECT_LT(std::fabs(DistanceFromSection(e.model, atCentre)), 0.01f);
 }
 
@@ -88,11 +87,11 @@ TEST(SectionPlane, AtomsOnALineGiveNoPlane) {
   const Vec3d a = Position(e.atoms, "C9");
   const Vec3d b = Position(e.atoms, "C12");
   const Vec3d mid{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
-  const auto plane = zelka::PlaneThroughSites(zelka::LatticeOf(e.model), zelka::SymOpsOf(e.model),
+  const auto plane = PlaneThroughSites(LatticeOf(e.model), SymOpsOf(e.model),
                                               {a, b, mid});
   ASSERT_FALSE(plane.ok());
   EXPECT_NE(plane.reason().find("line"), std::string::npos) << plane.reason();
-  const auto same = zelka::PlaneThroughSites(zelka::LatticeOf(e.model), zelka::SymOpsOf(e.model), {a, a, b});
+  const auto same = PlaneThroughSites(LatticeOf(e.model), SymOpsOf(e.model), {a, a, b});
   EXPECT_FALSE(same.ok());
 }
 
@@ -100,7 +99,7 @@ TEST(SectionPlane, AtomsOnALineGiveNoPlane) {
 Vec3d ReciprocalFromCorners(const MapModel& m, const Vec3d& hkl) {
   Vec3d e[3];
   for (int i = 0; i < 3; ++i)
-    for (int r = 0; r < 3; ++r) e[i][r] = m.cellCorners[i + 1][r] - m.cellCorners[0][r];
+    for (int r = 0; r < 3; ++r) e[i][r] = m.crystal.geometry().corners[i + 1][r] - m.crystal.geometry().corners[0][r];
   auto cross = [](const Vec3d& u, const Vec3d& v) {
     return Vec3d{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
   };
@@ -114,17 +113,17 @@ Vec3d ReciprocalFromCorners(const MapModel& m, const Vec3d& hkl) {
 TEST(SectionPlane, MillerPlaneHasTheReciprocalVectorAsNormal) {
   Example e = Load();
   for (const Vec3d& hkl : {Vec3d{1, 1, 0}, Vec3d{0, 0, 1}, Vec3d{1, -2, 3}, Vec3d{2, 0, 0}}) {
-    const auto plane = zelka::PlaneFromIndices(zelka::LatticeOf(e.model), hkl, {0.5, 0.5, 0.5});
+    const auto plane = PlaneFromIndices(LatticeOf(e.model), hkl, {0.5, 0.5, 0.5});
     ASSERT_TRUE(plane.ok());
     ShowPlane(e.model, *plane);
     const Vec3d r = ReciprocalFromCorners(e.model, hkl);
     const double len = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(e.model.frameAxes[2][k], r[k] / len, 1e-5);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(e.model.frame.axes[2][k], r[k] / len, 1e-5);
     // The frame stays orthonormal.
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
         double dot = 0;
-        for (int k = 0; k < 3; ++k) dot += e.model.frameAxes[i][k] * e.model.frameAxes[j][k];
+        for (int k = 0; k < 3; ++k) dot += e.model.frame.axes[i][k] * e.model.frame.axes[j][k];
         EXPECT_NEAR(dot, i == j ? 1 : 0, 1e-9);
       }
     // Points of the lattice plane h x + k y + l z = const through the centre
@@ -138,7 +137,7 @@ TEST(SectionPlane, MillerPlaneHasTheReciprocalVectorAsNormal) {
       EXPECT_LT(std::fabs(DistanceFromSection(e.model, p)), 0.01f);
     }
   }
-  EXPECT_FALSE(zelka::PlaneFromIndices(zelka::LatticeOf(e.model), {0, 0, 0}, {0.5, 0.5, 0.5}).ok());
+  EXPECT_FALSE(PlaneFromIndices(LatticeOf(e.model), {0, 0, 0}, {0.5, 0.5, 0.5}).ok());
 }
 
 TEST(SectionPlane, CentringOnAnAtomKeepsTheOrientation) {
@@ -146,13 +145,14 @@ TEST(SectionPlane, CentringOnAnAtomKeepsTheOrientation) {
   RotateFrame(e.model, 0, 2, 30);
   RotateFrame(e.model, 1, 2, -20);
   UpdateFrame(e.model);
-  const Mat3d before = e.model.frameAxes;
+  const Mat3d before = e.model.frame.axes;
   const Vec3d o2 = Position(e.atoms, "O2");  // y is negative: outside the cell
   CentreSectionOn(e.model, ToFloat(o2));
-  EXPECT_EQ(e.model.frameAxes, before);
+  EXPECT_EQ(e.model.frame.axes, before);
   // The cursor holds the copy in the cell, which the plane passes through.
-  EXPECT_NEAR(e.model.cursorPoint[1], o2[1] + 1, 1e-6);
+  EXPECT_NEAR(e.model.frame.cursorPoint[1], o2[1] + 1, 1e-6);
   EXPECT_LT(std::fabs(DistanceFromSection(e.model, ToFloat({o2[0], o2[1] + 1, o2[2]}))), 0.01f);
 }
 
 }  // namespace
+}  // namespace zelka

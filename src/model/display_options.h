@@ -1,11 +1,11 @@
 /// @file
-/// @brief Display settings and drawing state of the section view.
+/// @brief DisplayOptions: what the section view shows and how.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "model/vec.h"
+namespace zelka {
 
 /// Draw flags passed from the repaint to the renderer.
 enum DrawFlags : int {
@@ -16,23 +16,28 @@ enum DrawFlags : int {
   DrawNegative = 16,
 };
 
+/// Where the density of the section comes from.
+enum class DensityMode {
+  None,     ///< no density is drawn
+  Grid,     ///< read from the grid map
+  Fourier,  ///< summed over the Fourier terms at each sample
+};
+
 /// An RGB colour as 0xRRGGBB.
 using RgbColor = std::uint32_t;
 
-struct DisplaySettings {
+struct DisplayOptions {
   float rotationAngle = 5.0f;  ///< degrees per rotation step
   float sectionStep = 0.3f;    ///< Angstrom per plane step and between slab layers
-  float stepPixels = 0;        ///< sectionStep in frame pixels
   float sectionDepth = 0;      ///< full slab thickness in Angstrom
   int depthLayers = 0;         ///< extra layers on each side of the plane
   int imageWidth = 500;
   int imageHeight = 500;
-  int pixelBlock = 2;    ///< screen pixels per density sample
+  int pixelBlock = 2;  ///< screen pixels per density sample
   int colorLevels = 512;
-  int densityMode = -1;  ///< -1 none, 0 grid map, 1 Fourier summation
-  Vec3f probePoint{};     ///< frame point relative to the rounded cell corner
-  Vec3f probeFraction{};  ///< fractional coordinates of the last sample
+  float densityScale = 1.0f;  ///< colour levels per unit density
+  DensityMode densityMode = DensityMode::None;
   std::array<RgbColor, 4> cellEdgeColors{0x808080, 0xFF0000, 0x008000, 0x0000FF};
-  int backCorner = 0;
-  int frontCorner = 4;
 };
+
+}  // namespace zelka
