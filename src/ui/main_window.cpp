@@ -1,5 +1,11 @@
 #include "ui/main_window.h"
 
+#include <QApplication>
+#include <QFileInfo>
+
+#include "files/reflection_partner.h"
+#include "ui/section_tools.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -158,7 +164,11 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
   atomList = std::make_unique<AtomList>();
   mapModel = std::make_unique<MapModel>();
 
-  if (!arguments.isEmpty() && OpenCif(arguments.front()) != 1) ShowMessage(ReadErrorText);
+  Tools = new SectionTools(*this);
+  QStringList files = arguments;
+  Tools->TakeStartOptions(files);
+  if (!files.isEmpty() && OpenCif(files.front(), files.value(1)) != 1) ShowMessage(ReadErrorText);
+  Tools->RunStartOptions();
 }
 
 TForm1::~TForm1() { qApp->removeEventFilter(this); }
@@ -331,6 +341,9 @@ void TForm1::BuildPanels() {
   SymChBox = MakeCheckBox(choice, "SymChBox", QStringLiteral("Symmetry"), 94);
   AtomsChBox = MakeCheckBox(choice, "AtomsChBox", QStringLiteral("Atoms"), 126);
   DataChBox = MakeCheckBox(choice, "DataChBox", QStringLiteral("Reflections"), 158);
+  PartnerChBox = MakeCheckBox(choice, "PartnerChBox", QString(), 186);
+  PartnerChBox->setGeometry(12, 186, 170, 20);
+  PartnerChBox->hide();
   LoadOk = MakePanelButton(choice, "LoadOk", QStringLiteral("Ok"), 12, 214);
   LoadCancel = MakePanelButton(choice, "LoadCancel", QStringLiteral("Cancel"), 98, 214);
   LoadOk->setDefault(true);
@@ -631,6 +644,10 @@ void TForm1::FormKeyDown(int key, bool keypad) {
     case Qt::Key_Space:
       FurButtonClick(FurButton);
       break;
+    case Qt::Key_P:
+      // Not while a name or number is typed into a panel.
+      if (!qobject_cast<QLineEdit*>(QApplication::focusWidget())) Tools->ShowPlaneDialog();
+      break;
     case Qt::Key_PageUp:
       UpDnClick(UpButton);
       break;
@@ -683,7 +700,10 @@ void TForm1::OpenCIFClick() {
   FileDialogRequest request;
   request.defaultExtension = QStringLiteral("CIF");
   request.fileName = QStringLiteral("*.cif");
-  request.filter = QStringLiteral("CIF files (*.cif *.CIF);;All files (*)");
+  request.filter = QStringLiteral(
+      "Structures and reflections (*.cif *.fcf *.CIF *.FCF);;CIF (*.cif *.CIF);;"
+      "FCF (*.fcf *.FCF);;All files (*)");
+  if (!LastOpenedFile.isEmpty()) request.directory = QFileInfo(LastOpenedFile).absolutePath();
   const QString name = RunFileDialog(this, request);
   if (name.isEmpty()) {
     MouseMode = -1;
@@ -702,11 +722,15 @@ void TForm1::EndDataChoice() {
   Panel5->hide();
 }
 
-int TForm1::OpenCif(const QString& fileName) {
+int TForm1::OpenCif(const QString& fileName, const QString& reflections) {
   // A choice still open belongs to the reader that this one replaces.
   EndDataChoice();
   cifReader = ReadCifFile(QFile::encodeName(fileName).toStdString());
   if (!cifReader) return 0;
+  LastOpenedFile = fileName;
+  PartnerFile = !reflections.isEmpty() ? reflections
+                                       : QString::fromStdString(FindReflectionPartner(
+                                             QFile::encodeName(fileName).toStdString()));
   if (cifReader->blockCount == 1) {
     cifReader->currentBlock = 0;
     ListBox1Exit(OpenCIF1);
@@ -745,6 +769,11 @@ void TForm1::ListBox1Exit(QObject* sender) {
       box->setEnabled(available);
       box->setChecked(available);
     }
+    PartnerChBox->setText(QStringLiteral("Reflections from ") + QFileInfo(PartnerFile).fileName());
+    PartnerChBox->setToolTip(PartnerFile);
+    PartnerChBox->setEnabled(!PartnerFile.isEmpty());
+    PartnerChBox->setChecked(!PartnerFile.isEmpty());
+    PartnerChBox->setVisible(!PartnerFile.isEmpty());
     FloatPanel(Panel5);
     LoadOk->setFocus();
     return;
@@ -767,10 +796,23 @@ void TForm1::ListBox1KeyUp(QObject* sender, int key) {
 void TForm1::LoadOkClick(QObject* sender) {
   if (sender != LoadCancel && cifReader) {
     const bool lattice = LattChBox->isChecked();
-    const bool reflections = DataChBox->isChecked();
+    bool reflections = DataChBox->isChecked();
+    const QString fileName = QFileInfo(LastOpenedFile).fileName();
+    // Reflections into a structure loaded before: say when they state another crystal.
+    if (reflections && !lattice && Model().crystal.cellIsValid() && Panel1->isEnabled()) {
+      const QString warning = Tools->CheckAgainstModel(*cifReader, fileName, QStringLiteral("the structure shown"));
+      if (!warning.isEmpty()) ShowMessage(QStringLiteral("Zelka: ") + warning);
+    }
     LoadChosenData(*cifReader, Model(), Atoms(), lattice, SymChBox->isChecked(),
                    AtomsChBox->isChecked(), reflections);
-    AtomsOnOff->setChecked(AtomsChBox->isChecked());
+    if (PartnerChBox->isVisible() && PartnerChBox->isChecked())
+      reflections = Tools->LoadReflectionsFrom(PartnerFile, fileName) || reflections;
+    // A load without atoms keeps the atoms the model still holds shown.
+    if (AtomsChBox->isChecked()) {
+      AtomsOnOff->setChecked(true);
+    } else if (Atoms().count() == 0) {
+      AtomsOnOff->setChecked(false);
+    }
     Panel1->show();
     // The reader goes and the panel closes before the view is prepared, so
     // that an error there leaves no choice half open.

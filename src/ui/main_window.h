@@ -27,6 +27,7 @@ class QWidget;
 namespace zelka {
 
 class SectionImage;
+class SectionTools;
 class TForm2;
 struct CifReader;
 
@@ -90,6 +91,13 @@ class TForm1 : public QMainWindow {
   QCheckBox* SymChBox = nullptr;
   QCheckBox* AtomsChBox = nullptr;
   QCheckBox* DataChBox = nullptr;
+  /// The fifth line: "Reflections from X.fcf", the file beside X.cif (or named
+  /// after it on the command line); hidden when there is none.
+  QCheckBox* PartnerChBox = nullptr;
+  QString PartnerFile;     ///< the file PartnerChBox offers
+  QString LastOpenedFile;  ///< the open dialog starts in its folder
+  /// Planes, the peak list and the pore-size plot.
+  SectionTools* Tools = nullptr;
   QPushButton* LoadOk = nullptr;
   QPushButton* LoadCancel = nullptr;
 
@@ -179,7 +187,9 @@ class TForm1 : public QMainWindow {
   // ---- CIF opening and data choice.
   void OpenCIFClick();
   /// 1 when the file was read and the choice of block has begun, 0 otherwise.
-  int OpenCif(const QString& fileName);
+  /// `reflections`, when given, is offered as the fifth line instead of the
+  /// .fcf of the same name beside the file.
+  int OpenCif(const QString& fileName, const QString& reflections = QString());
   void ListBox1Exit(QObject* sender);
   void ListBox1KeyUp(QObject* sender, int key);
   void LoadOkClick(QObject* sender);

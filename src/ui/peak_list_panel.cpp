@@ -8,6 +8,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace zelka {
+
 namespace {
 
 const QStringList Columns = {QStringLiteral("Peak"),   QStringLiteral("x"),
@@ -75,14 +77,14 @@ void PeakListPanel::clear() {
   insertButton->setEnabled(false);
 }
 
-void PeakListPanel::showPeaks(const zelka::PeakList& list) {
+void PeakListPanel::showPeaks(const PeakList& list) {
   clear();
   const int rows = static_cast<int>(list.peaks.size() + list.holes.size());
   table->setRowCount(rows);
   int row = 0;
-  auto add = [&](const std::vector<zelka::MapPeak>& peaks, QChar prefix) {
+  auto add = [&](const std::vector<MapPeak>& peaks, QChar prefix) {
     for (std::size_t i = 0; i < peaks.size(); ++i, ++row) {
-      const zelka::MapPeak& p = peaks[i];
+      const MapPeak& p = peaks[i];
       positions_.push_back(p.fraction);
       table->setItem(row, 0, Cell(QStringLiteral("%1%2").arg(prefix).arg(i + 1), false));
       for (int k = 0; k < 3; ++k) table->setItem(row, 1 + k, Cell(QString::number(p.fraction[k], 'f', 5), true));
@@ -114,3 +116,5 @@ QString PeakListPanel::rowName(int row) const {
   const QTableWidgetItem* item = row >= 0 ? table->item(row, 0) : nullptr;
   return item ? item->text() : QString();
 }
+
+}  // namespace zelka

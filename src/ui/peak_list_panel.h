@@ -13,6 +13,9 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 
+namespace zelka {
+
+
 /// The content of the dockable "Peaks" panel. It shows a list and reports
 /// what the user asks for; the window does the work.
 class PeakListPanel : public QWidget {
@@ -23,7 +26,7 @@ class PeakListPanel : public QWidget {
 
   /// Fills the table: the maxima (Q1, Q2, ...) highest first, then the
   /// minima (H1, ...) deepest first.
-  void showPeaks(const zelka::PeakList& list);
+  void showPeaks(const PeakList& list);
   /// Empties the table (a new map or structure makes the old list stale).
   void clear();
   /// Refined position of the row `row`, or of the current row when -1.
@@ -47,3 +50,5 @@ class PeakListPanel : public QWidget {
  private:
   std::vector<Vec3d> positions_;
 };
+
+}  // namespace zelka

@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace zelka {
+
 namespace {
 
 QComboBox* LabelList(const QStringList& labels, const char* name, int pick, QWidget* parent) {
@@ -80,24 +82,24 @@ PlaneDialog::PlaneDialog(const QStringList& labels, QWidget* parent) : QDialog(p
   layout->addWidget(buttons);
 }
 
-zelka::Result<PlaneRequest> PlaneDialog::request() const {
+Result<PlaneRequest> PlaneDialog::request() const {
   PlaneRequest r;
   if (throughAtoms->isChecked()) {
     for (const QComboBox* box : {atom1, atom2, atom3}) {
       const QString label = box->currentText().trimmed();
-      if (label.isEmpty()) return zelka::Failure{"name three atoms"};
+      if (label.isEmpty()) return Failure{"name three atoms"};
       r.atoms.push_back(label.toStdString());
     }
   } else if (byIndices->isChecked()) {
     const QString text = hEdit->text() + QLatin1Char(',') + kEdit->text() + QLatin1Char(',') + lEdit->text();
     if (!ReadTriple(text.toStdString(), r.hkl)) {
-      return zelka::Failure{"the indices " + text.toStdString() + " are not three numbers"};
+      return Failure{"the indices " + text.toStdString() + " are not three numbers"};
     }
     r.byIndices = true;
     r.through = throughEdit->text().trimmed().toStdString();
   } else {
     const QString label = centreAtom->currentText().trimmed();
-    if (label.isEmpty()) return zelka::Failure{"name the atom to centre on"};
+    if (label.isEmpty()) return Failure{"name the atom to centre on"};
     r.centre = label.toStdString();
   }
   return r;
@@ -112,3 +114,5 @@ void PlaneDialog::accept() {
   message->clear();
   QDialog::accept();
 }
+
+}  // namespace zelka

@@ -6,12 +6,16 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "model/result.h"
 #include "view/plane_request.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+
+namespace zelka {
+
 
 class PlaneDialog : public QDialog {
   Q_OBJECT
@@ -21,7 +25,7 @@ class PlaneDialog : public QDialog {
   explicit PlaneDialog(const QStringList& labels, QWidget* parent = nullptr);
 
   /// The plane asked for; the reason when a field cannot be read.
-  zelka::Result<PlaneRequest> request() const;
+  Result<PlaneRequest> request() const;
 
   QRadioButton* throughAtoms;
   QRadioButton* byIndices;
@@ -39,3 +43,5 @@ class PlaneDialog : public QDialog {
  public slots:
   void accept() override;
 };
+
+}  // namespace zelka

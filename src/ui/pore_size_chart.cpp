@@ -6,6 +6,8 @@
 #include <QtCharts/QValueAxis>
 #include <cmath>
 
+namespace zelka {
+
 QString PoreSizeSummary(const PoreSizeRun& run) {
   return QStringLiteral("Porosity %1 %, largest sphere %2 A")
       .arg(run.porosity, 0, 'f', 2)
@@ -46,3 +48,5 @@ QWidget* MakePoreSizeChart(const PoreSizeRun& run, QWidget* parent) {
   view->setMinimumSize(420, 300);
   return view;
 }
+
+}  // namespace zelka

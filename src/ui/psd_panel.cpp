@@ -14,6 +14,7 @@
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
 #include "ui/options_dialog.h"
+#include "ui/section_tools.h"
 #include "ui/panel_widgets.h"
 #include "ui/text_conversion.h"
 
@@ -24,7 +25,7 @@ PsdPanel::PsdPanel(TForm1& form) : QObject(form.PSDdialog), form_(form), panel_(
   QWidget* content = panel_->widget();
   PSDhead =
       MakePanelLabel(content, "PSDhead", QStringLiteral("Pore Size Distribution"), 0, 8, 169, true);
-  Label5 = MakePanelLabel(content, "Label5", QStringLiteral("Density level"), 6, 40, 92);
+  Label5 = MakePanelLabel(content, "Label5", QStringLiteral("Level (e/A^3)"), 6, 40, 92);
   PSDlevel = MakePanelEdit(content, "PSDlevel", QStringLiteral("0"), 100, 38, 62, 0);
   Label6 = MakePanelLabel(content, "Label6", QStringLiteral("Random points"), 6, 72, 92);
   PSDpoints = MakePanelEdit(content, "PSDpoints", QStringLiteral("100000"), 100, 70, 62, 0);
@@ -99,6 +100,7 @@ void PsdPanel::PSDrunClick(QObject* sender) {
     ShowMessage(QStringLiteral(
         "Zelka: no empty grid point was reached at this level; the file holds zeros "));
   }
+  if (result == 1 && form_.Tools) form_.Tools->ShowPoreSizes(run);
 }
 
 bool PsdPanel::eventFilter(QObject* watched, QEvent* event) {
