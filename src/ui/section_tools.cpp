@@ -77,10 +77,9 @@ void SectionTools::ShowPlaneDialog() {
   QStringList labels;
   for (const AtomSite& site : window_.Atoms().sites) labels << QString::fromStdString(site.label);
   PlaneDialog dialog(labels, &window_);
-  while (dialog.exec() == QDialog::Accepted) {
+  if (dialog.exec() == QDialog::Accepted) {
     const auto request = dialog.request();
-    if (request.ok() && ShowPlane(*request)) break;
-    dialog.message->setText(window_.StatusText().trimmed());
+    if (request.ok()) ShowPlane(*request);
   }
   window_.MouseMode = -1;
 }

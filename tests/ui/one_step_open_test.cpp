@@ -118,7 +118,7 @@ class OneStepOpenTest : public QObject {
                                    "CIF (*.cif *.CIF)", "FCF (*.fcf *.FCF)", "All files (*)"}));
     QVERIFY(form->Panel5->isVisible());
     QVERIFY(form->PartnerChBox->isVisible());
-    QCOMPARE(form->PartnerChBox->text(), QString("ReflectionFile from P-1.fcf"));
+    QCOMPARE(form->PartnerChBox->text(), QString("Reflections from P-1.fcf"));
     QVERIFY(form->PartnerChBox->isChecked());
     QTest::mouseClick(form->LoadOk, Qt::LeftButton);
     QCOMPARE(form->Atoms().count(), 42);
@@ -162,7 +162,7 @@ class OneStepOpenTest : public QObject {
   void bothFilesOnTheCommandLine() {
     Start({OtherStructure, ReflectionFile});
     QVERIFY(form->PartnerChBox->isChecked());
-    QCOMPARE(form->PartnerChBox->text(), QString("ReflectionFile from P-1.fcf"));
+    QCOMPARE(form->PartnerChBox->text(), QString("Reflections from P-1.fcf"));
     QTest::mouseClick(form->LoadOk, Qt::LeftButton);
     QCOMPARE(form->Model().reflections.count(), 3174);
     QCOMPARE(form->Atoms().count(), 29);
