@@ -15,5 +15,6 @@ int RunMap(const Args& args);
 int RunSection(const Args& args);
 int RunPsd(const Args& args);
 int RunConvert(const Args& args);
+int RunPeaks(const Args& args);
 
 }  // namespace zelka

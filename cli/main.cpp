@@ -20,6 +20,7 @@ const char* const Usage =
     "  map STRUCTURE      calculate a grid map by FFT and print its extremes\n"
     "  section STRUCTURE  render a section through the map or structure as PNG\n"
     "  psd STRUCTURE      pore-size distribution and porosity of the grid map\n"
+    "  peaks STRUCTURE    highest maxima and deepest minima of the grid map\n"
     "  convert STRUCTURE  write the structure as an atom file or a CIF\n"
     "  help               show this text\n"
     "\n"
@@ -44,6 +45,7 @@ int RunCommandLine(int argc, char** argv) {
     if (command == "section") return RunSection(args);
     if (command == "psd") return RunPsd(args);
     if (command == "convert") return RunConvert(args);
+    if (command == "peaks") return RunPeaks(args);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zelka-cli %s: %s\n", command.c_str(), e.what());
     return 1;

@@ -117,7 +117,7 @@ int RunMap(const Args& args) {
 
   MapModel model;
   AtomList atoms;
-  if (Status loaded = LoadStructure(FilesOf(options.map), model, atoms); !loaded)
+  if (Status loaded = LoadCommandFiles(options.map, model, atoms); !loaded)
     return Fail(loaded.reason());
   std::string error, fitted;
   if (!PrepareAtomReflections(options.atoms, options.map, model, atoms, error, fitted))

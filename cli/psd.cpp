@@ -134,7 +134,7 @@ int RunPsd(const Args& args) {
 
   MapModel model;
   AtomList atoms;
-  if (Status loaded = LoadStructure(FilesOf(map), model, atoms); !loaded)
+  if (Status loaded = LoadCommandFiles(map, model, atoms); !loaded)
     return Fail(loaded.reason());
   double largestCavity = 0;
   if (spheres) {

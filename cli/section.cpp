@@ -18,12 +18,14 @@
 #include "commands.h"
 #include "figure_options.h"
 #include "model/crystal.h"
+#include "plane_options.h"
 #include "model/rounding.h"
 #include "structure_loading.h"
 #include "view/number_format.h"
 #include "view/readout.h"
 #include "view/section_frame.h"
 #include "view/section_view.h"
+#include "view/section_plane.h"
 
 namespace zelka {
 
@@ -74,6 +76,7 @@ struct SectionOptions {
   int cursorX = 0, cursorY = 0;
   std::string png;
   FigureCommandOptions figure;
+  PlaneRequest plane;
 };
 
 // A refused argument or a failed step, with the reason printed.
@@ -92,6 +95,7 @@ void PrintUsage(std::FILE* to) {
   std::fputs(AtomMapOptionsUsage, to);
   std::fputs(SectionOwnUsage, to);
   std::fputs(FigureOptionsUsage, to);
+  std::fputs(PlaneOptionsUsage, to);
 }
 
 float Number(const std::string& option, const std::string& text) {
@@ -165,6 +169,7 @@ SectionOptions ParseArgs(const Args& args, bool& help) {
     const FigureParse figureParsed = ParseFigureOption(args, i, o.figure, error);
     if (figureParsed == FigureParse::Bad) throw SectionError{error};
     if (figureParsed == FigureParse::Taken) continue;
+    if (ParsePlaneOption(args, i, o.plane)) continue;
     const bool flag =
         a == "--fourier" || a == "--negative" || a == "--no-atoms" || a == "--no-cell";
     if (flag) {
@@ -263,7 +268,7 @@ int Run(const Args& args) {
 
   MapModel model;
   AtomList atoms;
-  if (Status loaded = LoadStructure(FilesOf(o.map), model, atoms); !loaded)
+  if (Status loaded = LoadCommandFiles(o.map, model, atoms); !loaded)
     throw SectionError{loaded.reason()};
   std::string error, fitted;  // k and R1 are the map command's to print
   MapOptions map = o.map;     // takes the fitted k
@@ -278,6 +283,10 @@ int Run(const Args& args) {
   ApplyViewOptions(model, o.view);
   model.display.gridSampling = o.figure.sampling;
   ResetFrame(model);
+  // Home brings zoom 1; the zoom asked for applies to the view it shows, as
+  // the options dialog applied afterwards would.
+  SetZoom(model, o.view.zoom);
+  UpdateFrame(model);
   std::string readout = RefreshView(model, centreX, centreY);
 
   if (model.reflections.HasUsableReflections()) {
@@ -290,6 +299,11 @@ int Run(const Args& args) {
     std::fputs("zelka-cli section: no reflections loaded, so no density is drawn\n", stderr);
   }
 
+  std::vector<PlaneAtom> planeAtoms;
+  if (o.plane.Any()) {
+    planeAtoms = ApplyPlaneOptions(o.plane, model, atoms);
+    readout = RefreshView(model, centreX, centreY);
+  }
   for (const Rotation& r : o.rotations) {
     RotateFrame(model, r.rowA, r.rowB, r.degrees);
     UpdateFrame(model);  // a rotation's repaint keeps the cursor point
@@ -332,6 +346,11 @@ int Run(const Args& args) {
   std::printf("%s\n", StatusLine(model.crystal, model.grid, '.', model.reflections.count(),
                                  CountUniqueReflections(model.crystal, model.reflections))
                           .c_str());
+  for (const PlaneAtom& a : planeAtoms) {
+    float d = DistanceFromSection(model, a.fraction);
+    if (std::fabs(d) < 0.0005f) d = 0;  // no "-0.000"
+    std::printf("plane: %s %.3f A\n", a.label.c_str(), d);
+  }
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <type_traits>
@@ -13,7 +14,8 @@
 namespace zelka {
 
 const char* const MapOptionsUsage =
-    "  --reflections FILE  then load only the reflections of FILE's first block\n"
+    "  --reflections FILE  then load only the reflections of FILE's first block;\n"
+    "                      'auto': the .fcf file of the same name beside STRUCTURE\n"
     "  --block N           block of STRUCTURE to load (default 0)\n"
     "  --coef C            fobs, fcalc or diff (k Fobs - Fcalc); default fobs,\n"
     "                      or fcalc when there is no Fobs\n"
@@ -115,6 +117,13 @@ OptionParse ParseMapOption(const Args& args, std::size_t& i, MapOptions& options
 
 StructureFiles FilesOf(const MapOptions& options) {
   return {options.structure, options.block, options.reflections};
+}
+
+Status LoadCommandFiles(const MapOptions& options, MapModel& model, AtomList& atoms) {
+  std::string warning;
+  Status loaded = LoadStructure(FilesOf(options), model, atoms, &warning);
+  if (!warning.empty()) std::fprintf(stderr, "zelka-cli: warning: %s\n", warning.c_str());
+  return loaded;
 }
 
 Status CalculateMap(const MapOptions& options, MapModel& model,

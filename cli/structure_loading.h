@@ -53,6 +53,11 @@ OptionParse ParseMapOption(const Args& args, std::size_t& i, MapOptions& options
 /// STRUCTURE, its block and the --reflections FILE, for LoadStructure.
 StructureFiles FilesOf(const MapOptions& options);
 
+/// LoadStructure of the files the options name; a cell or symmetry of the
+/// reflections that differs from the structure's is printed as a warning on
+/// standard error and the load goes on.
+Status LoadCommandFiles(const MapOptions& options, MapModel& model, AtomList& atoms);
+
 /// Requests the grid map the options ask for. The spacing must be one the
 /// grid-map panel accepts; fails with the reason otherwise, or when the map
 /// cannot be made (no reflections, no such amplitudes, grid too large).

@@ -13,4 +13,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "  build/zelka-cli section $EXAMPLE --png section.png"
   exit 1
 fi
-exec build/zelka "$EXAMPLE"
+# Load everything, calculate the Fobs map and turn onto the aromatic ring.
+exec build/zelka "$EXAMPLE" --plane-atoms C9,C11,C13

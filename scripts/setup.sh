@@ -4,8 +4,8 @@
 # python3-numpy is the peer of the Fourier-section benchmark only.
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev libfftw3-dev gemmi-dev
-libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
-python3-numpy"
+libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev qt6-svg-dev qt6-charts-dev
+libqt6opengl6-dev librsvg2-bin python3-numpy"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

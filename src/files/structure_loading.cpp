@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "files/cif_loading.h"
+#include "files/reflection_consistency.h"
+#include "files/reflection_partner.h"
 
 namespace zelka {
 
@@ -17,7 +19,8 @@ Result<CifReader> OpenCif(const std::string& path) {
 
 }  // namespace
 
-Status LoadStructure(const StructureFiles& files, MapModel& model, AtomList& atoms) {
+Status LoadStructure(const StructureFiles& files, MapModel& model, AtomList& atoms,
+                     std::string* warning) {
   Result<CifReader> structure = OpenCif(files.structure);
   if (!structure) return Failure{structure.reason()};
   CifReader& reader = *structure;
@@ -37,14 +40,25 @@ Status LoadStructure(const StructureFiles& files, MapModel& model, AtomList& ato
                    " is degenerate (a length not positive or angles enclosing no volume)"};
   }
   if (files.reflections.empty()) return {};
-
-  Result<CifReader> list = OpenCif(files.reflections);
+  std::string path = files.reflections;
+  if (path == "auto") {
+    path = FindReflectionPartner(files.structure);
+    if (path.empty()) {
+      return Failure{"--reflections auto: no .fcf file of the same name beside " +
+                     files.structure};
+    }
+  }
+  const StatedCrystal stated = StatedByBlock(reader);
+  Result<CifReader> list = OpenCif(path);
   if (!list) return Failure{list.reason()};
   CifReader& reflections = *list;
   reflections.currentBlock = 0;
   reflections.ReadBlock();
   if (!reflections.hasReflections) {
-    return Failure{"the first block of " + files.reflections + " has no reflections"};
+    return Failure{"the first block of " + path + " has no reflections"};
+  }
+  if (warning) {
+    *warning = ConsistencyWarning(stated, files.structure, StatedByBlock(reflections), path);
   }
   LoadChosenData(reflections, model, atoms, DataGroups::ReflectionsOnly());
   return {};

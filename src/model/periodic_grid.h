@@ -22,6 +22,14 @@ struct PeriodicGrid {
   }
   /// The value at grid point (x, y, z), each index within 0 .. n - 1.
   float At(int x, int y, int z) const { return data[x * strideX + y * strideY + z * strideZ]; }
+  /// The value at any integer point, wrapped into the cell.
+  float Wrapped(int x, int y, int z) const { return At(Wrap(x, nx), Wrap(y, ny), Wrap(z, nz)); }
+
+ private:
+  static int Wrap(int i, int n) {
+    const int r = i % n;
+    return r < 0 ? r + n : r;
+  }
 };
 
 /// How a grid map is read between its points: the nearest point, or

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -32,6 +33,9 @@ DataChoicePanel::DataChoicePanel(QDockWidget& dock) : QObject(&dock) {
   symmetryBox = MakeCheckBox(content, "symmetryBox", QStringLiteral("Symmetry"), 94);
   atomsBox = MakeCheckBox(content, "atomsBox", QStringLiteral("Atoms"), 126);
   reflectionsBox = MakeCheckBox(content, "reflectionsBox", QStringLiteral("Reflections"), 158);
+  partnerBox = MakeCheckBox(content, "partnerBox", QString(), 186);
+  partnerBox->setGeometry(12, 186, 170, 20);
+  partnerBox->hide();
   loadButton = MakePanelButton(content, "loadButton", QStringLiteral("Ok"), 12, 214);
   cancelButton = MakePanelButton(content, "cancelButton", QStringLiteral("Cancel"), 98, 214);
   loadButton->setDefault(true);
@@ -55,6 +59,23 @@ DataGroups DataChoicePanel::chosen() const {
   groups.atoms = atomsBox->isChecked();
   groups.reflections = reflectionsBox->isChecked();
   return groups;
+}
+
+}  // namespace zelka
+
+namespace zelka {
+
+void DataChoicePanel::offerPartner(const QString& path) {
+  partner_ = path;
+  partnerBox->setText(QStringLiteral("Reflections from ") + QFileInfo(path).fileName());
+  partnerBox->setToolTip(path);
+  partnerBox->setEnabled(!path.isEmpty());
+  partnerBox->setChecked(!path.isEmpty());
+  partnerBox->setVisible(!path.isEmpty());
+}
+
+QString DataChoicePanel::chosenPartner() const {
+  return partnerBox->isVisible() && partnerBox->isChecked() ? partner_ : QString();
 }
 
 }  // namespace zelka

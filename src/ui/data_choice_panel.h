@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include "files/cif_loading.h"
 
@@ -24,13 +25,22 @@ class DataChoicePanel : public QObject {
   void offer(const DataGroups& available);
   /// The groups ticked.
   DataGroups chosen() const;
+  /// The fifth line, "Reflections from X.fcf", for the reflection file `path`
+  /// (ticked); hidden when `path` is empty.
+  void offerPartner(const QString& path);
+  /// The reflection file of the fifth line when it is shown and ticked.
+  QString chosenPartner() const;
 
   QCheckBox* latticeBox;
   QCheckBox* symmetryBox;
   QCheckBox* atomsBox;
   QCheckBox* reflectionsBox;
+  QCheckBox* partnerBox;
   QPushButton* loadButton;
   QPushButton* cancelButton;
+
+ private:
+  QString partner_;
 };
 
 }  // namespace zelka

@@ -30,7 +30,12 @@ QString RunFileDialog(QWidget* parent, const FileDialogRequest& request) {
   if (filter.isEmpty() && !request.defaultExtension.isEmpty())
     filter = request.defaultExtension.toUpper() + " files (*." +
              request.defaultExtension.toLower() + ")";
-  if (!filter.isEmpty()) dialog.setNameFilters({filter, "All files (*)"});
+  if (!filter.isEmpty()) {
+    QStringList filters = filter.split(QStringLiteral(";;"));
+    if (!filters.contains(QStringLiteral("All files (*)"))) filters << QStringLiteral("All files (*)");
+    dialog.setNameFilters(filters);
+  }
+  if (!request.directory.isEmpty()) dialog.setDirectory(request.directory);
   // A pattern such as "*.cif" is a filter, not a name to preselect.
   if (!request.fileName.isEmpty() && !request.fileName.contains('*'))
     dialog.selectFile(request.fileName);

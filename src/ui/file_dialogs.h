@@ -15,7 +15,8 @@ struct FileDialogRequest {
   QString title;             ///< the dialog's caption; empty for the toolkit's own
   QString defaultExtension;  ///< added to a name typed without one, e.g. "CIF"
   QString fileName;          ///< the name shown at the start, e.g. "*.cif"
-  QString filter;            ///< optional name filter, e.g. "CIF files (*.cif)"
+  QString filter;            ///< optional name filters separated by ";;", e.g. "CIF files (*.cif)"
+  QString directory;         ///< the folder shown first; empty for the toolkit's choice
 };
 
 /// Answers a dialog: the chosen file name, or an empty string for Cancel.

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -25,6 +26,7 @@
 
 #include "canvas/section_painter.h"
 #include "calc/grid_map.h"
+#include "files/reflection_partner.h"
 #include "files/cif_loading.h"
 #include "model/crystal.h"
 #include "ui/atom_panel.h"
@@ -37,6 +39,7 @@
 #include "ui/panel_widgets.h"
 #include "ui/pore_size_panel.h"
 #include "ui/save_commands.h"
+#include "ui/section_tools.h"
 #include "ui/section_view.h"
 #include "ui/text_conversion.h"
 #include "ui/view_options_dialog.h"
@@ -162,7 +165,13 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
   optionsDialog = new ViewOptionsDialog(session_, *this, this);
   optionsDialog->setAttribute(Qt::WA_QuitOnClose, false);
 
-  if (!arguments.isEmpty()) openCif(arguments.front());
+  tools = new SectionTools(*this);
+  // "zelka X.cif [X.fcf] [--plane-atoms A,B,C]": the second file is offered as
+  // the reflections of the first.
+  QStringList files = arguments;
+  tools->TakeStartOptions(files);
+  if (!files.isEmpty()) openCif(files.front(), files.value(1));
+  tools->RunStartOptions();
 }
 
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
@@ -659,6 +668,9 @@ void MainWindow::sectionKey(int key, bool keypad) {
     case Qt::Key_Space:
       showFourierSection();
       break;
+    case Qt::Key_P:
+      tools->ShowPlaneDialog();
+      break;
     case Qt::Key_PageUp:
       shiftPlane(PlaneShift::Nearer);
       break;
@@ -699,7 +711,10 @@ void MainWindow::chooseCifFile() {
   FileDialogRequest request;
   request.defaultExtension = QStringLiteral("CIF");
   request.fileName = QStringLiteral("*.cif");
-  request.filter = QStringLiteral("CIF files (*.cif *.CIF);;All files (*)");
+  request.filter = QStringLiteral(
+      "Structures and reflections (*.cif *.fcf *.CIF *.FCF);;CIF (*.cif *.CIF);;"
+      "FCF (*.fcf *.FCF);;All files (*)");
+  if (!lastOpenedFile.isEmpty()) request.directory = QFileInfo(lastOpenedFile).absolutePath();
   const QString name = RunFileDialog(this, request);
   if (name.isEmpty()) {
     mouseState = MouseState::IgnoreNextRelease;
@@ -715,9 +730,14 @@ void MainWindow::endDataChoice() {
   dataChoiceDock->hide();
 }
 
-bool MainWindow::openCif(const QString& fileName) {
+bool MainWindow::openCif(const QString& fileName, const QString& reflections) {
   // A choice still open belongs to the reader that this one replaces.
   endDataChoice();
+  lastOpenedFile = fileName;
+  partnerFile_ = !reflections.isEmpty()
+                     ? reflections
+                     : QFile::decodeName(QByteArray::fromStdString(
+                           FindReflectionPartner(QFile::encodeName(fileName).toStdString())));
   auto loaded = ReadCifFile(QFile::encodeName(fileName).toStdString());
   if (!loaded) {
     ShowMessage(ReadErrorText + QFile::decodeName(QByteArray::fromStdString(loaded.reason())));
@@ -756,6 +776,7 @@ void MainWindow::readChosenBlock() {
   const DataGroups available = GroupsIn(*reader_);
   if (available.any()) {
     dataChoice->offer(available);
+    dataChoice->offerPartner(partnerFile_);
     floatPanel(dataChoiceDock);
     dataChoice->loadButton->setFocus();
     return;
@@ -776,8 +797,23 @@ void MainWindow::loadData(const CifReader& reader, const DataGroups& chosen) {
 void MainWindow::acceptDataChoice() {
   if (!reader_) return cancelDataChoice();
   const DataGroups chosen = dataChoice->chosen();
+  const QString fileName = QFileInfo(lastOpenedFile).fileName();
+  // Reflections into a structure loaded before: say when they state another crystal.
+  if (chosen.reflections && !chosen.lattice && model().crystal.cellIsValid() &&
+      navigationPanel->isEnabled()) {
+    const QString warning =
+        tools->CheckAgainstModel(*reader_, fileName, QStringLiteral("the structure shown"));
+    if (!warning.isEmpty()) ShowMessage(QStringLiteral("Zelka: ") + warning);
+  }
   loadData(*reader_, chosen);
-  atomsOverlayAction->setChecked(chosen.atoms);
+  const QString partner = dataChoice->chosenPartner();
+  const bool partnerLoaded = !partner.isEmpty() && tools->LoadReflectionsFrom(partner, fileName);
+  // A load without atoms keeps the atoms the model still holds shown.
+  if (chosen.atoms) {
+    atomsOverlayAction->setChecked(true);
+  } else if (atoms().count() == 0) {
+    atomsOverlayAction->setChecked(false);
+  }
   navigationPanel->show();
   // The reader goes and the panel closes before the view is prepared, so
   // that an error there leaves no choice half open.
@@ -785,7 +821,7 @@ void MainWindow::acceptDataChoice() {
   dataChoiceDock->hide();
   mouseState = MouseState::IgnoreNextRelease;
   if (chosen.lattice) prepareSectionView();
-  if (chosen.reflections) showGridMapPanel();
+  if (chosen.reflections || partnerLoaded) showGridMapPanel();
 }
 
 void MainWindow::cancelDataChoice() {

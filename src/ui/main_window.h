@@ -26,6 +26,7 @@ class DataChoicePanel;
 class GridMapPanel;
 class PoreSizePanel;
 class SaveCommands;
+class SectionTools;
 class SectionView;
 class ViewOptionsDialog;
 struct CifReader;
@@ -129,7 +130,9 @@ class MainWindow : public QMainWindow, public ViewHost {
   void chooseCifFile();
   /// True when the file was read and the choice of block has begun; false
   /// when it was refused, after showing the read error followed by the reason.
-  bool openCif(const QString& fileName);
+  /// `reflections`, when given, is offered as the fifth line of the data
+  /// choice instead of the .fcf of the same name beside the file.
+  bool openCif(const QString& fileName, const QString& reflections = QString());
   /// Loads the chosen groups of the reader's current block into the session.
   void loadData(const CifReader& reader, const DataGroups& chosen);
   void acceptBlockChoice();
@@ -169,6 +172,9 @@ class MainWindow : public QMainWindow, public ViewHost {
   GridMapPanel* gridMapPanel = nullptr;
   PoreSizePanel* poreSizePanel = nullptr;
   ViewOptionsDialog* optionsDialog = nullptr;
+  /// Planes, the peak list and the pore-size plot.
+  SectionTools* tools = nullptr;
+  QString lastOpenedFile;  ///< the open dialog starts in its folder
 
   // Main menu.
   QMenu* fileMenu = nullptr;
@@ -209,6 +215,7 @@ class MainWindow : public QMainWindow, public ViewHost {
   Session session_;
   std::unique_ptr<CifReader>
       reader_;  ///< held from the reading of a file until the data choice ends
+  QString partnerFile_;  ///< the reflection file offered with the file opened
   std::unique_ptr<SaveCommands> saveCommands_;
   QStatusBar* statusBar_ = nullptr;
   QLabel* statusText_ = nullptr;

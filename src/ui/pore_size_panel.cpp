@@ -98,6 +98,7 @@ void PoreSizePanel::calculate() {
     ShowMessage(QStringLiteral(
         "Zelka: no empty grid point was reached at this level; the file holds zeros "));
   }
+  if (result == 1) emit poreSizesCalculated(run);
 }
 
 }  // namespace zelka

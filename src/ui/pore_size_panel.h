@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include "calc/pore_size.h"
+
 class QDockWidget;
 class QLabel;
 class QLineEdit;
@@ -37,6 +39,10 @@ class PoreSizePanel : public QObject {
   QLineEdit* pointsEdit;
   QPushButton* calculateButton;
   QPushButton* cancelButton;
+
+ signals:
+  /// A run finished and its file was written.
+  void poreSizesCalculated(const zelka::PoreSizeRun& run);
 
  private:
   void setRunning(bool running);

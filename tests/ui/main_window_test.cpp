@@ -226,6 +226,7 @@ class MainWindowTest : public QObject {
     form->optionsDialog->widthEdit->setText("300");
     form->optionsDialog->heightEdit->setText("200");
     QVERIFY(form->openCif(StructureOnly));
+    form->dataChoice->partnerBox->setChecked(false);  // the file alone
     LoadOffered();
     QCOMPARE(form->sectionView->size(), QSize(300, 200));
     QCOMPARE(form->sectionView->Picture().size(), QSize(300, 200));

@@ -12,6 +12,8 @@
 
 #include "canvas/section_painter.h"
 #include "ui/atom_panel.h"
+#include <QCheckBox>
+
 #include "ui/data_choice_panel.h"
 #include "ui/grid_map_panel.h"
 #include "ui/main_window.h"
@@ -63,6 +65,8 @@ class SectionInteractionTest : public QObject {
     form = std::make_unique<MainWindow>(QStringList{file});
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // The file alone, without the reflections of the .fcf beside it.
+    form->dataChoice->partnerBox->setChecked(false);
     QTest::mouseClick(form->dataChoice->loadButton, Qt::LeftButton);
     QVERIFY(form->sectionView->isVisible());
     form->gridMapDock->hide();

@@ -1,0 +1,52 @@
+#include "ui/pore_size_chart.h"
+
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <cmath>
+
+namespace zelka {
+
+QString PoreSizeSummary(const PoreSizeRun& run) {
+  return QStringLiteral("Porosity %1 %, largest sphere %2 A")
+      .arg(run.porosity, 0, 'f', 2)
+      .arg(2 * std::sqrt(static_cast<double>(run.maxRadiusSq)), 0, 'f', 2);
+}
+
+QWidget* MakePoreSizeChart(const PoreSizeRun& run, QWidget* parent) {
+  // The classes of the result file: diameter radius * k * 0.04 for k up to
+  // 50, where the largest sphere ends.
+  const double radius = std::sqrt(static_cast<double>(run.maxRadiusSq));
+  auto* series = new QLineSeries;
+  series->setName(QStringLiteral("Volume %"));
+  double top = 0;
+  for (int k = 0; k <= 50; ++k) {
+    const double share = run.total > 0 ? 100.0 * run.histogram[static_cast<std::size_t>(k)] /
+                                             static_cast<double>(run.total)
+                                       : 0.0;
+    series->append(radius * k * 0.04, share);
+    top = std::max(top, share);
+  }
+  auto* chart = new QChart;
+  chart->addSeries(series);
+  chart->setTitle(PoreSizeSummary(run));
+  chart->legend()->hide();
+  auto* x = new QValueAxis;
+  x->setTitleText(QStringLiteral("Diameter (A)"));
+  x->setRange(0, std::max(2 * radius, 0.1));
+  auto* y = new QValueAxis;
+  y->setTitleText(QStringLiteral("Volume %"));
+  y->setRange(0, top > 0 ? top * 1.1 : 1);
+  chart->addAxis(x, Qt::AlignBottom);
+  chart->addAxis(y, Qt::AlignLeft);
+  series->attachAxis(x);
+  series->attachAxis(y);
+  auto* view = new QChartView(chart, parent);
+  view->setObjectName(QStringLiteral("PoreSizeChart"));
+  view->setRenderHint(QPainter::Antialiasing);
+  view->setMinimumSize(420, 300);
+  return view;
+}
+
+}  // namespace zelka

@@ -1,0 +1,21 @@
+/// @file
+/// @brief The pore-size distribution of a finished run as a plot.
+#pragma once
+
+#include <QString>
+
+#include "calc/pore_size.h"
+
+class QWidget;
+
+namespace zelka {
+
+
+/// "Porosity 12.34 %, largest sphere 5.67 A" for a finished run.
+QString PoreSizeSummary(const PoreSizeRun& run);
+
+/// A chart view of volume % against sphere diameter (A) for the run's
+/// classes, titled with PoreSizeSummary.
+QWidget* MakePoreSizeChart(const PoreSizeRun& run, QWidget* parent = nullptr);
+
+}  // namespace zelka

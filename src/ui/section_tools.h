@@ -1,0 +1,70 @@
+/// @file
+/// @brief The window's plane, peak-list, pore-size-plot and paired-reflection
+/// commands: the "Plane..." dialog (key P), the dockable peak table, the plot
+/// of a pore-size run, and the reflections of X.fcf loaded with X.cif.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "calc/pore_size.h"
+#include "view/plane_request.h"
+
+class QAction;
+class QDockWidget;
+
+namespace zelka {
+
+class MainWindow;
+class PeakListPanel;
+struct CifReader;
+
+class SectionTools : public QObject {
+  Q_OBJECT
+
+ public:
+  /// Adds "Plane..." and "Peaks" to the window's Calculate menu and builds
+  /// the peak and pore-size docks (hidden).
+  explicit SectionTools(MainWindow& window);
+
+  /// Takes the start options out of the command line: "--plane-atoms A,B,C"
+  /// (load every group offered, calculate the map and lay that plane).
+  void TakeStartOptions(QStringList& arguments);
+  /// After the command line's files were opened: carries out the start options.
+  void RunStartOptions();
+
+  /// Opens the plane dialog; OK lays the plane and repaints.
+  void ShowPlaneDialog();
+  /// Lays a requested plane into the view and repaints; false with the
+  /// reason in the status line when it cannot be laid.
+  bool ShowPlane(const PlaneRequest& request);
+  /// Shows the peak dock and lists the extrema of the grid map held.
+  void ShowPeaks();
+  /// Centres the section on a fractional point, keeping the orientation.
+  void CentreOn(double x, double y, double z);
+  /// A new atom named `name` at a peak's refined position.
+  void InsertAtomAt(double x, double y, double z, const QString& name);
+  /// Shows the plot of a finished pore-size run.
+  void ShowPoreSizes(const PoreSizeRun& run);
+
+  /// Loads the reflections of `path` (its first block) after the structure
+  /// of `structureName` was loaded; a warning names a cell or operations that
+  /// differ from the model's. False with a message when the file cannot be used.
+  bool LoadReflectionsFrom(const QString& path, const QString& structureName);
+  /// The warning for reflections of `reader` loaded into the model as it is.
+  QString CheckAgainstModel(const CifReader& reader, const QString& reflectionsName,
+                            const QString& structureName) const;
+
+  QAction* planeAction;
+  QAction* peaksAction;
+  QDockWidget* peakDock;
+  PeakListPanel* peakList;
+  QDockWidget* poreSizePlotDock;
+
+ private:
+  MainWindow& window_;
+  QString startPlaneAtoms_;
+};
+
+}  // namespace zelka
