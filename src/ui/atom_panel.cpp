@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "calc/minimum_function.h"
+#include "ui/background_calculation.h"
 #include "ui/panel_widgets.h"
 #include "ui/session.h"
 #include "ui/text_conversion.h"
@@ -157,9 +158,22 @@ void AtomPanel::calculateImageMinimum() {
   const auto z0 = static_cast<float>(TextToFloat(zEdit->text()));
   // Without a Patterson map there is nothing to work on.
   if (!session_.model.grid.IsPatterson() && !host_.requestPattersonMap()) return;
+  const QString statusBefore = host_.statusText();
   host_.setStatusText(QStringLiteral(" MINIMUM FUNCTION CALCULATION... "));
-  CalcMinimumFunction(session_.model.grid, session_.model.crystal.symOps, MinimumFunction::Image,
-                      {x0, y0, z0});
+  // Calculated on a copy of the Patterson map: a Cancel leaves the map held
+  // and shown as it was.
+  GridMap grid = session_.model.grid;
+  const std::vector<SymOp> ops = session_.model.crystal.symOps;
+  const BackgroundOutcome outcome = RunInBackground(
+      host_.dialogParent(), QStringLiteral("Calculating the image minimum function..."),
+      [&](const CalcProgress& progress) {
+        return CalcMinimumFunction(grid, ops, MinimumFunction::Image, {x0, y0, z0}, progress) == 1;
+      });
+  if (outcome == BackgroundOutcome::Cancelled) {
+    host_.setStatusText(statusBefore);
+    return;
+  }
+  session_.model.grid = std::move(grid);
   if (session_.map) {
     session_.map->minimum = MinimumFunction::Image;
     session_.map->imageCentre = {x0, y0, z0};
