@@ -96,7 +96,9 @@ void AtomPanel::showPoint(const Vec3f& point) {
 
 void AtomPanel::open() {
   if (!dock_.isVisible()) {
-    imageMinimumButton->setEnabled(session_.model.reflections.HasUsableReflections());
+    // A bare structure's Patterson map is made from its atoms.
+    imageMinimumButton->setEnabled(session_.model.reflections.HasUsableReflections() ||
+                                   session_.atoms.count() > 0);
     host_.floatPanel(&dock_);
   }
   dock_.activateWindow();

@@ -173,6 +173,9 @@ void GridMapPanel::cancel() {
 }
 
 bool GridMapPanel::calculatePattersonMap() {
+  // A bare structure's Patterson map comes from its atoms.
+  if (!session_.model.reflections.HasUsableReflections() && session_.atoms.count() > 0)
+    fromModelChoice->setChecked(true);
   pattersonBox->setChecked(true);
   minimumFunctionBox->setChecked(false);
   return calculateMap();

@@ -98,6 +98,32 @@ class AtomMapsTest : public QObject {
     QVERIFY(model.grid.values == expected.grid.values);
   }
 
+  // The atom panel's image minimum function on a bare structure: its
+  // Patterson map comes from the atoms.
+  void bareStructureImageMinimum() {
+    w->Load(Framework, true, true, true, false);
+    w->gridMap->spacingEdit->setText("0.5");
+    AtomPanel* panel = w->atomPanel;
+    panel->open();
+    QVERIFY(panel->imageMinimumButton->isEnabled());
+    panel->xEdit->setText("0.1");
+    panel->yEdit->setText("0.2");
+    panel->zEdit->setText("0.3");
+    QTest::mouseClick(panel->imageMinimumButton, Qt::LeftButton);
+    QVERIFY2(w->boxes.isEmpty(), qPrintable(w->Texts().join('\n')));
+
+    MapModel expected;
+    AtomList atoms;
+    LoadForCore(Framework, expected, atoms, {true, true, true, false});
+    QVERIFY(CalcReflectionsFromAtoms(expected, atoms, DefaultResolution).ok());
+    expected.grid.step = 0.5f;
+    MapChoice choice{MapCoefficient::Fcalc, MapKind::Patterson, MinimumFunction::Image};
+    choice.imageCentre = {0.1f, 0.2f, 0.3f};
+    QVERIFY(RequestMap(expected, choice).ok());
+    QCOMPARE(w->form->model().grid.kind, MapKind::MinimumFunction);
+    QVERIFY(w->form->model().grid.values == expected.grid.values);
+  }
+
   void observedDataPhasedFromModel() {
     w->LoadPair(Phaseless, Intensities);
     GridMapPanel* panel = w->gridMap;
