@@ -6,20 +6,33 @@
 
 namespace zelka {
 
-Status RequestMap(MapModel& model, const MapChoice& choice, const CalcProgress& progress) {
+Result<CalculatedMap> CalculateChosenMap(const Crystal& crystal, const Reflections& reflections,
+                                         const MapChoice& choice, float step, float fobsScale,
+                                         const CalcProgress& progress) {
   MapRequest request;
   request.coefficient = choice.coefficient;
   request.kind = choice.kind == MapKind::Patterson ? MapKind::Patterson : MapKind::Fourier;
-  request.step = model.grid.step;
-  request.fobsScale = model.grid.fobsScale;
-  Result<CalculatedMap> made = CalculateGridMap(model.crystal, model.reflections, request, progress);
-  if (!made) return Failure{made.reason()};
-  if (choice.minimum && CalcMinimumFunction(made->grid, model.crystal.symOps, *choice.minimum,
+  request.step = step;
+  request.fobsScale = fobsScale;
+  Result<CalculatedMap> made = CalculateGridMap(crystal, reflections, request, progress);
+  if (!made) return made;
+  if (choice.minimum && CalcMinimumFunction(made->grid, crystal.symOps, *choice.minimum,
                                             choice.imageCentre, progress) != 1)
     return Failure{"cancelled"};
-  model.grid = std::move(made->grid);
-  model.terms = std::move(made->terms);
+  return made;
+}
+
+void CommitMap(MapModel& model, CalculatedMap&& map) {
+  model.grid = std::move(map.grid);
+  model.terms = std::move(map.terms);
   model.display.densityScale = model.grid.scale;
+}
+
+Status RequestMap(MapModel& model, const MapChoice& choice, const CalcProgress& progress) {
+  Result<CalculatedMap> made = CalculateChosenMap(model.crystal, model.reflections, choice,
+                                                  model.grid.step, model.grid.fobsScale, progress);
+  if (!made) return Failure{made.reason()};
+  CommitMap(model, std::move(*made));
   return {};
 }
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "calc/grid_map.h"
 #include "calc/minimum_function.h"
 #include "model/map_model.h"
 #include "model/result.h"
@@ -26,5 +27,17 @@ struct MapChoice {
 /// becomes the map's scale. On failure the model is left as it was and the
 /// reason says why no map was made (\"cancelled\" when `progress` stopped it).
 Status RequestMap(MapModel& model, const MapChoice& choice, const CalcProgress& progress = {});
+
+/// RequestMap's calculation without its commit: the chosen map (with its
+/// minimum function) as a fresh result, at the spacing and difference factor
+/// given. Nothing else is written, so the window runs it on another thread
+/// while the map it shows stays as it was. Fails as RequestMap does.
+Result<CalculatedMap> CalculateChosenMap(const Crystal& crystal, const Reflections& reflections,
+                                         const MapChoice& choice, float step, float fobsScale,
+                                         const CalcProgress& progress = {});
+
+/// RequestMap's commit: the map's grid and terms replace the model's and the
+/// display scale becomes the map's scale.
+void CommitMap(MapModel& model, CalculatedMap&& map);
 
 }  // namespace zelka

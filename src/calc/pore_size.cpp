@@ -593,8 +593,9 @@ void ShowProgress(const PoreSizeProgress& progress, int percent) {
   progress(FormatC(" Calculation... %d %%", percent));
 }
 
-/// Fails early when no file can be created beside the target.
-bool CanCreateBeside(const std::string& fileName, std::string& reason) {
+}  // namespace
+
+bool CanWritePoreSizeFile(const std::string& fileName, std::string& reason) {
   namespace fs = std::filesystem;
   fs::path dir = fs::path(fileName).parent_path();
   if (dir.empty()) dir = ".";
@@ -608,8 +609,6 @@ bool CanCreateBeside(const std::string& fileName, std::string& reason) {
   ::unlink(probe.c_str());
   return true;
 }
-
-}  // namespace
 
 int DensityAtGridPoint(const MapModel& model, int x, int y, int z) {
   const float t = std::trunc(model.grid.At(x, y, z));
@@ -757,7 +756,7 @@ PoreSizeTable TableOf(const PoreSizeRun& run) {
 int CalcPoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgress& progress,
                   const std::string& fileName) {
   std::string reason;
-  if (!CanCreateBeside(fileName, reason)) {
+  if (!CanWritePoreSizeFile(fileName, reason)) {
     run.message = reason;
     return 0;
   }

@@ -70,6 +70,10 @@ using PoreSizeProgress = std::function<void(std::string_view caption)>;
 int CalcPoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgress& progress,
                   const std::string& fileName);
 
+/// CalcPoreSizes's first check: false, with the reason, when no file can be
+/// created beside fileName (so that a long run is not made for nothing).
+bool CanWritePoreSizeFile(const std::string& fileName, std::string& reason);
+
 /// The same sampling, histogram and porosity without a file: 1, or -1 when
 /// refused. The random points are drawn in order; their nearest occupied points
 /// and then the sections are calculated over the cores, with the same results

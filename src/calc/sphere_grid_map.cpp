@@ -1,5 +1,9 @@
 #include "calc/sphere_grid_map.h"
 
+#include <utility>
+
+#include "calc/atom_structure.h"
+
 namespace zelka {
 
 void StoreSphereGridAsMap(const SphereGrid& spheres, GridMap& map) {
@@ -13,6 +17,19 @@ void StoreSphereGridAsMap(const SphereGrid& spheres, GridMap& map) {
   map.scale = 512;
   map.kind = MapKind::Fourier;
   map.calculated = true;
+}
+
+Result<HardSphereMap> CalcHardSphereMap(const Crystal& crystal, const AtomList& atoms,
+                                        const SphereOptions& options) {
+  if (atoms.count() == 0) return Failure{"there are no atoms to place spheres on"};
+  Result<AtomStructure> structure = MakeAtomStructure(crystal, atoms.sites);
+  if (!structure) return Failure{structure.reason()};
+  Result<HardSpherePores> pores = CalcHardSpherePores(*structure, options);
+  if (!pores) return Failure{pores.reason()};
+  HardSphereMap map;
+  StoreSphereGridAsMap(pores->grid, map.grid);
+  map.largestDiameter = 2 * pores->largestRadius;
+  return map;
 }
 
 }  // namespace zelka

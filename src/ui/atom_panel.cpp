@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "calc/minimum_function.h"
+#include "ui/background_calculation.h"
 #include "ui/panel_widgets.h"
 #include "ui/session.h"
 #include "ui/text_conversion.h"
@@ -95,7 +96,9 @@ void AtomPanel::showPoint(const Vec3f& point) {
 
 void AtomPanel::open() {
   if (!dock_.isVisible()) {
-    imageMinimumButton->setEnabled(session_.model.reflections.HasUsableReflections());
+    // A bare structure's Patterson map is made from its atoms.
+    imageMinimumButton->setEnabled(session_.model.reflections.HasUsableReflections() ||
+                                   session_.atoms.count() > 0);
     host_.floatPanel(&dock_);
   }
   dock_.activateWindow();
@@ -157,9 +160,22 @@ void AtomPanel::calculateImageMinimum() {
   const auto z0 = static_cast<float>(TextToFloat(zEdit->text()));
   // Without a Patterson map there is nothing to work on.
   if (!session_.model.grid.IsPatterson() && !host_.requestPattersonMap()) return;
+  const QString statusBefore = host_.statusText();
   host_.setStatusText(QStringLiteral(" MINIMUM FUNCTION CALCULATION... "));
-  CalcMinimumFunction(session_.model.grid, session_.model.crystal.symOps, MinimumFunction::Image,
-                      {x0, y0, z0});
+  // Calculated on a copy of the Patterson map: a Cancel leaves the map held
+  // and shown as it was.
+  GridMap grid = session_.model.grid;
+  const std::vector<SymOp> ops = session_.model.crystal.symOps;
+  const BackgroundOutcome outcome = RunInBackground(
+      host_.dialogParent(), QStringLiteral("Calculating the image minimum function..."),
+      [&](const CalcProgress& progress) {
+        return CalcMinimumFunction(grid, ops, MinimumFunction::Image, {x0, y0, z0}, progress) == 1;
+      });
+  if (outcome == BackgroundOutcome::Cancelled) {
+    host_.setStatusText(statusBefore);
+    return;
+  }
+  session_.model.grid = std::move(grid);
   if (session_.map) {
     session_.map->minimum = MinimumFunction::Image;
     session_.map->imageCentre = {x0, y0, z0};

@@ -49,7 +49,9 @@ class AtomPanel : public QObject {
   /// "Delete": removes the atom the panel refers to.
   void deleteAtom();
   /// The image minimum function about the typed position, from a fresh
-  /// Patterson map when the map held is not one.
+  /// Patterson map when the map held is not one (from the atoms when no
+  /// reflections are loaded). Calculated off the window's thread on a copy of
+  /// the map; a Cancel leaves the map, the map choice and the status line.
   void calculateImageMinimum();
   /// "Cancel" hides the panel.
   void cancel();

@@ -10,9 +10,11 @@
 #include <QToolButton>
 #include <string>
 
+#include "calc/atom_phasing.h"
 #include "calc/grid_map.h"
 #include "calc/grid_step_check.h"
 #include "calc/map_request.h"
+#include "ui/background_calculation.h"
 #include "ui/message_boxes.h"
 #include "ui/panel_widgets.h"
 #include "ui/session.h"
@@ -54,22 +56,30 @@ GridMapPanel::GridMapPanel(Session& session, ViewHost& host, QDockWidget& dock)
       MakePanelEdit(content, "differenceFactorEdit", QStringLiteral("1.0"), 36, 84, 36, 0);
   differenceLabel =
       MakePanelLabel(content, "differenceLabel", QStringLiteral("* Fobs - Fcalc"), 76, 86, 100);
-  pattersonBox = MakeCheck(content, "pattersonBox", QStringLiteral("Patterson"), 116);
+  fromModelChoice =
+      MakeRadio(content, "fromModelChoice", QStringLiteral("Fcalc from model"), 16, 110, 150);
+  resolutionLabel =
+      MakePanelLabel(content, "resolutionLabel", QStringLiteral("d min [A] : "), 36, 136, 60);
+  resolutionEdit = MakePanelEdit(content, "resolutionEdit", QStringLiteral("0.8"), 100, 134, 50, 6);
+  pattersonBox = MakeCheck(content, "pattersonBox", QStringLiteral("Patterson"), 166);
   minimumFunctionBox =
-      MakeCheck(content, "minimumFunctionBox", QStringLiteral("Symmetry Minimum"), 140);
+      MakeCheck(content, "minimumFunctionBox", QStringLiteral("Symmetry Minimum"), 190);
   spacingLabel =
-      MakePanelLabel(content, "spacingLabel", QStringLiteral("Grid [A] : "), 16, 176, 60);
-  spacingEdit = MakePanelEdit(content, "spacingEdit", QStringLiteral("0.15"), 80, 174, 50, 6);
+      MakePanelLabel(content, "spacingLabel", QStringLiteral("Grid [A] : "), 16, 226, 60);
+  spacingEdit = MakePanelEdit(content, "spacingEdit", QStringLiteral("0.15"), 80, 224, 50, 6);
   calculateButton =
-      MakePanelButton(content, "calculateButton", QStringLiteral("Calculate"), 12, 214);
-  cancelButton = MakePanelButton(content, "cancelButton", QStringLiteral("Cancel"), 98, 214);
+      MakePanelButton(content, "calculateButton", QStringLiteral("Calculate"), 12, 264);
+  cancelButton = MakePanelButton(content, "cancelButton", QStringLiteral("Cancel"), 98, 264);
+  content->setMinimumSize(185, 300);
   observedChoice->setChecked(true);
+  fromModelChoice->setEnabled(false);
 
   for (QWidget* target :
        std::initializer_list<QWidget*>{differenceLabel, spacingLabel, differenceFactorEdit})
     OnMousePress(target, [this] { selectDifferenceMap(); });
   // Esc undoes the typing and moves to "Cancel"; Enter moves to "Calculate".
-  for (QLineEdit* edit : {differenceFactorEdit, spacingEdit}) {
+  OnMousePress(resolutionEdit, [this] { fromModelChoice->setChecked(true); });
+  for (QLineEdit* edit : {differenceFactorEdit, spacingEdit, resolutionEdit}) {
     OnKeys(
         edit, QEvent::KeyPress, {Qt::Key_Escape},
         [this, edit] {
@@ -82,6 +92,8 @@ GridMapPanel::GridMapPanel(Session& session, ViewHost& host, QDockWidget& dock)
         [this] { calculateButton->setFocus(); }, true);
   }
   connect(pattersonBox, &QCheckBox::clicked, this, [this] { pattersonToggled(); });
+  for (QRadioButton* radio : {observedChoice, calculatedChoice, differenceChoice, fromModelChoice})
+    connect(radio, &QRadioButton::clicked, this, [this] { pattersonToggled(); });
   connect(minimumFunctionBox, &QCheckBox::clicked, this, [this] { minimumFunctionToggled(); });
   connect(calculateButton, &QPushButton::clicked, this,
           [this] { RunHandler([this] { calculateMap(); }); });
@@ -90,6 +102,13 @@ GridMapPanel::GridMapPanel(Session& session, ViewHost& host, QDockWidget& dock)
 
 void GridMapPanel::showPanel() {
   const MapModel& model = session_.model;
+  phaseFromAtoms();
+  const bool haveAtoms = session_.atoms.count() > 0;
+  fromModelChoice->setEnabled(haveAtoms);
+  resolutionEdit->setEnabled(haveAtoms);
+  // The resolution follows the data until the user types one.
+  if (haveAtoms && !resolutionEdit->isModified())
+    resolutionEdit->setText(GeneralText(ResolutionForAtoms(model)));
   for (QRadioButton* radio : {observedChoice, calculatedChoice, differenceChoice})
     radio->setEnabled(false);
   if (model.reflections.HasFcalc()) calculatedChoice->setEnabled(true);
@@ -101,14 +120,39 @@ void GridMapPanel::showPanel() {
   }
   if (observedChoice->isEnabled() && calculatedChoice->isEnabled())
     differenceChoice->setEnabled(true);
-  if (!model.reflections.HasPhases()) pattersonBox->setChecked(true);
+  if (!observedChoice->isEnabled() && !calculatedChoice->isEnabled() && haveAtoms)
+    fromModelChoice->setChecked(true);
+  pattersonToggled();
   host_.floatPanel(&dock_);
   dock_.activateWindow();
   calculateButton->setFocus();
 }
 
+bool GridMapPanel::phaseFromAtoms() {
+  MapModel& model = session_.model;
+  if (!CanPhaseFromAtoms(model, session_.atoms)) return false;
+  const Result<ScaleFit> fit = PhaseFromAtoms(model, session_.atoms);
+  if (!fit) {
+    ShowMessage(QStringLiteral("Zelka: phases from the atoms: %1 ")
+                    .arg(QString::fromStdString(fit.reason())));
+    return false;
+  }
+  fittedFactor_ = model.grid.fobsScale;
+  fittedText_ = FixedText(fittedFactor_, 6, 4);
+  differenceFactorEdit->setText(fittedText_);
+  session_.figures.r1 = fit->r1;
+  host_.requestRepaint();
+  return true;
+}
+
 void GridMapPanel::pattersonToggled() {
-  if (!session_.model.reflections.HasPhases()) pattersonBox->setChecked(true);
+  if (!session_.model.reflections.HasPhases() && !fromModelChoice->isChecked())
+    pattersonBox->setChecked(true);
+}
+
+float GridMapPanel::differenceFactor() const {
+  if (!fittedText_.isEmpty() && differenceFactorEdit->text() == fittedText_) return fittedFactor_;
+  return static_cast<float>(TextToFloat(differenceFactorEdit->text()));
 }
 
 void GridMapPanel::minimumFunctionToggled() { pattersonBox->setChecked(true); }
@@ -129,6 +173,9 @@ void GridMapPanel::cancel() {
 }
 
 bool GridMapPanel::calculatePattersonMap() {
+  // A bare structure's Patterson map comes from its atoms.
+  if (!session_.model.reflections.HasUsableReflections() && session_.atoms.count() > 0)
+    fromModelChoice->setChecked(true);
   pattersonBox->setChecked(true);
   minimumFunctionBox->setChecked(false);
   return calculateMap();
@@ -136,8 +183,10 @@ bool GridMapPanel::calculatePattersonMap() {
 
 bool GridMapPanel::calculateMap() {
   MapModel& model = session_.model;
-  model.grid.fobsScale = static_cast<float>(TextToFloat(differenceFactorEdit->text()));
+  const float factor = differenceFactor();
   const auto step = static_cast<float>(TextToFloat(spacingEdit->text()));
+  const bool fromModel = fromModelChoice->isChecked();
+  const double dMin = fromModel ? TextToFloat(resolutionEdit->text()) : 0;
   // A spacing that is too fine or too coarse for the cell is refused with
   // the reason; the text stays for correction and nothing is calculated.
   if (Status usable = CheckGridStep(model.crystal.cell(), step); !usable) {
@@ -145,11 +194,11 @@ bool GridMapPanel::calculateMap() {
     spacingEdit->setFocus();
     return false;
   }
-  model.grid.step = step;
 
   MapChoice choice;
   choice.coefficient = differenceChoice->isChecked()   ? MapCoefficient::Difference
                        : calculatedChoice->isChecked() ? MapCoefficient::Fcalc
+                       : fromModel                     ? MapCoefficient::Fcalc
                                                        : MapCoefficient::Fobs;
   choice.kind = pattersonBox->isChecked() ? MapKind::Patterson : MapKind::Fourier;
   if (minimumFunctionBox->isChecked()) choice.minimum = MinimumFunction::Symmetry;
@@ -157,18 +206,48 @@ bool GridMapPanel::calculateMap() {
   const QString statusBefore = host_.statusText();
   setCalculating(true);
   host_.setStatusText(QStringLiteral(" FFT CALCULATION... "));
-  Status made;
-  try {
-    made = RequestMap(model, choice);
-  } catch (const std::bad_alloc&) {
-    made = Failure{"not enough memory for the grid map"};
-  }
+  // The work reads copies and calculates into a result of its own: the window
+  // repaints meanwhile, and a Cancel leaves the session as it was.
+  const Crystal crystal = model.crystal;
+  Reflections reflections = fromModel ? Reflections{} : model.reflections;
+  const AtomList atoms = fromModel ? session_.atoms : AtomList{};
+  int unique = 0;
+  Result<CalculatedMap> made = Failure{"cancelled"};
+  const BackgroundOutcome outcome = RunInBackground(
+      host_.dialogParent(), QStringLiteral("Calculating the grid map..."),
+      [&](const CalcProgress& progress) {
+        try {
+          if (fromModel) {
+            MapModel fromAtoms;
+            fromAtoms.crystal = crystal;
+            if (Status s = CalcReflectionsFromAtoms(fromAtoms, atoms, dMin); !s) {
+              made = Failure{"Fcalc from the atoms: " + s.reason()};
+              return true;
+            }
+            reflections = std::move(fromAtoms.reflections);
+            unique = CountUniqueReflections(crystal, reflections);
+            if (progress.Cancelled()) return false;
+          }
+          made = CalculateChosenMap(crystal, reflections, choice, step, factor, progress);
+        } catch (const std::bad_alloc&) {
+          made = Failure{"not enough memory for the grid map"};
+        }
+        return made.ok() || made.reason() != "cancelled";
+      });
   setCalculating(false);
-  if (!made) {
+  if (outcome == BackgroundOutcome::Cancelled || !made) {
     // The previous map, if any, stays in place and on screen.
     host_.setStatusText(statusBefore);
-    ShowMessage(QStringLiteral("Zelka: %1 ").arg(QString::fromStdString(made.reason())));
+    if (outcome == BackgroundOutcome::Finished)
+      ShowMessage(QStringLiteral("Zelka: %1 ").arg(QString::fromStdString(made.reason())));
     return false;
+  }
+  CommitMap(model, std::move(*made));
+  // A bare structure keeps the reflections its map was made from: the
+  // Fourier sections and later maps use them.
+  if (fromModel && !model.reflections.HasUsableReflections()) {
+    model.reflections = std::move(reflections);
+    session_.uniqueReflections = unique;
   }
   session_.map = choice;
 

@@ -448,7 +448,7 @@ void MainWindow::repaintSection(RepaintKind kind) {
   if (!map.grid.calculated && !fourier) map.display.densityMode = DensityMode::None;
   setStatusText(QString::fromStdString(StatusLine(map.crystal, map.grid, LocaleSeparator(),
                                                   map.reflections.count(),
-                                                  session_.uniqueReflections)));
+                                                  session_.uniqueReflections, session_.figures)));
 }
 
 void MainWindow::copyMapToClipboard() {
@@ -488,9 +488,9 @@ void MainWindow::updateFileMenu() {
 }
 
 void MainWindow::updateCalculateMenu() {
-  gridMapAction->setEnabled(model().reflections.HasUsableReflections());
-  // The pore-size calculation samples a grid map: offered once one exists.
-  poreSizeAction->setEnabled(model().grid.calculated);
+  gridMapAction->setEnabled(model().reflections.HasUsableReflections() || atoms().count() > 0);
+  // The pore-size calculation samples a grid map or the atoms' hard spheres.
+  poreSizeAction->setEnabled(model().grid.calculated || atoms().count() > 0);
 }
 
 void MainWindow::updateViewMenu() {
@@ -790,6 +790,7 @@ void MainWindow::readChosenBlock() {
 void MainWindow::loadData(const CifReader& reader, const DataGroups& chosen) {
   LoadChosenData(reader, model(), atoms(), chosen);
   if (chosen.lattice) session_.map.reset();
+  if (chosen.atoms || chosen.reflections) session_.figures = {};
   // Counted once per load: the status line shows it at every repaint.
   session_.uniqueReflections = CountUniqueReflections(model().crystal, model().reflections);
 }

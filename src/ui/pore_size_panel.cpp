@@ -1,13 +1,21 @@
 #include "ui/pore_size_panel.h"
 
-#include <QCoreApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <atomic>
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "calc/pore_size.h"
+#include "calc/sphere_grid_map.h"
+#include "files/pore_size_writer.h"
+#include "ui/background_calculation.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_boxes.h"
 #include "ui/panel_widgets.h"
@@ -23,28 +31,66 @@ PoreSizePanel::PoreSizePanel(Session& session, ViewHost& host, QDockWidget& dock
   QWidget* content = dock_.widget();
   heading =
       MakePanelLabel(content, "heading", QStringLiteral("Pore Size Distribution"), 0, 8, 169, true);
-  levelLabel = MakePanelLabel(content, "levelLabel", QStringLiteral("Density level"), 6, 40, 92);
-  levelEdit = MakePanelEdit(content, "levelEdit", QStringLiteral("0"), 100, 38, 62, 0);
-  pointsLabel = MakePanelLabel(content, "pointsLabel", QStringLiteral("Random points"), 6, 72, 92);
-  pointsEdit = MakePanelEdit(content, "pointsEdit", QStringLiteral("100000"), 100, 70, 62, 0);
+  occupiedLabel = MakePanelLabel(content, "occupiedLabel", QStringLiteral("Occupied:"), 6, 32, 150);
+  densityChoice = new QRadioButton(QStringLiteral("density at or above level"), content);
+  densityChoice->setObjectName(QStringLiteral("densityChoice"));
+  densityChoice->setGeometry(6, 50, 160, 20);
+  spheresChoice = new QRadioButton(QStringLiteral("atoms' hard spheres"), content);
+  spheresChoice->setObjectName(QStringLiteral("spheresChoice"));
+  spheresChoice->setGeometry(6, 70, 160, 20);
+  densityChoice->setChecked(true);
+  levelLabel = MakePanelLabel(content, "levelLabel", QStringLiteral("Density level"), 6, 98, 92);
+  levelEdit = MakePanelEdit(content, "levelEdit", QStringLiteral("0"), 100, 96, 62, 0);
+  radiiLabel = MakePanelLabel(content, "radiiLabel", QStringLiteral("Radii"), 6, 126, 92);
+  radiiBox = new QComboBox(content);
+  radiiBox->setObjectName(QStringLiteral("radiiBox"));
+  radiiBox->addItem(QStringLiteral("UFF sigma/2"));
+  radiiBox->addItem(QStringLiteral("Bondi"));
+  radiiBox->setGeometry(100, 122, 62, 24);
+  probeLabel = MakePanelLabel(content, "probeLabel", QStringLiteral("Probe [A]"), 6, 154, 92);
+  probeEdit = MakePanelEdit(content, "probeEdit", QStringLiteral("0"), 100, 152, 62, 0);
+  spacingLabel = MakePanelLabel(content, "spacingLabel", QStringLiteral("Grid [A]"), 6, 182, 92);
+  spacingEdit = MakePanelEdit(content, "spacingEdit", GeneralText(DefaultSphereGridSpacing), 100,
+                              180, 62, 0);
+  pointsLabel = MakePanelLabel(content, "pointsLabel", QStringLiteral("Random points"), 6, 210, 92);
+  pointsEdit = MakePanelEdit(content, "pointsEdit", QStringLiteral("100000"), 100, 208, 62, 0);
   // Wide enough for the progress caption " Calculation... 100 %".
   calculateButton =
-      MakePanelButton(content, "calculateButton", QStringLiteral("Calculate"), 8, 106, 153);
-  cancelButton = MakePanelButton(content, "cancelButton", QStringLiteral("Cancel"), 8, 136, 153);
+      MakePanelButton(content, "calculateButton", QStringLiteral("Calculate"), 8, 242, 153);
+  cancelButton = MakePanelButton(content, "cancelButton", QStringLiteral("Cancel"), 8, 272, 153);
+  cavityLabel = MakePanelLabel(content, "cavityLabel", QString(), 6, 302, 160);
+  content->setMinimumSize(169, 326);
 
   // Esc undoes the last change of the edit and hides the panel.
-  for (QLineEdit* edit : {levelEdit, pointsEdit}) {
+  for (QLineEdit* edit : {levelEdit, pointsEdit, probeEdit, spacingEdit}) {
     UndoAndHideOnEscape(edit, &dock_);
   }
   connect(calculateButton, &QPushButton::clicked, this,
           [this] { RunHandler([this] { calculate(); }); });
   connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
+  for (QRadioButton* radio : {densityChoice, spheresChoice})
+    connect(radio, &QRadioButton::toggled, this, [this] { occupancyChanged(); });
+  occupancyChanged();
 }
 
 void PoreSizePanel::showPanel() {
+  const bool haveMap = session_.model.grid.calculated;
+  const bool haveAtoms = session_.atoms.count() > 0;
+  densityChoice->setEnabled(haveMap);
+  spheresChoice->setEnabled(haveAtoms);
+  if (!haveMap && haveAtoms) spheresChoice->setChecked(true);
+  if (!haveAtoms) densityChoice->setChecked(true);
+  occupancyChanged();
   host_.floatPanel(&dock_);
   dock_.activateWindow();
-  levelEdit->setFocus();
+  (spheresChoice->isChecked() ? probeEdit : levelEdit)->setFocus();
+}
+
+void PoreSizePanel::occupancyChanged() {
+  const bool spheres = spheresChoice->isChecked();
+  for (QWidget* widget : std::initializer_list<QWidget*>{radiiBox, probeEdit, spacingEdit})
+    widget->setEnabled(spheres);
+  levelEdit->setEnabled(!spheres);
 }
 
 void PoreSizePanel::setRunning(bool running) {
@@ -67,34 +113,103 @@ void PoreSizePanel::calculate() {
     }
   } restore{this};
 
+  const bool spheres = spheresChoice->isChecked();
   PoreSizeRun run;
-  run.level = static_cast<float>(TextToFloat(levelEdit->text()));
+  run.level = spheres ? SphereOccupiedLevel : static_cast<float>(TextToFloat(levelEdit->text()));
   run.points = TruncatedInt(TextToFloat(pointsEdit->text()));
+  SphereOptions sphereOptions;
+  if (spheres) {
+    sphereOptions.radii =
+        radiiBox->currentIndex() == 1 ? RadiusTable::Bondi : RadiusTable::UffHalfSigma;
+    sphereOptions.probe = TextToFloat(probeEdit->text());
+    sphereOptions.spacing = TextToFloat(spacingEdit->text());
+  }
 
   FileDialogRequest request;
   request.save = true;
   request.title = QStringLiteral("Save PSD to file");
   const QString fileName = RunFileDialog(host_.dialogParent(), request);
   if (fileName.isEmpty()) return;
-
-  // The run blocks the event loop: let the windows repaint (where the file
-  // dialog was, and the caption) at each step, while input waits.
-  const auto showProgress = [] {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  };
-  showProgress();
-  const PoreSizeProgress progress = [this, &showProgress](std::string_view caption) {
-    calculateButton->setText(
-        QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
-    calculateButton->repaint();
-    showProgress();
-  };
-  const int result = CalcPoreSizes(run, session_.model, progress, fileName.toStdString());
-  if (result == -1) {
-    ShowMessage(QStringLiteral("Zelka: %1 ").arg(QString::fromStdString(run.message)));
-  } else if (result != 1) {
+  const std::string file = fileName.toStdString();
+  if (std::string reason; !CanWritePoreSizeFile(file, reason)) {
     ShowMessage(QStringLiteral("Zelka: Error Saving PSD file!..."));
-  } else if (run.total == 0) {
+    return;
+  }
+
+  // The run reads copies: the window repaints meanwhile and the session's
+  // map stays as it is. The button shows the share done.
+  MapModel sampled;
+  sampled.crystal = session_.model.crystal;
+  if (!spheres) sampled.grid = session_.model.grid;
+  const AtomList atoms = spheres ? session_.atoms : AtomList{};
+  std::atomic<int> percent{0};
+  const auto showPercent = [this](int value) {
+    calculateButton->setText(QStringLiteral(" Calculation... %1 %").arg(value));
+    calculateButton->repaint();
+  };
+  showPercent(0);
+  QTimer ticker;
+  connect(&ticker, &QTimer::timeout, this, [&] {
+    const QString caption = QStringLiteral(" Calculation... %1 %").arg(percent.load());
+    if (calculateButton->text() != caption) showPercent(percent.load());
+  });
+  ticker.start(50);
+  int result = 0;
+  std::optional<double> largestCavity;
+  const BackgroundOutcome outcome = RunInBackground(
+      host_.dialogParent(), QStringLiteral("Calculating the pore sizes..."),
+      [&](const CalcProgress& progress) {
+        run.cancel = progress.cancel;
+        try {
+          if (spheres) {
+            Result<HardSphereMap> map = CalcHardSphereMap(sampled.crystal, atoms, sphereOptions);
+            if (!map) {
+              run.message = map.reason();
+              result = -1;
+              return true;
+            }
+            sampled.grid = std::move(map->grid);
+            largestCavity = map->largestDiameter;
+            if (progress.Cancelled()) return false;
+          }
+          result = SamplePoreSizes(run, sampled, [&](std::string_view caption) {
+            // " Calculation... N %"
+            int n = 0;
+            if (std::sscanf(std::string(caption).c_str(), " Calculation... %d", &n) == 1) {
+              percent = n;
+              progress.Report(n / 100.0);
+            }
+          });
+        } catch (const std::bad_alloc&) {
+          run.message = "not enough memory for the pore-size run";
+          result = -1;
+        }
+        return result != PoreSizeCancelled;
+      });
+  ticker.stop();
+  if (outcome == BackgroundOutcome::Cancelled) {
+    calculateButton->setText(QStringLiteral("Calculate"));
+    return;
+  }
+  if (result == -1) {
+    calculateButton->setText(QStringLiteral("Calculate"));
+    ShowMessage(QStringLiteral("Zelka: %1 ").arg(QString::fromStdString(run.message)));
+    return;
+  }
+  showPercent(100);
+  // Written only now that the run has finished, and replaced only when complete.
+  if (Status written = WritePoreSizeTable(TableOf(run), file); !written) {
+    ShowMessage(QStringLiteral("Zelka: Error Saving PSD file!..."));
+    return;
+  }
+  calculateButton->setText(QStringLiteral("Ok"));
+  if (largestCavity) {
+    session_.figures.largestCavity = largestCavity;
+    cavityLabel->setText(
+        QStringLiteral("Largest cavity: %1 A").arg(FixedText(*largestCavity, 7, 3)));
+    host_.requestRepaint();
+  }
+  if (run.total == 0) {
     ShowMessage(QStringLiteral(
         "Zelka: no empty grid point was reached at this level; the file holds zeros "));
   }

@@ -8,6 +8,7 @@
 #include "calc/map_request.h"
 #include "model/atom_list.h"
 #include "model/map_model.h"
+#include "view/section_view.h"
 #include "ui/view_options.h"
 
 namespace zelka {
@@ -20,6 +21,7 @@ struct Session {
   WindowOptions options;
   std::optional<MapChoice> map;  ///< how the map held was made; empty until one is
   int uniqueReflections = 0;     ///< of the reflections loaded, after merging equivalents
+  AtomFigures figures;           ///< R1 and the largest cavity, shown in the status line
 };
 
 }  // namespace zelka

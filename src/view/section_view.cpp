@@ -54,7 +54,7 @@ int DrawFlagsFor(const Overlays& overlays) {
 }
 
 std::string StatusLine(const Crystal& crystal, const GridMap& grid, char separator,
-                       int reflectionRows, int uniqueReflections) {
+                       int reflectionRows, int uniqueReflections, const AtomFigures& figures) {
   // With a map: its name and its own figures (a minimum function's, not
   // those of the Patterson map it was made from).
   const bool held = grid.HoldsMap();
@@ -69,6 +69,9 @@ std::string StatusLine(const Crystal& crystal, const GridMap& grid, char separat
     line += "   [ Reflections : " + std::to_string(uniqueReflections) + " unique of " +
             std::to_string(reflectionRows) + " ]";
   }
+  if (figures.r1) line += "   [ R1 : " + FormatFixed(*figures.r1, 6, 4, separator) + " ]";
+  if (figures.largestCavity)
+    line += "   [ Largest cavity : " + FormatFixed(*figures.largestCavity, 7, 3, separator) + " A ]";
   return line;
 }
 

@@ -4,6 +4,7 @@
 /// Shared by the window and the command line.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "model/map_model.h"
@@ -62,12 +63,21 @@ struct Overlays {
 /// The draw flags of a repaint with these overlays.
 int DrawFlagsFor(const Overlays& overlays);
 
+/// Figures from the model's atoms that the status line shows once they are known.
+struct AtomFigures {
+  std::optional<double> r1;             ///< of observed data phased from the atoms, a fraction
+  std::optional<double> largestCavity;  ///< A, of the last hard-sphere pore-size run
+};
+
 /// " [ Data : name ]   [ Map : caption ]   [ Maximum : max ]   [ Minimum : min ]
 /// [ rms : sigma ]" with the figures of the map held in fixed format with 3
 /// decimals (without a map: the data name and the extremes only). With
 /// reflections, "   [ Reflections : U unique of R ]" follows: the rows read
-/// and the unique reflections left after merging equivalents.
+/// and the unique reflections left after merging equivalents. Then the atom
+/// figures known: "   [ R1 : 0.0563 ]" (4 decimals) and
+/// "   [ Largest cavity : 8.390 A ]" (3 decimals).
 std::string StatusLine(const Crystal& crystal, const GridMap& grid, char separator = '.',
-                       int reflectionRows = 0, int uniqueReflections = 0);
+                       int reflectionRows = 0, int uniqueReflections = 0,
+                       const AtomFigures& figures = {});
 
 }  // namespace zelka

@@ -50,9 +50,12 @@ class GridMapPanelTest : public QObject {
     QVERIFY(!panel->pattersonBox->isChecked());
     QCOMPARE(w->form->gridMapDock->focusWidget(), panel->calculateButton);
 
-    // Without phases "Patterson" is ticked and cannot be cleared.
+    // Without phases (and without atoms to phase from) "Patterson" is ticked
+    // and cannot be cleared.
     model.reflections.phases.clear();
+    w->form->atoms() = AtomList{};
     w->form->showGridMapPanel();
+    QVERIFY(!panel->fromModelChoice->isEnabled());
     QVERIFY(panel->pattersonBox->isChecked());
     QTest::mouseClick(panel->pattersonBox, Qt::LeftButton);
     QVERIFY(panel->pattersonBox->isChecked());

@@ -213,7 +213,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!form->saveGridMapAction->isEnabled());
     form->updateCalculateMenu();
     QVERIFY(form->gridMapAction->isEnabled());
-    QVERIFY(!form->poreSizeAction->isEnabled());
+    QVERIFY(form->poreSizeAction->isEnabled());  // on the atoms' hard spheres, before any map
     // The release that follows the closing panel is not a click on the section.
     const int x = form->cursorX;
     QTest::mouseRelease(form->sectionView, Qt::LeftButton, {}, QPoint(10, 10));
@@ -235,7 +235,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->model().display.imageWidth, 300);
     QVERIFY(!form->gridMapDock->isVisible());  // no reflections in this file
     form->updateCalculateMenu();
-    QVERIFY(!form->gridMapAction->isEnabled());
+    QVERIFY(form->gridMapAction->isEnabled());  // "Fcalc from model" on its atoms
   }
 
   void windowGrowsForALargerImage() {

@@ -325,12 +325,13 @@ class SectionInteractionTest : public QObject {
     QCOMPARE(Picture(), with);
   }
 
-  void noReflectionsNoImageMinimumFunction() {
+  void noReflectionsImageMinimumFromAtoms() {
     form.reset();
     Start(StructureOnly);
     DoubleClick(QPoint(200, 200));
     QVERIFY(form->atomDock->isVisible());
-    QVERIFY(!form->atomPanel->imageMinimumButton->isEnabled());
+    // Its Patterson map is made from the atoms.
+    QVERIFY(form->atomPanel->imageMinimumButton->isEnabled());
     // Every repaint switches the Fourier button off while there are no reflections.
     form->fourierButton->setEnabled(true);
     QTest::mousePress(form->homeButton, Qt::LeftButton);

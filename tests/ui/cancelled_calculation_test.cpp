@@ -1,0 +1,170 @@
+// Cancel of the window's long calculations: a grid map, the symmetry and the
+// image minimum function, and a pore-size run (density and hard spheres)
+// cancelled through the progress dialog leave the map held, the session's map
+// choice, the status line and the result file exactly as they were; the same
+// runs not cancelled commit what the core calculates.
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "calc/map_request.h"
+#include "calc/minimum_function.h"
+#include "panel_test_support.h"
+#include "ui/background_calculation.h"
+
+using namespace zelka;
+
+namespace {
+
+QByteArray Slurp(const QString& name) {
+  QFile file(name);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a cancelled calculation must leave alone.
+struct Snapshot {
+  std::vector<float> values;
+  MapKind kind;
+  std::optional<MapChoice> choice;
+  QString status;
+};
+
+Snapshot Take(PanelWindow& w) {
+  return {w.form->model().grid.values, w.form->model().grid.kind, w.form->session().map,
+          w.form->statusText()};
+}
+
+void CheckUnchanged(PanelWindow& w, const Snapshot& before) {
+  QVERIFY(w.form->model().grid.values == before.values);
+  QCOMPARE(w.form->model().grid.kind, before.kind);
+  const auto& choice = w.form->session().map;
+  QCOMPARE(choice.has_value(), before.choice.has_value());
+  if (choice) {
+    QCOMPARE(choice->coefficient, before.choice->coefficient);
+    QCOMPARE(choice->kind, before.choice->kind);
+    QCOMPARE(choice->minimum.has_value(), before.choice->minimum.has_value());
+  }
+  QCOMPARE(w.form->statusText(), before.status);
+  // The window is usable again.
+  QVERIFY(w.form->navigationPanel->isEnabled() && w.form->optionsDialog->isEnabled());
+}
+
+}  // namespace
+
+class CancelledCalculationTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<PanelWindow> w;
+
+  // A finished Fobs map on a 0.5 A grid, committed as the core makes it.
+  void CalculateFirstMap() {
+    MapModel expected = w->form->model();
+    expected.grid.step = 0.5f;
+    expected.grid.fobsScale = 1;
+    QVERIFY(RequestMap(expected, {MapCoefficient::Fobs}).ok());
+    w->form->showGridMapPanel();
+    TypeInto(w->gridMap->spacingEdit, "0.5");
+    QTest::mouseClick(w->gridMap->calculateButton, Qt::LeftButton);
+    QVERIFY(w->boxes.isEmpty());
+    QVERIFY(w->form->model().grid.values == expected.grid.values);
+    QVERIFY(w->form->session().map.has_value());
+  }
+
+ private slots:
+  void init() {
+    w = std::make_unique<PanelWindow>();
+    w->LoadPair("porous/CHA_SI.cif", "porous/CHA_SI.calculated.fcf");
+    CalculateFirstMap();
+  }
+  void cleanup() {
+    SetBackgroundAutoCancelForTests(false);
+    w.reset();
+  }
+
+  void cancelledMapsKeepThePreviousMap() {
+    GridMapPanel* panel = w->gridMap;
+    // A finer Fcalc map, then the same with the symmetry minimum function.
+    for (bool minimum : {false, true}) {
+      const Snapshot before = Take(*w);
+      w->form->showGridMapPanel();
+      panel->calculatedChoice->setChecked(true);
+      TypeInto(panel->spacingEdit, "0.3");
+      if (minimum) QTest::mouseClick(panel->minimumFunctionBox, Qt::LeftButton);
+      SetBackgroundAutoCancelForTests(true, true);
+      QVERIFY(!panel->calculateMap());
+      SetBackgroundAutoCancelForTests(false);
+      QVERIFY(w->boxes.isEmpty());  // a Cancel is no error
+      QCOMPARE(w->form->model().grid.step, 0.5f);
+      CheckUnchanged(*w, before);
+      QVERIFY(panel->calculateButton->isEnabled() && w->form->gridMapDock->isEnabled());
+    }
+    // Not cancelled, the same request commits the core's map.
+    MapModel expected = w->form->model();
+    expected.grid.step = 0.3f;
+    QVERIFY(RequestMap(expected, {MapCoefficient::Fcalc, MapKind::Patterson,
+                                  MinimumFunction::Symmetry})
+                .ok());
+    QVERIFY(panel->calculateMap());
+    QVERIFY(w->form->model().grid.values == expected.grid.values);
+    QCOMPARE(w->form->model().grid.kind, MapKind::MinimumFunction);
+    QVERIFY(w->form->session().map->minimum == MinimumFunction::Symmetry);
+  }
+
+  void cancelledImageMinimumKeepsThePatterson() {
+    QVERIFY(w->gridMap->calculatePattersonMap());
+    AtomPanel* atoms = w->atomPanel;
+    atoms->xEdit->setText("0.1");
+    atoms->yEdit->setText("0.2");
+    atoms->zEdit->setText("0.3");
+    const Snapshot before = Take(*w);
+    QCOMPARE(before.kind, MapKind::Patterson);
+    SetBackgroundAutoCancelForTests(true, true);
+    atoms->calculateImageMinimum();
+    SetBackgroundAutoCancelForTests(false);
+    CheckUnchanged(*w, before);
+
+    GridMap expected = w->form->model().grid;
+    QCOMPARE(CalcMinimumFunction(expected, w->form->model().crystal.symOps,
+                                 MinimumFunction::Image, {0.1f, 0.2f, 0.3f}),
+             1);
+    atoms->calculateImageMinimum();
+    QVERIFY(w->form->model().grid.values == expected.values);
+    QVERIFY(w->form->session().map->minimum == MinimumFunction::Image);
+  }
+
+  void cancelledPoreSizeRunKeepsTheFile() {
+    QTemporaryDir dir;
+    PoreSizePanel* panel = w->psd;
+    w->fileName = dir.filePath("psd.txt");
+    // A finished run writes the table.
+    w->form->showPoreSizePanel();
+    panel->pointsEdit->setText("300");
+    QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
+    const QByteArray written = Slurp(w->fileName);
+    QVERIFY(written.startsWith("    D [A]   Volume %\r\n"));
+
+    // Cancelled runs, by density and by hard spheres, leave it byte for byte.
+    for (bool spheres : {false, true}) {
+      const Snapshot before = Take(*w);
+      w->form->showPoreSizePanel();
+      (spheres ? panel->spheresChoice : panel->densityChoice)->setChecked(true);
+      panel->pointsEdit->setText("2000");
+      SetBackgroundAutoCancelForTests(true, true);
+      QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
+      SetBackgroundAutoCancelForTests(false);
+      QVERIFY(w->boxes.isEmpty());
+      QCOMPARE(Slurp(w->fileName), written);
+      QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+      QCOMPARE(panel->calculateButton->text(), QString("Calculate"));
+      QVERIFY(!w->form->session().figures.largestCavity);
+      CheckUnchanged(*w, before);
+      QVERIFY(panel->calculateButton->isEnabled() && w->form->poreSizeDock->isEnabled());
+    }
+  }
+};
+
+QTEST_MAIN(CancelledCalculationTest)
+#include "cancelled_calculation_test.moc"
