@@ -9,9 +9,11 @@ cd "$(dirname "$0")/.."
 sh scripts/setup.sh
 SECONDS_PER_TARGET=${1:-600}
 [ $# -gt 0 ] && shift
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZELKA_FUZZ=ON -DZELKA_BUILD_GUI=OFF -DZELKA_BUILD_BENCH=OFF
-cmake --build build-fuzz -j "$(nproc)"
+# Runs may go on side by side: one configures and builds at a time.
+mkdir -p build-fuzz
+flock build-fuzz/.build.lock sh -c 'CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELKA_FUZZ=ON -DZELKA_BUILD_GUI=OFF -DZELKA_BUILD_BENCH=OFF &&
+  cmake --build build-fuzz -j "$(nproc)"'
 TARGETS=${*:-$(cd build-fuzz/tests/fuzz && ls *_fuzz 2>/dev/null)}
 mkdir -p build-fuzz/findings
 # No 0xbe fill of each new block and a smaller quarantine: fewer page faults
