@@ -5,11 +5,13 @@
 // list, a map on a coarse grid is made from them.
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "calc/grid_map.h"
@@ -104,17 +106,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       merged.count() != UniqueReflectionCount(crystal.symOps, list.hkl))
     __builtin_trap();
   if (merged.friedelWeight.size() != merged.hkl.size()) __builtin_trap();
-  for (float w : merged.friedelWeight)
-    if (w != 1.0f && w != 2.0f) __builtin_trap();
+  // Both groups hold the inversion: every class holds its own Friedel mates,
+  // so each counts twice but the class of 0 0 0.
+  for (int c = 0; c < merged.count(); ++c) {
+    const Vec3i& h = merged.hkl[c];
+    const float expected = h[0] == 0 && h[1] == 0 && h[2] == 0 ? 1.0f : 2.0f;
+    if (merged.friedelWeight[c] != expected) __builtin_trap();
+  }
   if (list.HasFobs()) {
     if (merged.fobs.size() != merged.hkl.size()) __builtin_trap();
     for (float f : merged.fobs)
       if (!(f >= 0)) __builtin_trap();  // a root of a mean of squares
   }
+  // Without symmetry a reflection counts once when its mate is listed too.
   const std::vector<float> weights = FriedelWeights(list.hkl);
   if (weights.size() != list.hkl.size()) __builtin_trap();
-  for (float w : weights)
-    if (w != 1.0f && w != 2.0f) __builtin_trap();
+  const std::set<Vec3i> listed(list.hkl.begin(), list.hkl.end());
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    const Vec3i& h = list.hkl[i];
+    const bool zero = h[0] == 0 && h[1] == 0 && h[2] == 0;
+    const bool negatable = h[0] != INT_MIN && h[1] != INT_MIN && h[2] != INT_MIN;
+    const bool mate = negatable && listed.count(Vec3i{-h[0], -h[1], -h[2]}) > 0;
+    if (weights[i] != (zero || mate ? 1.0f : 2.0f)) __builtin_trap();
+  }
 
   if (list.count() <= MaxMapReflections && list.HasUsableReflections()) {
     MapRequest request;
