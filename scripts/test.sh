@@ -1,6 +1,6 @@
 #!/bin/sh
 # Sets up, builds from scratch and runs every test: the full build with the
-# window tests, then the core and command-line tests under ASan and UBSan.
+# window tests, then all of them again under ASan and UBSan.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup.sh
@@ -11,8 +11,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$JOBS"
 ctest --test-dir build --output-on-failure -j "$JOBS"
 
+# Everything again under the sanitizers, the window tests included (headless;
+# Qt itself is not instrumented, and its allocations leave no leak report).
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELKA_SANITIZE=ON \
-  -DZELKA_BUILD_GUI=OFF -DZELKA_BUILD_BENCH=OFF
+  -DZELKA_BUILD_BENCH=OFF
 cmake --build build-asan -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS"

@@ -77,8 +77,9 @@ double TextToFloat(const QString& text) {
     Fail(text);
   }
   // The options are stored as 32-bit floats; a value that would become
-  // infinite there is no usable number.
-  if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) Fail(text);
+  // infinite there is no usable number. One that rounds to the largest float
+  // is: the fifteen digits GeneralText writes for it lie just above FLT_MAX.
+  if (!std::isfinite(value) || std::isinf(static_cast<float>(value))) Fail(text);
   return value + 0.0;  // "-0" becomes +0
 }
 

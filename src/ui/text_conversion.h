@@ -20,8 +20,8 @@ class ConversionError : public std::runtime_error {
 /// rest must be an optional sign, digits with at most one decimal separator of
 /// the user's locale (QLocale()), and an optional exponent ("1,5E-3" in a
 /// German locale). The empty text, "nan", "inf", thousands separators and
-/// values beyond the range of a 32-bit float (1e39, 1e400) raise
-/// ConversionError. "-0" gives +0.
+/// values that a 32-bit float cannot hold (1e39, 1e400; anything that would
+/// round to infinity) raise ConversionError. "-0" gives +0.
 double TextToFloat(const QString& text);
 
 /// The number truncated toward zero, saturated to the range of int.

@@ -1,12 +1,21 @@
 #include "view/cell_outline.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "model/rounding.h"
 
 namespace zelka {
 
 std::array<int, 2> CornerPixel(const MapModel& model, int corner) {
   const Vec3f& F = model.frame.corners[corner];
-  return {RoundHalfAway(F[0]) + model.frame.originX, RoundHalfAway(F[1]) + model.frame.originY};
+  // Summed in 64 bits and saturated: both terms can lie at the int range's edge.
+  auto pixel = [](int offset, int origin) {
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{offset} + origin, INT_MIN, INT_MAX));
+  };
+  return {pixel(RoundHalfAway(F[0]), model.frame.originX),
+          pixel(RoundHalfAway(F[1]), model.frame.originY)};
 }
 
 RgbColor EdgeColor(const MapModel& model, int u, int v) {

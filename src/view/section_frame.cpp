@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "model/rounding.h"
 
@@ -134,16 +135,20 @@ Vec3f FrameOffsetOfFraction(const MapModel& model, const Vec3f& x) {
   return q;
 }
 
+// Pixel sums in 64 bits: at an extreme zoom or scale the origin saturates at
+// the int range, and a pixel measured from it would overflow an int.
 Vec3f ScreenPointOfFraction(const MapModel& model, const Vec3f& x) {
   const Vec3f q = FrameOffsetOfFraction(model, x);
-  return {static_cast<float>(model.frame.originX + model.frame.cellCornerX) + q[0],
-          static_cast<float>(model.frame.originY + model.frame.cellCornerY) + q[1],
+  const std::int64_t cornerX = std::int64_t{model.frame.originX} + model.frame.cellCornerX;
+  const std::int64_t cornerY = std::int64_t{model.frame.originY} + model.frame.cellCornerY;
+  return {static_cast<float>(cornerX) + q[0], static_cast<float>(cornerY) + q[1],
           model.frame.cellCornerZ + q[2]};
 }
 
 Vec3f FramePointAtPixel(const MapModel& model, int px, int py) {
-  return {static_cast<float>(px - model.frame.originX - model.frame.cellCornerX),
-          static_cast<float>(py - model.frame.originY - model.frame.cellCornerY),
+  const std::int64_t x = std::int64_t{px} - model.frame.originX - model.frame.cellCornerX;
+  const std::int64_t y = std::int64_t{py} - model.frame.originY - model.frame.cellCornerY;
+  return {static_cast<float>(x), static_cast<float>(y),
           -(model.frame.cellCornerZ + model.frame.sectionOffset)};
 }
 

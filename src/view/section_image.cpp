@@ -37,8 +37,11 @@ SampleFrame MakeSampleFrame(const MapModel& model) {
   for (auto& row : s.toFraction) {
     for (float& e : row) e = e * g;
   }
-  s.offX = RoundHalfAway(static_cast<float>(model.frame.originX + model.frame.cellCornerX) / g);
-  s.offY = RoundHalfAway(static_cast<float>(model.frame.originY + model.frame.cellCornerY) / g);
+  // 64-bit sums: the origin may sit at the edge of the int range.
+  s.offX = RoundHalfAway(
+      static_cast<float>(std::int64_t{model.frame.originX} + model.frame.cellCornerX) / g);
+  s.offY = RoundHalfAway(
+      static_cast<float>(std::int64_t{model.frame.originY} + model.frame.cellCornerY) / g);
   s.z = -(model.frame.cellCornerZ + model.frame.sectionOffset) / g;
   s.layerStep = model.frame.stepPixels / g;
   s.layers = model.display.depthLayers;

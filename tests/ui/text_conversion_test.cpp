@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QTest>
+#include <cfloat>
 #include <cmath>
 
 #include "ui/message_boxes.h"
@@ -38,6 +39,8 @@ class TextConversionTest : public QObject {
     QTest::newRow("negative exponent") << "-2.5E-3" << -0.0025;
     QTest::newRow("underflow") << "1e-400" << 0.0;
     QTest::newRow("largest float") << "3.4e38" << 3.4e38;
+    // Rounds to FLT_MAX: the text GeneralText writes for the largest float.
+    QTest::newRow("largest float written back") << "3.40282346638529e+38" << 3.40282346638529e+38;
   }
   void numbers() {
     QFETCH(QString, text);
@@ -54,6 +57,7 @@ class TextConversionTest : public QObject {
   void notNumbers_data() {
     QTest::addColumn<QString>("text");
     for (const char* text : {"", "   ", "abc", "1a", "nan", "NaN", "inf", "-INF", "1e400", "1e39",
+                             "3.4028236e38", "-3.41e38",
                              "1,5", "1.2.3", "1e", "e5", "--1", "0x10", ".", "1 000"}) {
       QTest::newRow(text) << QString::fromLatin1(text);
     }
@@ -70,6 +74,18 @@ class TextConversionTest : public QObject {
     QCOMPARE(FixedText(3.375, 4, 2), QString("3,38"));
     QCOMPARE(GeneralText(0.1f), QString("0,100000001490116"));
     QCOMPARE(TextToFloat(GeneralText(0.1f)), double(0.1f));
+  }
+
+  // What an edit shows for a stored float must read back as the same float,
+  // in either locale (a fuzzing finding: the largest float was refused).
+  void writtenBackFloatsReadAgain() {
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+      QLocale::setDefault(locale);
+      for (float v : {FLT_MAX, -FLT_MAX, 0.1f, -1.5f, FLT_MIN, 1e-45f, 3.0e38f}) {
+        const QString text = GeneralText(v);
+        QCOMPARE(static_cast<float>(TextToFloat(text)), v);
+      }
+    }
   }
 
   void truncation() {

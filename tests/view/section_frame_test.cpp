@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "model/crystal.h"
+#include "view/cell_outline.h"
 #include "view/density_probe.h"
 
 namespace zelka {
@@ -137,6 +140,29 @@ TEST(SectionFrameTest, PixelAndFractionRoundTripInTiltedTriclinicFrame) {
       EXPECT_NEAR(s[1], py, 1e-2);
       EXPECT_NEAR(s[2] + model.frame.sectionOffset, 0, 1e-2);  // on the plane
     }
+  }
+}
+
+// An extreme zoom or scale saturates the origin at the int range; pixels
+// measured from it must not overflow (found by UBSan in the window tests).
+TEST(SectionFrameTest, PixelsOfAnOriginAtTheEdgeOfTheIntRangeDoNotOverflow) {
+  MapModel model = PreparedView({7.1f, 9.3f, 11.2f, 90, 90, 90});
+  model.frame.originX = INT_MIN;
+  model.frame.originY = INT_MAX;
+  model.frame.cellCornerX = 5;
+  model.frame.cellCornerY = -5;
+  const Vec3f p = FramePointAtPixel(model, 250, 7);
+  EXPECT_FLOAT_EQ(p[0], static_cast<float>(250.0 - INT_MIN - 5));
+  EXPECT_FLOAT_EQ(p[1], static_cast<float>(7.0 - INT_MAX + 5));
+  const Vec3f s = ScreenPointOfFraction(model, {0, 0, 0});
+  EXPECT_FLOAT_EQ(s[0], static_cast<float>(double{INT_MIN} + 5));
+  EXPECT_FLOAT_EQ(s[1], static_cast<float>(double{INT_MAX} - 5));
+  for (int k = 0; k < 8; ++k) {
+    const double x = std::round(double{model.frame.corners[k][0]}) + INT_MIN;
+    const double y = std::round(double{model.frame.corners[k][1]}) + INT_MAX;
+    const auto pixel = CornerPixel(model, k);
+    EXPECT_EQ(pixel[0], static_cast<int>(std::max<double>(x, INT_MIN)));
+    EXPECT_EQ(pixel[1], static_cast<int>(std::min<double>(y, INT_MAX)));
   }
 }
 
