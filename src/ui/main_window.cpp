@@ -32,6 +32,8 @@
 #include "ui/atom_panel.h"
 #include "ui/block_chooser_panel.h"
 #include "ui/data_choice_panel.h"
+#include "canvas/section_figure_builder.h"
+#include "ui/export_commands.h"
 #include "ui/file_dialogs.h"
 #include "ui/glyphs.h"
 #include "ui/grid_map_panel.h"
@@ -245,9 +247,23 @@ void MainWindow::buildMenus() {
   saveAtomsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
   saveCifAction = fileMenu->addAction(QStringLiteral("Save CIF"));
   fileMenu->addSeparator();
+  exportImageMenu = fileMenu->addMenu(QStringLiteral("Export Image..."));
+  const std::pair<const char*, ImageFormat> formats[] = {{"PNG (1x)", ImageFormat::Png1x},
+                                                         {"PNG (2x)", ImageFormat::Png2x},
+                                                         {"PNG (4x)", ImageFormat::Png4x},
+                                                         {"SVG", ImageFormat::Svg}};
+  for (const auto& [caption, format] : formats) {
+    connect(exportImageMenu->addAction(QString::fromLatin1(caption)), &QAction::triggered, this,
+            [this, format = format] { RunExportImage(this, sectionSnapshot(), format); });
+  }
+  saveMapAsAction = fileMenu->addAction(QStringLiteral("Save Map As..."));
+  connect(saveMapAsAction, &QAction::triggered, this, [this] { RunSaveMapAs(this, model()); });
+  fileMenu->addSeparator();
   exitAction = fileMenu->addAction(QStringLiteral("E&xit"));
-  for (QAction* item : {copyMapAction, saveGridMapAction, saveAtomsAction, saveCifAction})
+  for (QAction* item :
+       {copyMapAction, saveGridMapAction, saveAtomsAction, saveCifAction, saveMapAsAction})
     item->setEnabled(false);
+  exportImageMenu->setEnabled(false);
 
   calculateMenu = bar->addMenu(QStringLiteral("Calculate"));
   calculateMenu->setObjectName(QStringLiteral("calculateMenu"));
@@ -430,7 +446,12 @@ void MainWindow::repaintSection(RepaintKind kind) {
   MapModel& map = model();
   const bool fourier = kind == RepaintKind::FourierSection;
   if (map.reflections.count() < 1) fourierButton->setEnabled(false);
-  if (!fourier && gridMapOverlayAction->isChecked()) map.display.densityMode = DensityMode::Grid;
+  // "Keep Fourier" keeps the summed section through moves and turns.
+  const bool keepFourier =
+      session_.look.keepFourier && map.display.densityMode == DensityMode::Fourier;
+  if (!fourier && !keepFourier && gridMapOverlayAction->isChecked())
+    map.display.densityMode = DensityMode::Grid;
+  map.display.gridSampling = session_.look.sampling;
   if (kind != RepaintKind::Rotation) readout->setText(ReadoutAt(map, cursorX, cursorY));
   Overlays overlays;
   overlays.atoms = atomsOverlayAction->isChecked();
@@ -441,14 +462,34 @@ void MainWindow::repaintSection(RepaintKind kind) {
   if (map.display.densityMode == DensityMode::Fourier)
     setStatusText(QStringLiteral(" FOURIER CALCULATION..."));
   QImage& picture = sectionView->Picture();
-  DrawSectionView(map, atoms(), DrawFlagsFor(overlays), picture,
-                  QRect(0, 0, sectionView->width(), sectionView->height()));
+  lastDrawFlags_ = DrawFlagsFor(overlays);
+  if (session_.look.figure.Any()) {
+    // Contours, legend or no shading: the figure, drawn as it is exported.
+    const Status drawn = DrawSectionPicture(map, atoms(), lastDrawFlags_, picture,
+                                            session_.look.figure, map.grid.statistics);
+    if (!drawn) setStatusText(QString::fromStdString(" " + drawn.reason()));
+  } else {
+    DrawSectionView(map, atoms(), lastDrawFlags_, picture,
+                    QRect(0, 0, sectionView->width(), sectionView->height()));
+  }
   ToggleCursorCross(sectionView->Picture(), cursorX, cursorY);
   sectionView->ShowPicture();
-  if (!map.grid.calculated && !fourier) map.display.densityMode = DensityMode::None;
+  if (!map.grid.calculated && !fourier && !keepFourier)
+    map.display.densityMode = DensityMode::None;
   setStatusText(QString::fromStdString(StatusLine(map.crystal, map.grid, LocaleSeparator(),
                                                   map.reflections.count(),
                                                   session_.uniqueReflections, session_.figures)));
+}
+
+SectionSnapshot MainWindow::sectionSnapshot() {
+  SectionSnapshot snapshot;
+  snapshot.model = &model();
+  snapshot.atoms = &atoms();
+  snapshot.flags = lastDrawFlags_;
+  snapshot.look = session_.look;
+  snapshot.size = sectionView->size();
+  snapshot.stats = model().grid.statistics;
+  return snapshot;
 }
 
 void MainWindow::copyMapToClipboard() {
@@ -482,6 +523,8 @@ void MainWindow::toggleOverlay(Overlay overlay) {
 
 void MainWindow::updateFileMenu() {
   saveGridMapAction->setEnabled(model().grid.calculated);
+  saveMapAsAction->setEnabled(model().grid.HoldsMap());
+  exportImageMenu->setEnabled(sectionView->isVisible());
   const bool haveAtoms = atoms().count() > 0;
   saveAtomsAction->setEnabled(haveAtoms);
   saveCifAction->setEnabled(haveAtoms);

@@ -27,6 +27,7 @@ class GridMapPanel;
 class PoreSizePanel;
 class SaveCommands;
 class SectionTools;
+struct SectionSnapshot;
 class SectionView;
 class ViewOptionsDialog;
 struct CifReader;
@@ -94,6 +95,8 @@ class MainWindow : public QMainWindow, public ViewHost {
   /// applies all options and shows the view from Home.
   void prepareSectionView();
   void copyMapToClipboard();
+  /// The section as shown, for "Export Image...".
+  SectionSnapshot sectionSnapshot();
   void toggleOverlay(Overlay overlay);
   QAction* overlayAction(Overlay overlay) const;
 
@@ -184,6 +187,8 @@ class MainWindow : public QMainWindow, public ViewHost {
   QAction* saveGridMapAction = nullptr;
   QAction* saveAtomsAction = nullptr;
   QAction* saveCifAction = nullptr;
+  QMenu* exportImageMenu = nullptr;    ///< "Export Image...": PNG at 1x, 2x, 4x or SVG
+  QAction* saveMapAsAction = nullptr;  ///< "Save Map As...": CCP4 or GRD
   QAction* exitAction = nullptr;
   QAction* gridMapAction = nullptr;   ///< "Grid Map"
   QAction* poreSizeAction = nullptr;  ///< "PSD"
@@ -215,7 +220,8 @@ class MainWindow : public QMainWindow, public ViewHost {
   Session session_;
   std::unique_ptr<CifReader>
       reader_;  ///< held from the reading of a file until the data choice ends
-  QString partnerFile_;  ///< the reflection file offered with the file opened
+  QString partnerFile_;
+  int lastDrawFlags_ = 0;  ///< the draw flags of the last repaint  ///< the reflection file offered with the file opened
   std::unique_ptr<SaveCommands> saveCommands_;
   QStatusBar* statusBar_ = nullptr;
   QLabel* statusText_ = nullptr;

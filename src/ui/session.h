@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "calc/map_request.h"
+#include "ui/section_look.h"
 #include "model/atom_list.h"
 #include "model/map_model.h"
 #include "view/section_view.h"
@@ -19,6 +20,7 @@ struct Session {
   MapModel model;
   AtomList atoms;
   WindowOptions options;
+  SectionLook look;              ///< contours, shading, legend, sampling, Keep Fourier
   std::optional<MapChoice> map;  ///< how the map held was made; empty until one is
   int uniqueReflections = 0;     ///< of the reflections loaded, after merging equivalents
   AtomFigures figures;           ///< R1 and the largest cavity, shown in the status line

@@ -14,6 +14,7 @@
 #include "model/map_model.h"
 #include "model/rounding.h"
 #include "ui/panel_widgets.h"
+#include "ui/section_look_box.h"
 #include "ui/session.h"
 #include "ui/text_conversion.h"
 #include "ui/typed_length.h"
@@ -92,8 +93,14 @@ ViewOptionsDialog::ViewOptionsDialog(Session& session, ViewHost& host, QWidget* 
   QFont dialogFont(QStringLiteral("MS Sans Serif"));
   dialogFont.setPixelSize(10);
   setFont(dialogFont);
-  setFixedSize(252, 159);
   move(817, 114);
+  // The figure options sit below the nine view options.
+  lookBox = new SectionLookBox(this);
+  lookBox->setObjectName(QStringLiteral("lookBox"));
+  const int lookHeight = lookBox->sizeHint().height();
+  lookBox->setGeometry(4, 159, 244, lookHeight);
+  lookBox->setLook(session_.look);
+  setFixedSize(252, 163 + lookHeight);
 
   mapGroup = MakeGroup(this, "mapGroup", "Map", 0);
   zoomEdit = MakeEdit(mapGroup, "zoomEdit", 35, 18, 30, 4, "1.0", "Zoom", 0);
@@ -361,7 +368,10 @@ void ViewOptionsDialog::accept() {
       refused << QStringLiteral("%1: %2").arg(QLatin1String(caption), QString::fromUtf8(error.what()));
     }
   }
+  const Result<SectionLook> look = lookBox->look();
+  if (!look) refused << QString::fromStdString(look.reason());
   if (!refused.isEmpty()) throw ConversionError(refused.join(QLatin1Char('\n')).toStdString());
+  session_.look = *look;
   applyAll(Repaint::Yes);
   hide();
 }

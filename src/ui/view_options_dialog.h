@@ -10,6 +10,8 @@ class QPushButton;
 class QToolButton;
 
 namespace zelka {
+
+class SectionLookBox;
 class ViewHost;
 struct Session;
 
@@ -76,6 +78,9 @@ class ViewOptionsDialog : public QWidget {
   QLineEdit* pixelBlockEdit;
   QPushButton* applyButton;
   QPushButton* cancelButton;
+
+  /// Contours, shading, legend, sampling of the grid map and Keep Fourier.
+  SectionLookBox* lookBox = nullptr;
 
  private:
   void repaintIf(Repaint repaint);

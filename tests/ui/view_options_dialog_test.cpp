@@ -2,6 +2,8 @@
 // its own, counting every repaint and resize it asks for.
 #include "ui/view_options_dialog.h"
 
+#include "ui/section_look_box.h"
+
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,7 +81,8 @@ class ViewOptionsDialogTest : public QObject {
   void dialogLooksAsDesigned() {
     QCOMPARE(form->windowTitle(), QString("Zelka Options"));
     QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
-    QCOMPARE(form->size(), QSize(252, 159));
+    // The nine view options above, the figure options below.
+    QCOMPARE(form->size(), QSize(252, 163 + form->lookBox->height()));
     QCOMPARE(form->focusWidget(), form->applyButton);
     QCOMPARE(form->zoomEdit->text(), QString("1.0"));
     QCOMPARE(form->pixelBlockEdit->text(), QString("3"));
