@@ -8,11 +8,6 @@ namespace zelka {
 
 namespace {
 
-int Wrap(int i, int n) {
-  i %= n;
-  return i < 0 ? i + n : i;
-}
-
 double Fraction01(double f) {
   f -= std::floor(f);
   return f < 1 ? f : 0.0;

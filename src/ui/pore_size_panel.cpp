@@ -39,7 +39,7 @@ PoreSizePanel::PoreSizePanel(Session& session, ViewHost& host, QDockWidget& dock
   spheresChoice->setObjectName(QStringLiteral("spheresChoice"));
   spheresChoice->setGeometry(6, 70, 160, 20);
   densityChoice->setChecked(true);
-  levelLabel = MakePanelLabel(content, "levelLabel", QStringLiteral("Density level"), 6, 98, 92);
+  levelLabel = MakePanelLabel(content, "levelLabel", QStringLiteral("Level (e/A^3)"), 6, 98, 92);
   levelEdit = MakePanelEdit(content, "levelEdit", QStringLiteral("0"), 100, 96, 62, 0);
   radiiLabel = MakePanelLabel(content, "radiiLabel", QStringLiteral("Radii"), 6, 126, 92);
   radiiBox = new QComboBox(content);

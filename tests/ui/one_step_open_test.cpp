@@ -225,6 +225,7 @@ class OneStepOpenTest : public QObject {
     QTemporaryDir dir;
     const QString out = dir.filePath("psd.txt");
     SetFileDialogHandler([&](const FileDialogRequest&) { return out; });
+    QVERIFY(form->poreSizePanel->levelLabel->text().contains("e/A^3"));  // the level's unit
     QLineEdit* level = form->poreSizePanel->levelEdit;
     QLineEdit* points = form->poreSizePanel->pointsEdit;
     QPushButton* run = form->poreSizePanel->calculateButton;
