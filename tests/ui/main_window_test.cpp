@@ -126,7 +126,8 @@ class MainWindowTest : public QObject {
     for (QAction* a : form->fileMenu->actions())
       file << (a->isSeparator() ? QString("-") : a->text());
     QCOMPARE(file, QStringList({"Open CIF", "-", "Map to Clipboard", "Save GRD Map", "Save Atoms",
-                                "Save CIF", "-", "E&xit"}));
+                                "Save CIF", "-", "Export Image...", "Save Map As...", "-",
+                                "E&xit"}));
     QCOMPARE(form->copyMapAction->shortcut(), QKeySequence("Ctrl+C"));
     QCOMPARE(form->saveGridMapAction->shortcut(), QKeySequence("Ctrl+S"));
     QCOMPARE(form->saveAtomsAction->shortcut(), QKeySequence("Ctrl+A"));

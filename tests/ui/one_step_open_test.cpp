@@ -1,5 +1,5 @@
 // The crystallographer's path through the real window: structure and
-// reflections in one step through the real open dialog, atoms kept on a
+// reflections in one step through the open command, atoms kept on a
 // reflections-only load with the consistency warning, the plane dialog
 // (key P), the peak table and the pore-size plot.
 #include <QAction>
@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +16,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <cmath>
@@ -45,26 +43,6 @@ const QString Data = QStringLiteral(ZELKA_TEST_DATA);
 const QString Structure = Data + QStringLiteral("/ntd106c_P-1/P-1.cif");
 const QString ReflectionFile = Data + QStringLiteral("/ntd106c_P-1/P-1.fcf");
 const QString OtherStructure = Data + QStringLiteral("/cod2004924_P21c/structure.cif");
-
-// Answers the next visible top-level widget of type T (polled from the event loop).
-template <typename T>
-void WhenShown(std::function<void(T*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    QWidgetList candidates = QApplication::topLevelWidgets();
-    if (QWidget* modal = QApplication::activeModalWidget()) candidates.prepend(modal);
-    for (QWidget* w : candidates) {
-      if (auto* dialog = qobject_cast<T*>(w); dialog && dialog->isVisible()) {
-        timer->stop();
-        timer->deleteLater();
-        act(dialog);
-        return;
-      }
-    }
-  });
-  timer->start();
-}
 
 }  // namespace
 
@@ -107,17 +85,17 @@ class OneStepOpenTest : public QObject {
     SetFileDialogHandler({});
   }
 
-  void structureAndReflectionsInOneStepThroughTheRealDialog() {
+  void structureAndReflectionsInOneStep() {
     Start();
-    QStringList filters;
-    WhenShown<QFileDialog>([&](QFileDialog* dialog) {
-      filters = dialog->nameFilters();
-      dialog->selectFile(Structure);
-      static_cast<QDialog*>(dialog)->accept();
+    QString filters;
+    SetFileDialogHandler([&](const FileDialogRequest& request) {
+      filters = request.filter;
+      return Structure;
     });
     form->openCifAction->trigger();
-    QCOMPARE(filters, QStringList({"Structures and reflections (*.cif *.fcf *.CIF *.FCF)",
-                                   "CIF (*.cif *.CIF)", "FCF (*.fcf *.FCF)", "All files (*)"}));
+    QCOMPARE(filters.split(";;"),
+             QStringList({"Structures and reflections (*.cif *.fcf *.CIF *.FCF)",
+                          "CIF (*.cif *.CIF)", "FCF (*.fcf *.FCF)", "All files (*)"}));
     QVERIFY(form->dataChoiceDock->isVisible());
     QVERIFY(form->dataChoice->partnerBox->isVisible());
     QCOMPARE(form->dataChoice->partnerBox->text(), QString("Reflections from P-1.fcf"));
