@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/vec.h"
 #include "model/atom_list.h"
 #include "model/element_symbol.h"
 
@@ -23,23 +24,6 @@ CellTrig TrigOf(const std::array<double, 6>& cell) {
           std::cos(cell[4] * DegToRad),
           std::cos(cell[5] * DegToRad),
           std::sin(cell[5] * DegToRad)};
-}
-
-Mat3d Inverse(const Mat3d& m) {
-  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-  Mat3d r;
-  r[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) / det;
-  r[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / det;
-  r[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) / det;
-  r[1][0] = (m[1][2] * m[2][0] - m[1][0] * m[2][2]) / det;
-  r[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) / det;
-  r[1][2] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) / det;
-  r[2][0] = (m[1][0] * m[2][1] - m[1][1] * m[2][0]) / det;
-  r[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) / det;
-  r[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / det;
-  return r;
 }
 
 bool Finite(double v) { return std::isfinite(v); }

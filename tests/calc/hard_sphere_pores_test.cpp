@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/cif_loading.h"
+#include "test_structure.h"
 
 namespace zelka {
 
@@ -18,20 +19,6 @@ namespace {
 
 using zelka::AtomStructure;
 
-const std::string Data = std::string(ZELKA_TEST_DATA) + "/";
-
-AtomStructure LoadStructure(const std::string& path) {
-  MapModel model;
-  AtomList atoms;
-  auto reader = ReadCifFile(Data + path);
-  EXPECT_TRUE(reader) << path;
-  if (!reader) return {};
-  reader->ReadBlock();
-  LoadChosenData(*reader, model, atoms, DataGroups::Structure());
-  auto s = zelka::MakeAtomStructure(model.crystal, atoms.sites);
-  EXPECT_TRUE(s) << s.reason();
-  return s ? *s : AtomStructure{};
-}
 
 using Point = std::array<double, 3>;
 
@@ -65,7 +52,7 @@ struct Framework {
 class RealFramework : public ::testing::TestWithParam<Framework> {};
 
 TEST_P(RealFramework, LargestSphereMatchesBruteForceAndPublishedFigure) {
-  const AtomStructure s = LoadStructure(GetParam().file);
+  const AtomStructure s = LoadTestStructure(GetParam().file);
   ASSERT_FALSE(s.sites.empty());
   zelka::SphereOptions options;  // UFF sigma / 2, no probe, 0.2 A
   auto pores = zelka::CalcHardSpherePores(s, options);
@@ -144,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Frameworks, RealFramework,
                                            Framework{"porous/MFI_SI.cif", 6.36, 45.64, false}));
 
 TEST(HardSpheres, ProbeAndTableChangeTheSpheres) {
-  const AtomStructure s = LoadStructure("porous/CHA_SI.cif");
+  const AtomStructure s = LoadTestStructure("porous/CHA_SI.cif");
   zelka::SphereOptions options;
   options.spacing = 0.3;
   auto plain = zelka::CalcHardSpherePores(s, options);
@@ -161,7 +148,7 @@ TEST(HardSpheres, ProbeAndTableChangeTheSpheres) {
 }
 
 TEST(HardSpheres, RefusalsNameTheProblem) {
-  const AtomStructure s = LoadStructure("porous/BPH_P1.cif");  // Be has no Bondi radius
+  const AtomStructure s = LoadTestStructure("porous/BPH_P1.cif");  // Be has no Bondi radius
   zelka::SphereOptions options;
   options.radii = zelka::RadiusTable::Bondi;
   auto noRadius = zelka::CalcHardSpherePores(s, options);

@@ -17,6 +17,7 @@
 #include "calc/reflection_indices.h"
 #include "calc/scale_fit.h"
 #include "files/cif_loading.h"
+#include "test_structure.h"
 #include "model/element_symbol.h"
 
 namespace zelka {
@@ -28,19 +29,6 @@ using Cplx = std::complex<double>;
 
 const std::string Data = std::string(ZELKA_TEST_DATA) + "/";
 constexpr double Pi = 3.14159265358979323846;
-
-AtomStructure LoadStructure(const std::string& path) {
-  MapModel model;
-  AtomList atoms;
-  auto reader = ReadCifFile(Data + path);
-  EXPECT_TRUE(reader) << path;
-  if (!reader) return {};
-  reader->ReadBlock();
-  LoadChosenData(*reader, model, atoms, DataGroups::Structure());
-  auto s = zelka::MakeAtomStructure(model.crystal, atoms.sites);
-  EXPECT_TRUE(s) << s.reason();
-  return s ? *s : AtomStructure{};
-}
 
 struct FileReflections {
   std::vector<Vec3i> hkl;
@@ -164,7 +152,7 @@ class RealStructureFactors : public ::testing::TestWithParam<PairCase> {};
 
 // Anisotropic atoms, special positions, B instead of U, riding hydrogens.
 TEST_P(RealStructureFactors, AgreeWithCartesianSumAndWithTheFile) {
-  const AtomStructure s = LoadStructure(GetParam().structure);
+  const AtomStructure s = LoadTestStructure(GetParam().structure);
   const FileReflections file = ReadCalculated(GetParam().reflections);
   ASSERT_FALSE(file.hkl.empty());
   ASSERT_EQ(file.fCalc.size(), file.hkl.size());
@@ -211,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // An acentric structure: phases take every value, not only 0 and 180.
 TEST(StructureFactors, AcentricPhasesAgreeWithCartesianSum) {
-  const AtomStructure s = LoadStructure("cu3182_P212121/cu3182sup1.cif");
+  const AtomStructure s = LoadTestStructure("cu3182_P212121/cu3182sup1.cif");
   auto hkl = zelka::UniqueReflections(s, 1.0);
   ASSERT_TRUE(hkl) << hkl.reason();
   auto F = zelka::CalcStructureFactors(s, *hkl);
@@ -233,7 +221,7 @@ TEST(StructureFactors, AcentricPhasesAgreeWithCartesianSum) {
 }
 
 TEST(StructureFactors, UnknownElementIsNamed) {
-  AtomStructure s = LoadStructure("cod2013551_P-3m1/structure.cif");
+  AtomStructure s = LoadTestStructure("cod2013551_P-3m1/structure.cif");
   ASSERT_FALSE(s.sites.empty());
   s.sites[0].element = "Xx";
   auto F = zelka::CalcStructureFactors(s, {{1, 0, 0}});
@@ -246,7 +234,7 @@ TEST(StructureFactors, UnknownElementIsNamed) {
 class UniqueIndices : public ::testing::TestWithParam<PairCase> {};
 
 TEST_P(UniqueIndices, MatchTheCalculatedFile) {
-  const AtomStructure s = LoadStructure(GetParam().structure);
+  const AtomStructure s = LoadTestStructure(GetParam().structure);
   const FileReflections file = ReadCalculated(GetParam().reflections);
   ASSERT_FALSE(file.hkl.empty());
   const double dMin = zelka::HighestResolution(s.cell, file.hkl);
@@ -278,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"porous/IRMOF-1.cif", "porous/IRMOF-1.calculated.fcf"}));
 
 TEST(UniqueIndices, RefuseUnusableResolution) {
-  const AtomStructure s = LoadStructure("cod2013551_P-3m1/structure.cif");
+  const AtomStructure s = LoadTestStructure("cod2013551_P-3m1/structure.cif");
   for (double d : {0.0, -1.0, std::nan("")}) EXPECT_FALSE(zelka::UniqueReflections(s, d)) << d;
   EXPECT_FALSE(zelka::UniqueReflections(s, 0.01, 1000));  // far too many
 }
@@ -313,7 +301,7 @@ std::vector<ObservedRow> ReadShelxHkl(const std::string& path) {
 // reflections above 2 sigma(I) (the subset of _refine_ls_R_factor_gt 0.0453)
 // and on all of them.
 TEST(ScaleFit, PublishedStructureAndItsIntensities) {
-  const AtomStructure s = LoadStructure("cu3182_P212121/cu3182sup1.cif");
+  const AtomStructure s = LoadTestStructure("cu3182_P212121/cu3182sup1.cif");
   const auto rows = ReadShelxHkl("cu3182_P212121/cu3182Isup2.hkl");
   ASSERT_EQ(rows.size(), 867u);
   std::vector<Vec3i> hkl;
