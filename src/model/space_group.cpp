@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace zelka {
@@ -183,7 +185,7 @@ bool HallScrewAxesAreExplicit(const std::string& hall) {
   return true;
 }
 
-std::optional<SpaceGroupInfo> FromHall(const std::string& hall) {
+std::optional<SpaceGroupInfo> GenerateFromHall(const std::string& hall) {
   if (hall.empty() || !HallScrewAxesAreExplicit(hall)) return std::nullopt;
   gemmi::GroupOps ops;
   try {
@@ -229,6 +231,25 @@ std::optional<SpaceGroupInfo> FromHall(const std::string& hall) {
   }
   if (info.representatives.size() * 2 != all.size()) return std::nullopt;
   return info;
+}
+
+// Generating a group from its Hall symbol compares every new operation with
+// all found so far; a load asks for the same few groups again and again, so
+// the answers are kept. The bound keeps a stream of odd symbols from growing
+// the store without end.
+std::optional<SpaceGroupInfo> FromHall(const std::string& hall) {
+  constexpr std::size_t MaxKept = 256;
+  static std::mutex guard;
+  static std::map<std::string, std::optional<SpaceGroupInfo>, std::less<>> kept;
+  {
+    const std::lock_guard<std::mutex> lock(guard);
+    if (const auto it = kept.find(hall); it != kept.end()) return it->second;
+  }
+  auto group = GenerateFromHall(hall);
+  const std::lock_guard<std::mutex> lock(guard);
+  if (kept.size() >= MaxKept) kept.clear();
+  kept.emplace(hall, group);
+  return group;
 }
 
 }  // namespace
