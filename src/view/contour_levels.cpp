@@ -1,27 +1,40 @@
 #include "view/contour_levels.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
+#include "files/c_format.h"
 
 namespace zelka {
 namespace {
 
+// A decimal point whatever the locale: the window adopts the user's, and the
+// comma separates FIRST from STEP.
 bool ReadFinite(const std::string& text, float& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  const float v = std::strtof(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+  const char* begin = text.c_str();
+  const char* const end = begin + text.size();
+  while (begin < end && *begin == ' ') ++begin;
+  if (begin < end && *begin == '+') ++begin;
+  float v = 0;
+  const auto read = std::from_chars(begin, end, v);
+  if (read.ec != std::errc() || read.ptr != end || !std::isfinite(v)) return false;
   value = v;
   return true;
 }
 
-// The shortest text that reads back as v, to 6 significant digits.
-std::string Short(float v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", static_cast<double>(v));
+// v to 6 significant digits, for messages.
+std::string Short(float v) { return FormatC("%.6g", static_cast<double>(v)); }
+
+// The shortest text that reads back as the same float: the options dialog
+// shows it and reads it again on Apply.
+std::string Exact(float v) {
+  std::string text;
+  for (int digits = 6; digits <= 9; ++digits) {
+    text = FormatC("%.*g", digits, static_cast<double>(v));
+    float back = 0;
+    if (ReadFinite(text, back) && back == v) break;
+  }
   return text;
 }
 
@@ -57,8 +70,8 @@ Result<ContourSettings> ParseContourSpec(const std::string& text) {
 
 std::string ContourSpecText(const ContourSettings& settings) {
   const std::string unit = settings.unit == ContourUnit::Sigma ? "sigma:" : "abs:";
-  if (settings.first == settings.step) return unit + Short(settings.step);
-  return unit + Short(settings.first) + "," + Short(settings.step);
+  if (settings.first == settings.step) return unit + Exact(settings.step);
+  return unit + Exact(settings.first) + "," + Exact(settings.step);
 }
 
 Result<std::vector<float>> ContourLevelValues(const ContourSettings& settings, float sigma,

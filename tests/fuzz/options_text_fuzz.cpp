@@ -4,10 +4,10 @@
 //      checked against the command line's reader of the same text;
 //   1  the same edit in a locale with a decimal comma;
 //   2  a float written back into an edit (GeneralText, FixedText) and read again;
-//   3  the command line's shared map options, arguments split at line feeds.
-// Contour and plane specifications get parsers of their own: add them as
-// further cases of Parser below, with their own round trip where they have
-// a writer.
+//   3  the command line's shared map options, arguments split at line feeds;
+//   4  a contour specification, written back and read again, and its levels;
+//   5  the section command's plane and figure options, arguments split at line
+//      feeds, the plane then laid on a small built-in structure.
 #include <QLocale>
 #include <QString>
 #include <cfloat>
@@ -19,14 +19,29 @@
 #include <string_view>
 
 #include "atom_options.h"
+#include "figure_options.h"
+#include "files/cif_loading.h"
+#include "files/cif_reader.h"
+#include "model/result.h"
+#include "plane_options.h"
 #include "structure_loading.h"
 #include "ui/text_conversion.h"
+#include "view/contour_levels.h"
+#include "view/plane_request.h"
 
 using namespace zelka;
 
 namespace {
 
-enum class Parser { WindowNumber, WindowNumberComma, WrittenBack, MapOptions, Count };
+enum class Parser {
+  WindowNumber,
+  WindowNumberComma,
+  WrittenBack,
+  MapOptions,
+  ContourSpec,
+  SectionOptions,
+  Count
+};
 
 // The edit's number, or NaN when the edit refuses the text.
 double EditValue(const QString& text) {
@@ -74,7 +89,7 @@ void WrittenBack(std::string_view text) {
   if (std::isnan(fixed)) __builtin_trap();
 }
 
-void MapOptionsText(std::string_view text) {
+Args SplitAtLineFeeds(std::string_view text) {
   Args args;
   std::size_t start = 0;
   while (start <= text.size() && args.size() < 64) {
@@ -83,6 +98,11 @@ void MapOptionsText(std::string_view text) {
     args.emplace_back(text.substr(start, end - start));
     start = end + 1;
   }
+  return args;
+}
+
+void MapOptionsText(std::string_view text) {
+  const Args args = SplitAtLineFeeds(text);
   MapOptions map;
   AtomMapOptions fromAtoms;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -96,6 +116,111 @@ void MapOptionsText(std::string_view text) {
   }
   if (!std::isfinite(map.k) || !std::isfinite(map.grid) || map.block < 0) __builtin_trap();
   if (!std::isfinite(fromAtoms.resolution)) __builtin_trap();
+}
+
+bool SameContours(const ContourSettings& a, const ContourSettings& b) {
+  return a.enabled == b.enabled && a.unit == b.unit && a.first == b.first && a.step == b.step &&
+         a.zeroLine == b.zeroLine;
+}
+
+void ContourSpecification(std::string_view text) {
+  const auto read = ParseContourSpec(std::string(text));
+  if (!read.ok()) {
+    if (read.reason().empty()) __builtin_trap();
+    return;
+  }
+  const ContourSettings& c = *read;
+  if (!c.enabled || !std::isfinite(c.first) || !std::isfinite(c.step) || c.first < 0 || !(c.step > 0))
+    __builtin_trap();
+  const auto again = ParseContourSpec(ContourSpecText(c));
+  if (!again.ok() || !SameContours(*again, c)) __builtin_trap();
+  for (const float sigma : {0.0f, 1e-30f, 0.37f, 1e30f}) {
+    const auto levels = ContourLevelValues(c, sigma, -5.0f, 7.0f);
+    if (!levels.ok()) continue;
+    if (levels->size() > static_cast<std::size_t>(MaxContourLevels)) __builtin_trap();
+    for (std::size_t k = 0; k < levels->size(); ++k) {
+      const float v = (*levels)[k];
+      if (!(v >= -5.0f && v <= 7.0f) || (k > 0 && !(v > (*levels)[k - 1]))) __builtin_trap();
+    }
+  }
+}
+
+// P 21/c with four atoms, three of them on a line through C1.
+constexpr const char* SmallStructure = R"(data_small
+_cell_length_a 7.1
+_cell_length_b 9.3
+_cell_length_c 11.2
+_cell_angle_alpha 90
+_cell_angle_beta 104.5
+_cell_angle_gamma 90
+_symmetry_space_group_name_H-M 'P 21/c'
+loop_
+_atom_site_label
+_atom_site_type_symbol
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+C1 C 0.10 0.20 0.30
+C2 C 0.20 0.20 0.30
+C3 C 0.30 0.20 0.30
+O1 O 0.15 0.35 0.25
+)";
+
+bool FrameIsFinite(const SectionFrame& f) {
+  for (const auto& row : f.axes)
+    for (const double v : row)
+      if (!std::isfinite(v)) return false;
+  for (const float v : f.cursorPoint)
+    if (!std::isfinite(v)) return false;
+  return std::isfinite(f.sectionOffset) && std::isfinite(f.anchorX) && std::isfinite(f.anchorY) &&
+         std::isfinite(f.anchorZ);
+}
+
+void SectionOptionsText(std::string_view text) {
+  static const auto loaded = [] {
+    CifReader reader{std::string_view(SmallStructure)};
+    reader.currentBlock = 0;
+    reader.ReadBlock();
+    std::pair<MapModel, AtomList> structure;
+    LoadChosenData(reader, structure.first, structure.second, GroupsIn(reader));
+    if (structure.second.sites.size() != 4) __builtin_trap();
+    return structure;
+  }();
+  const Args args = SplitAtLineFeeds(text);
+  PlaneRequest request;
+  FigureCommandOptions figure;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::size_t before = i;
+    try {
+      if (!ParsePlaneOption(args, i, request)) {
+        std::string error;
+        const FigureParse parsed = ParseFigureOption(args, i, figure, error);
+        if ((parsed == FigureParse::Bad) != !error.empty()) __builtin_trap();
+        if (parsed == FigureParse::Bad) return;
+      }
+    } catch (const std::runtime_error& error) {
+      if (error.what()[0] == '\0') __builtin_trap();
+      return;
+    }
+    if (i < before || i >= args.size()) __builtin_trap();
+  }
+  figure.Settle();
+  if (figure.imageScale < 1 || !std::isfinite(figure.figure.contours.step)) __builtin_trap();
+  if (!request.Any()) return;
+  MapModel model = loaded.first;
+  const auto placed = ApplyPlaneRequest(request, model, loaded.second);
+  if (!placed.ok()) {
+    // A refused plane leaves the view where it was.
+    if (placed.reason().empty() ||
+        std::memcmp(&model.frame.axes, &loaded.first.frame.axes, sizeof model.frame.axes) != 0 ||
+        model.frame.cursorPoint != loaded.first.frame.cursorPoint)
+      __builtin_trap();
+    return;
+  }
+  if (!FrameIsFinite(model.frame)) __builtin_trap();
+  for (const PlaneAtom& a : *placed)
+    for (const float v : a.fraction)
+      if (!std::isfinite(v)) __builtin_trap();
 }
 
 }  // namespace
@@ -116,6 +241,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case Parser::MapOptions:
       MapOptionsText(text);
+      break;
+    case Parser::ContourSpec:
+      ContourSpecification(text);
+      break;
+    case Parser::SectionOptions:
+      SectionOptionsText(text);
       break;
     case Parser::Count:
       break;

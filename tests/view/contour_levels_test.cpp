@@ -27,6 +27,18 @@ TEST(ContourLevels, ReadsTheTextForms) {
     EXPECT_FLOAT_EQ(s->step, c.step) << c.text;
     EXPECT_EQ(ParseContourSpec(zelka::ContourSpecText(*s))->step, s->step) << c.text;
   }
+  // Written and read again, every float comes back as itself, not rounded to
+  // six digits.
+  for (const float v : {0.1234567f, 1.0f / 3.0f, 3e-7f, 12345.678f}) {
+    ContourSettings s;
+    s.enabled = true;
+    s.first = v;
+    s.step = v * 2;
+    const auto back = ParseContourSpec(zelka::ContourSpecText(s));
+    ASSERT_TRUE(back.ok()) << zelka::ContourSpecText(s);
+    EXPECT_EQ(back->first, s.first) << zelka::ContourSpecText(s);
+    EXPECT_EQ(back->step, s.step) << zelka::ContourSpecText(s);
+  }
   for (const char* bad : {"", "sigma", "sigma:", "sigma:0", "sigma:-1", "abs:1,0", "abs:-1,1",
                           "abs:1,x", "rms:1", "sigma:nan", "abs:1,2,3"}) {
     const auto s = ParseContourSpec(bad);
