@@ -52,7 +52,7 @@ std::string ShortestText(float value) {
 }
 
 bool ReadBlockNumber(const std::string& text, int& value) {
-  if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
   char* end = nullptr;
   errno = 0;
   const long v = std::strtol(text.c_str(), &end, 10);

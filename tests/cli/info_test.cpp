@@ -176,6 +176,12 @@ TEST(CliInfo, ErrorsAndUsage) {
   EXPECT_TRUE(r.out.empty());
   EXPECT_EQ(RunCli({"info", Data("awkward/finalcif_multi.cif"), "--block", "3"}).status, 1);
   EXPECT_EQ(RunCli({"info", Data("awkward/finalcif_multi.cif"), "--block", "x"}).status, 1);
+  // A blank before the sign once let a negative block through.
+  for (const char* negative : {"-1", " -1", "\v-1"}) {
+    r = RunCli({"info", Data("awkward/finalcif_multi.cif"), "--block", negative});
+    EXPECT_EQ(r.status, 1) << negative;
+    EXPECT_NE(r.err.find("bad block number"), std::string::npos) << r.err;
+  }
   EXPECT_EQ(RunCli({"info", Data("awkward/finalcif_multi.cif"), "--block"}).status, 1);
   EXPECT_EQ(RunCli({"info"}).status, 1);
   EXPECT_EQ(RunCli({"info", "a.cif", "b.cif"}).status, 1);
