@@ -8,7 +8,8 @@
 namespace zelka {
 
 /// The statistics of every grid point (NaN points left out), summed in
-/// double in two passes; all zero for an empty grid.
+/// double in one pass over deviations from a value near the mean; all zero
+/// for an empty grid.
 MapStatistics ComputeMapStatistics(const PeriodicGrid& grid);
 
 /// Statistics of the values the map holds now (a minimum function's own, not
