@@ -2,6 +2,8 @@
 /// @brief MapModel: the crystal, its reflections, maps and view, as named parts.
 #pragma once
 
+#include <vector>
+
 #include "model/crystal.h"
 #include "model/display_options.h"
 #include "model/fourier_terms.h"
@@ -20,6 +22,10 @@ struct MapModel {
   FourierTerms terms;
   SectionFrame frame;
   DisplayOptions display;
+  /// The Fourier section's samples, summed beforehand (off the window's
+  /// thread) for the frame and display now set; empty when the section is
+  /// summed as it is drawn.
+  std::vector<float> fourierSamples;
 };
 
 }  // namespace zelka

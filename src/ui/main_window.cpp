@@ -30,6 +30,8 @@
 #include "files/cif_loading.h"
 #include "model/crystal.h"
 #include "ui/atom_panel.h"
+#include "view/section_image.h"
+#include "ui/background_calculation.h"
 #include "ui/block_chooser_panel.h"
 #include "ui/data_choice_panel.h"
 #include "canvas/section_figure_builder.h"
@@ -443,6 +445,12 @@ void MainWindow::setOptionsEnabled(bool enabled) { optionsDialog->setEnabled(ena
 // ---------------------------------------------------------------- repaint
 
 void MainWindow::repaintSection(RepaintKind kind) {
+  // Repaints asked for while the Fourier section is summed (the window goes on
+  // handling events) are made when the sum is done.
+  if (summingFourier_) {
+    repaintWanted_ = true;
+    return;
+  }
   MapModel& map = model();
   const bool fourier = kind == RepaintKind::FourierSection;
   if (map.reflections.count() < 1) fourierButton->setEnabled(false);
@@ -459,8 +467,20 @@ void MainWindow::repaintSection(RepaintKind kind) {
   overlays.density =
       gridMapOverlayAction->isChecked() || map.display.densityMode == DensityMode::Fourier;
   overlays.negative = negativeOverlayAction->isChecked();
+  const QString statusBefore = statusText();
   if (map.display.densityMode == DensityMode::Fourier)
     setStatusText(QStringLiteral(" FOURIER CALCULATION..."));
+  if (overlays.density && map.display.densityMode == DensityMode::Fourier && !sumFourierSection()) {
+    if (fourier) {
+      // Cancelled before anything changed: the picture stays as it was.
+      map.display.densityMode = modeBeforeFourier_;
+      setStatusText(statusBefore);
+      return;
+    }
+    // Cancelled after a move: the moved section from the grid map instead.
+    map.display.densityMode = map.grid.calculated ? DensityMode::Grid : DensityMode::None;
+    overlays.density = gridMapOverlayAction->isChecked();
+  }
   QImage& picture = sectionView->Picture();
   lastDrawFlags_ = DrawFlagsFor(overlays);
   if (session_.look.figure.Any()) {
@@ -472,6 +492,7 @@ void MainWindow::repaintSection(RepaintKind kind) {
     DrawSectionView(map, atoms(), lastDrawFlags_, picture,
                     QRect(0, 0, sectionView->width(), sectionView->height()));
   }
+  map.fourierSamples.clear();  // they belong to this frame only
   ToggleCursorCross(sectionView->Picture(), cursorX, cursorY);
   sectionView->ShowPicture();
   if (!map.grid.calculated && !fourier && !keepFourier)
@@ -696,8 +717,31 @@ void MainWindow::resetView() {
 
 void MainWindow::showFourierSection() {
   if (!fourierButton->isEnabled()) return;
+  modeBeforeFourier_ = model().display.densityMode;
   model().display.densityMode = DensityMode::Fourier;
   repaintSection(RepaintKind::FourierSection);
+}
+
+bool MainWindow::sumFourierSection() {
+  MapModel& map = model();
+  summingFourier_ = true;
+  bool finished = true;
+  do {
+    repaintWanted_ = false;
+    // The sum reads a copy: the window goes on handling events meanwhile.
+    MapModel section;
+    section.terms = map.terms;
+    section.frame = map.frame;
+    section.display = map.display;
+    std::vector<float> samples;
+    finished = RunInBackground(this, tr("Calculating the Fourier section..."),
+                               [&](const CalcProgress& progress) {
+                                 return SumFourierSection(section, samples, progress);
+                               }) == BackgroundOutcome::Finished;
+    if (finished) map.fourierSamples = std::move(samples);
+  } while (finished && repaintWanted_);
+  summingFourier_ = false;
+  return finished;
 }
 
 void MainWindow::sectionKey(int key, bool keypad) {

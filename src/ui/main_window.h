@@ -125,6 +125,10 @@ class MainWindow : public QMainWindow, public ViewHost {
   void shiftPlane(PlaneShift shift);
   void resetView();
   void showFourierSection();
+  /// Sums the Fourier section off the window's thread into the model's
+  /// fourierSamples, again while repaints are asked for meanwhile; false when
+  /// the user cancelled.
+  bool sumFourierSection();
   /// Key map of the section view; `key` is a Qt::Key code, `keypad` set for
   /// the keys of the numeric keypad.
   void sectionKey(int key, bool keypad = false);
@@ -220,8 +224,11 @@ class MainWindow : public QMainWindow, public ViewHost {
   Session session_;
   std::unique_ptr<CifReader>
       reader_;  ///< held from the reading of a file until the data choice ends
-  QString partnerFile_;
-  int lastDrawFlags_ = 0;  ///< the draw flags of the last repaint  ///< the reflection file offered with the file opened
+  QString partnerFile_;  ///< the reflection file offered with the file opened
+  int lastDrawFlags_ = 0;  ///< the draw flags of the last repaint
+  bool summingFourier_ = false;  ///< a Fourier section is being summed
+  bool repaintWanted_ = false;   ///< a repaint was asked for during the sum
+  DensityMode modeBeforeFourier_ = DensityMode::None;  ///< restored when the sum is cancelled
   std::unique_ptr<SaveCommands> saveCommands_;
   QStatusBar* statusBar_ = nullptr;
   QLabel* statusText_ = nullptr;

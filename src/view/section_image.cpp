@@ -164,11 +164,22 @@ namespace {
 // Runs the samples of the reduced bitmap; rowSink(by, bx, values, n) receives
 // samples bx .. bx + n - 1 of row by. The samples are taken in runs of
 // FourierBlockSamples in row order (a run may span rows), spread over the cores;
-// calls may come from several threads at once, for disjoint samples.
+// calls may come from several threads at once, for disjoint samples. With
+// progress, the runs report from the workers and stop on its cancel flag
+// (false is then returned and some samples were never handed on).
 template <typename RowSink>
-void SampleSection(const MapModel& model, FourierSummation summation, int bw, int bh,
-                   const RowSink& rowSink) {
+bool SampleSection(const MapModel& model, FourierSummation summation, int bw, int bh,
+                   const RowSink& rowSink, const CalcProgress* progress = nullptr) {
   const SampleFrame s = MakeSampleFrame(model);
+  // Samples summed beforehand are handed on as they are.
+  const bool summed = !model.fourierSamples.empty() &&
+                      static_cast<long long>(bw) * bh == static_cast<long long>(model.fourierSamples.size());
+  if (model.display.densityMode == DensityMode::Fourier && summation == FourierSummation::Parallel &&
+      summed && progress == nullptr) {
+    for (int by = 0; by < bh; ++by)
+      rowSink(by, 0, model.fourierSamples.data() + static_cast<std::ptrdiff_t>(by) * bw, bw);
+    return true;
+  }
   if (model.display.densityMode == DensityMode::Fourier && summation == FourierSummation::Plain) {
     for (int by = 0; by < bh; ++by) {
       for (int bx = 0; bx < bw; ++bx) {
@@ -177,14 +188,20 @@ void SampleSection(const MapModel& model, FourierSummation summation, int bw, in
         rowSink(by, bx, &value, 1);
       }
     }
-    return;
+    return true;
   }
   const bool fourier = model.display.densityMode == DensityMode::Fourier;
   const FourierTermArrays terms = fourier ? FourierTermArrays(model.terms) : FourierTermArrays();
   static const FourierBlockKernel kernel = BestFourierKernel();
   const long long total = static_cast<long long>(bw) * bh;
   const int runs = static_cast<int>((total + FourierBlockSamples - 1) / FourierBlockSamples);
+  std::atomic<int> done{0};
   ForEachTask(runs, [&](int r) {
+    if (progress != nullptr) {
+      if (progress->Cancelled()) return;
+      const int finished = done++;
+      if (finished % 64 == 0) progress->Report(static_cast<double>(finished) / runs);
+    }
     float values[FourierBlockSamples];
     const int first = r * FourierBlockSamples;
     const SampleRun run{first, static_cast<int>(std::min<long long>(FourierBlockSamples, total - first)), bw};
@@ -204,6 +221,7 @@ void SampleSection(const MapModel& model, FourierSummation summation, int bw, in
       j += count;
     }
   });
+  return progress == nullptr || !progress->Cancelled();
 }
 
 }  // namespace
@@ -232,6 +250,28 @@ std::vector<float> SectionSamples(const MapModel& model, FourierSummation summat
     std::copy(values, values + n, samples.begin() + static_cast<std::ptrdiff_t>(by) * bw + bx);
   });
   return samples;
+}
+
+bool SumFourierSection(const MapModel& model, std::vector<float>& samples,
+                       const CalcProgress& progress) {
+  const int bw = ReducedWidth(model.display);
+  const int bh = ReducedHeight(model.display);
+  std::vector<float> summed(static_cast<std::size_t>(bw) * bh, 0.0f);
+  MapModel fourier;  // the parts the sum reads, without samples summed before
+  fourier.terms = model.terms;
+  fourier.frame = model.frame;
+  fourier.display = model.display;
+  fourier.display.densityMode = DensityMode::Fourier;
+  const bool finished = SampleSection(
+      fourier, FourierSummation::Parallel, bw, bh,
+      [&](int by, int bx, const float* values, int n) {
+        std::copy(values, values + n, summed.begin() + static_cast<std::ptrdiff_t>(by) * bw + bx);
+      },
+      &progress);
+  if (!finished) return false;
+  progress.Report(1.0);
+  samples = std::move(summed);
+  return true;
 }
 
 SectionBitmap RenderDensityImage(const MapModel& model, int flags, FourierSummation summation) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "calc/calc_progress.h"
 #include "model/map_model.h"
 
 namespace zelka {
@@ -69,6 +70,15 @@ int ReducedHeight(const DisplayOptions& display);
 /// (DensityMode::Fourier), averaged over the slab with its layers sectionStep apart.
 std::vector<float> SectionSamples(const MapModel& model,
                                   FourierSummation summation = FourierSummation::Parallel);
+
+/// The samples SectionSamples gives in DensityMode::Fourier, summed for the
+/// terms, frame and display of `model`, reporting to `progress` from the
+/// workers. `model` is read while the sum runs: off the window's thread, pass
+/// a copy. False, with `samples` untouched, when the sum stopped on the
+/// progress's cancel flag. Put into MapModel::fourierSamples, the samples are
+/// drawn without summing again.
+bool SumFourierSection(const MapModel& model, std::vector<float>& samples,
+                       const CalcProgress& progress);
 
 /// The quantised fractional points (1/1024 of the cell edges) at which the
 /// Fourier section sums the terms: for each sample of the reduced bitmap in
