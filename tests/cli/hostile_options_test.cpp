@@ -22,6 +22,8 @@ const std::string Data = ZELKA_TEST_DATA;
 const std::string Ring = Data + "/ntd106c_P-1/P-1.cif";  // P-1.fcf beside it
 const std::string Framework = Data + "/porous/BPH_P1.cif";  // a = b = 12.58, c = 12.45 A
 const std::string Other = Data + "/sucrose_P21/sucrose.cif";
+// C1, C2 and C3 on a line; Pr1 without a hard-sphere radius.
+const std::string Line = Data + "/awkward/line_and_Pr_P1.cif";
 
 std::string Temp(const std::string& name) {
   return ::testing::TempDir() + "zelka_options_" + std::to_string(::getpid()) + "_" + name;
@@ -32,25 +34,6 @@ std::string Slurp(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
-}
-
-/// Three carbon atoms on a line along a and a praseodymium atom, which the
-/// radius tables do not list; padded past the reader's least file length.
-const std::string& LineFixture() {
-  static const std::string path = [] {
-    const std::string p = Temp("line.cif");
-    std::ofstream(p) << "# three atoms on a line and an element without a hard-sphere radius\n"
-                        "# ..................................................................\n"
-                        "data_line\n_cell_length_a 6\n_cell_length_b 7\n_cell_length_c 8\n"
-                        "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
-                        "_symmetry_space_group_name_H-M 'P 1'\n"
-                        "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
-                        "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
-                        "C1 C 0.1 0.2 0.3 0.02\nC2 C 0.3 0.2 0.3 0.02\nC3 C 0.5 0.2 0.3 0.02\n"
-                        "Pr1 Pr 0.5 0.7 0.8 0.02\n";
-    return p;
-  }();
-  return path;
 }
 
 /// One refused run: `args` with "@OUT" standing for the output file.
@@ -101,7 +84,6 @@ TEST(HostileOptions, PeakCounts) {
 }
 
 TEST(HostilePlanes, RefusedWithTheReasonAndNoPicture) {
-  const std::string& line = LineFixture();
   const auto section = [](const std::string& file, std::vector<std::string> plane) {
     std::vector<std::string> args{"section", file, "--png", "@OUT"};
     args.insert(args.end(), plane.begin(), plane.end());
@@ -113,7 +95,7 @@ TEST(HostilePlanes, RefusedWithTheReasonAndNoPicture) {
           {section(Ring, {"--plane-atoms", "C9,C9,C9"}), "coincide"},
           {section(Ring, {"--plane-atoms", "C9,C11"}), "needs three labels"},
           {section(Ring, {"--plane-atoms", "C9,C11,C13,C14"}), "needs three labels"},
-          {section(line, {"--plane-atoms", "C1,C2,C3"}), "lie on a line"},
+          {section(Line, {"--plane-atoms", "C1,C2,C3"}), "lie on a line"},
           {section(Ring, {"--plane-hkl", "0,0,0"}), "0 0 0 give no plane"},
           {section(Ring, {"--plane-hkl", "1e300,0,0"}), "the indices 1e+300 0 0 lie beyond 1000"},
           {section(Ring, {"--plane-hkl", "0,-2000,1"}), "lie beyond 1000"},
@@ -154,7 +136,6 @@ TEST(HostileMapsFromAtoms, ResolutionsRefusedBeforeAnyWork) {
 }
 
 TEST(HostileHardSpheres, ProbeRadiiAndRadiusTables) {
-  const std::string& line = LineFixture();
   const auto psd = [](const std::string& file, std::vector<std::string> more) {
     std::vector<std::string> args{"psd", file, "--spheres", "--points", "100", "--out", "@OUT"};
     args.insert(args.end(), more.begin(), more.end());
@@ -170,8 +151,8 @@ TEST(HostileHardSpheres, ProbeRadiiAndRadiusTables) {
           {psd(Framework, {"--probe", "1e6"}), "must lie in 0 ... 100 A"},
           {psd(Framework, {"--radii", "vdw"}), "--radii must be uff or bondi, not 'vdw'"},
           {psd(Framework, {"--radii", "bondi"}), "the bondi table has no radius for Be"},
-          {psd(line, {}), "atom Pr1: the uff table has no radius for Pr"},
-          {psd(line, {"--radii", "bondi"}), "no radius for Pr"},
+          {psd(Line, {}), "atom Pr1: the uff table has no radius for Pr"},
+          {psd(Line, {"--radii", "bondi"}), "no radius for Pr"},
       },
       ".psd");
 }
