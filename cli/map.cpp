@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "atom_options.h"
@@ -13,6 +14,7 @@
 #include "commands.h"
 #include "files/ccp4_map_writer.h"
 #include "files/grd_writer.h"
+#include "files/safe_file.h"
 #include "structure_loading.h"
 #include "view/number_format.h"
 
@@ -138,6 +140,14 @@ int RunMap(const Args& args) {
   std::printf("rms: %s\n", FormatGeneral(statistics.rms).c_str());
   std::fputs(fitted.c_str(), stdout);
   std::fflush(stdout);
+  // Both files or neither: a refused second file must not leave the first written.
+  if (!options.grdPath.empty() && !options.ccp4Path.empty()) {
+    for (const auto& [path, kind] : {std::pair{options.grdPath, "GRD file '"},
+                                     std::pair{options.ccp4Path, "CCP4 map '"}}) {
+      if (std::string reason; !zelka::CanWriteFile(path, &reason))
+        return Fail(std::string("cannot write the ") + kind + path + "': " + reason);
+    }
+  }
   if (!options.grdPath.empty() &&
       WriteGrdFile(model.grid, model.crystal.cell(), options.grdPath) != 1) {
     return Fail("cannot write the GRD file '" + options.grdPath + "'");

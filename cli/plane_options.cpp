@@ -10,7 +10,8 @@ namespace zelka {
 const char* const PlaneOptionsUsage =
     "  --plane-atoms A,B,C the plane through three atoms (the nearest symmetry\n"
     "                      copies), centred on them; prints 'plane: A d A' for each\n"
-    "  --plane-hkl H,K,L   the lattice plane (H K L), normal H a* + K b* + L c*\n"
+    "  --plane-hkl H,K,L   the lattice plane (H K L), normal H a* + K b* + L c*;\n"
+    "                      each index at most 1000 in size\n"
     "  --through P         with --plane-hkl: through X,Y,Z or an atom (default the\n"
     "                      cursor point)\n"
     "  --centre ATOM       centre the section on ATOM, keeping the orientation\n";

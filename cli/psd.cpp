@@ -36,7 +36,8 @@ const char* const PsdOwnUsage =
     "  --spheres           occupied: every grid point inside an atom's sphere, not\n"
     "                      the density; prints the largest cavity diameter\n"
     "  --radii T           radii of --spheres: uff (sigma / 2, default) or bondi\n"
-    "  --probe R           added to every radius of --spheres (A, default 0)\n"
+    "  --probe R           added to every radius of --spheres (A, default 0; at\n"
+    "                      most the longest cell edge)\n"
     "  (with --spheres, --grid S is the sphere grid's spacing, default 0.2)\n";
 
 int Fail(const std::string& message) {

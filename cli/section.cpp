@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "atom_options.h"
@@ -17,6 +18,7 @@
 #include "canvas/section_figure.h"
 #include "commands.h"
 #include "figure_options.h"
+#include "files/safe_file.h"
 #include "model/crystal.h"
 #include "plane_options.h"
 #include "model/rounding.h"
@@ -226,6 +228,13 @@ void WriteFigure(const SectionOptions& o, MapModel& model, const AtomList& atoms
   auto figure = zelka::BuildSectionFigure(model, flags, o.figure.figure, stats,
                                           QSize(o.width, o.height));
   if (!figure) throw SectionError{figure.reason()};
+  // Both files or neither: a refused second file must not leave the first written.
+  if (!o.png.empty() && !o.figure.svg.empty()) {
+    for (const auto& [path, kind] : {std::pair{o.png, "PNG"}, std::pair{o.figure.svg, "SVG"}}) {
+      if (std::string reason; !zelka::CanWriteFile(path, &reason))
+        throw SectionError{std::string("cannot write the ") + kind + " file: " + path + ": " + reason};
+    }
+  }
   if (!o.png.empty()) {
     const zelka::Status png =
         zelka::WriteFigurePng(o.png, *figure, model, atoms, flags, o.figure.imageScale);

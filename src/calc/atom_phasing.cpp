@@ -28,12 +28,13 @@ double ResolutionForAtoms(const MapModel& model) {
   return DefaultResolution;
 }
 
-Status CalcReflectionsFromAtoms(MapModel& model, const AtomList& atoms, double dMin) {
+Status CalcReflectionsFromAtoms(MapModel& model, const AtomList& atoms, double dMin,
+                                const CalcProgress& progress) {
   Result<AtomStructure> structure = StructureOf(model, atoms);
   if (!structure) return Failure{structure.reason()};
   Result<std::vector<Vec3i>> hkl = UniqueReflections(*structure, dMin * (1 - 1e-9));
   if (!hkl) return Failure{hkl.reason()};
-  Result<std::vector<std::complex<double>>> F = CalcStructureFactors(*structure, *hkl);
+  Result<std::vector<std::complex<double>>> F = CalcStructureFactors(*structure, *hkl, progress);
   if (!F) return Failure{F.reason()};
   // Amplitudes are held as read; the map applies the Friedel weights itself.
   std::vector<float> fCalc(hkl->size()), phases(hkl->size());

@@ -3,6 +3,7 @@
 /// structure, and phases for observed data that has none.
 #pragma once
 
+#include "calc/calc_progress.h"
 #include "calc/scale_fit.h"
 #include "model/atom_list.h"
 #include "model/map_model.h"
@@ -16,8 +17,10 @@ double ResolutionForAtoms(const MapModel& model);
 
 /// Replaces the model's reflections by the unique reflections to dMin with
 /// Fcalc and phases from the atoms; Fobs is dropped. The model is unchanged
-/// when it fails (no atoms, an element without form factor, a bad dMin).
-Status CalcReflectionsFromAtoms(MapModel& model, const AtomList& atoms, double dMin);
+/// when it fails (no atoms, an element without form factor, a bad dMin), and
+/// when `progress` cancels it (the reason is then "cancelled").
+Status CalcReflectionsFromAtoms(MapModel& model, const AtomList& atoms, double dMin,
+                                const CalcProgress& progress = {});
 
 /// True when the loaded reflections have Fobs but no phases and there are
 /// atoms to phase them with.

@@ -153,6 +153,12 @@ Result<HardSpherePores> CalcHardSpherePores(const AtomStructure& structure,
   if (!(options.probe >= 0) || !(options.probe < 100))
     return Failure{"the probe radius " + std::to_string(options.probe) +
                    " A must lie in 0 ... 100 A"};
+  // A larger probe fills the cell, and its spheres take a time of the cube of
+  // their radius to lay down.
+  const double longest = std::max({cell[0], cell[1], cell[2]});
+  if (options.probe > longest)
+    return Failure{"the probe radius " + std::to_string(options.probe) +
+                   " A is larger than the cell (longest edge " + std::to_string(longest) + " A)"};
   HardSpherePores out;
   SphereGrid& grid = out.grid;
   double points = 1;

@@ -75,7 +75,17 @@ Result<PlaneChoice> PlaneThroughSites(const Lattice& lattice, const std::vector<
 
 Result<PlaneChoice> PlaneFromIndices(const Lattice& lattice, const Vec3d& hkl,
                                      const Vec3d& through, const Vec3d& preferredX) {
-  const Vec3d r = lattice.Reciprocal(hkl);
+  const double largest = std::max({std::fabs(hkl[0]), std::fabs(hkl[1]), std::fabs(hkl[2])});
+  if (largest == 0) return Failure{"the indices 0 0 0 give no plane"};
+  if (!(largest <= MaxPlaneIndex)) {
+    char text[160];
+    std::snprintf(text, sizeof text, "the indices %g %g %g lie beyond %g; no plane", hkl[0], hkl[1],
+                  hkl[2], MaxPlaneIndex);
+    return Failure{text};
+  }
+  // Scaled to a largest index of 1: the direction is the same, and tiny
+  // indices keep their precision.
+  const Vec3d r = lattice.Reciprocal(Scaled(hkl, 1 / largest));
   const double len = Norm(r);
   if (!(len > 0) || !std::isfinite(len)) return Failure{"the indices 0 0 0 give no plane"};
   PlaneChoice plane;

@@ -30,9 +30,13 @@ struct PlaneChoice {
 Result<PlaneChoice> PlaneThroughSites(const Lattice& lattice, const std::vector<SymOp>& ops,
                                       const std::array<Vec3d, 3>& sites);
 
+/// Largest Miller index (in size) a plane may be asked for by.
+inline constexpr double MaxPlaneIndex = 1000;
+
 /// The plane (h k l) through `through` (fractions): normal along
 /// h a* + k b* + l c*; inPlaneX is `preferredX` made perpendicular to the
-/// normal, or a cell edge when preferredX lies along it. Fails for 0 0 0.
+/// normal, or a cell edge when preferredX lies along it. Fails for 0 0 0 and
+/// for an index beyond MaxPlaneIndex.
 Result<PlaneChoice> PlaneFromIndices(const Lattice& lattice, const Vec3d& hkl,
                                      const Vec3d& through, const Vec3d& preferredX = {1, 0, 0});
 

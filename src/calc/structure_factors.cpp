@@ -43,7 +43,8 @@ std::optional<double> FormFactor(const std::string& element, double stolSquared)
 }
 
 Result<std::vector<std::complex<double>>> CalcStructureFactors(const AtomStructure& structure,
-                                                               const std::vector<Vec3i>& hkl) {
+                                                               const std::vector<Vec3i>& hkl,
+                                                               const CalcProgress& progress) {
   const std::size_t n = hkl.size();
   int H[3] = {0, 0, 0};
   for (const Vec3i& h : hkl) {
@@ -80,7 +81,11 @@ Result<std::vector<std::complex<double>>> CalcStructureFactors(const AtomStructu
     at[e].resize(n);
     for (std::size_t r = 0; r < n; ++r) at[e][r] = static_cast<std::size_t>(hkl[r][e] + H[e]);
   }
+  std::size_t sitesDone = 0;
   for (const StructureSite& site : structure.sites) {
+    // Checked once a site: a site takes one pass over the reflections per operation.
+    if (progress.Cancelled()) return Failure{"cancelled"};
+    progress.Report(static_cast<double>(sitesDone++) / static_cast<double>(structure.sites.size()));
     const std::vector<double>& f = formFactors.at(site.element);
     const double weight = site.occupancy / SiteSymmetryOrder(structure, site.position);
     Mat3d uStar{};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calc/atom_structure.h"
+#include "calc/calc_progress.h"
 #include "model/result.h"
 #include "model/vec.h"
 
@@ -17,9 +18,11 @@ namespace zelka {
 /// F(hkl) in electrons for each index, by direct summation over the sites and
 /// all operations; a site on a special position counts once (its images are
 /// divided by the order of its site symmetry). Fails, naming the site, when an
-/// element has no form factor.
+/// element has no form factor, and with "cancelled" when `progress` asks it to
+/// stop (checked before each site).
 Result<std::vector<std::complex<double>>> CalcStructureFactors(const AtomStructure& structure,
-                                                               const std::vector<Vec3i>& hkl);
+                                                               const std::vector<Vec3i>& hkl,
+                                                               const CalcProgress& progress = {});
 
 /// sin(theta)/lambda squared of an index, from the reciprocal metric.
 double StolSquared(const Mat3d& reciprocalMetric, const Vec3i& hkl);

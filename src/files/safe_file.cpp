@@ -123,19 +123,29 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-bool WriteReplacing(const std::string& path, const StreamWriter& write, std::string& reason) {
+/// The file a path names: a symbolic link is followed.
+fs::path Target(const std::string& path) {
   fs::path target(path);
   std::error_code ec;
   if (fs::is_symlink(target, ec)) {
     fs::path resolved = fs::canonical(target, ec);
     if (!ec) target = resolved;
   }
+  return target;
+}
+
+fs::path FolderOf(const fs::path& target) {
+  fs::path folder = target.parent_path();
+  return folder.empty() ? fs::path(".") : folder;
+}
+
+bool WriteReplacing(const std::string& path, const StreamWriter& write, std::string& reason) {
+  const fs::path target = Target(path);
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) return WriteInPlace(target.string(), write, reason);
 
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
+  const fs::path folder = FolderOf(target);
   // A hidden name beside the target, short enough for any file-name limit.
   std::string pattern =
       (folder / ("." + target.filename().string().substr(0, 200) + ".XXXXXX")).string();
@@ -178,6 +188,31 @@ bool WriteReplacing(const std::string& path, const StreamWriter& write, std::str
 }
 
 }  // namespace
+
+bool CanWriteFile(const std::string& path, std::string* error) {
+  std::string reason;
+  const fs::path target = Target(path);
+  struct stat existing {};
+  const bool exists = !path.empty() && ::stat(target.c_str(), &existing) == 0;
+  if (path.empty()) {
+    reason = "no file name given";
+  } else if (exists && S_ISDIR(existing.st_mode)) {
+    reason = SystemError("cannot open " + target.string(), EISDIR);
+  } else if (!exists || S_ISREG(existing.st_mode)) {
+    // Devices are written in place; a file needs a new file beside it.
+    const fs::path folder = FolderOf(target);
+    std::string probe = (folder / ".zelka-probe-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+      reason = SystemError("cannot create a file in " + folder.string(), errno);
+    } else {
+      ::close(fd);
+      ::unlink(probe.c_str());
+    }
+  }
+  if (!reason.empty() && error != nullptr) *error = reason;
+  return reason.empty();
+}
 
 bool WriteFileSafely(const std::string& path, const StreamWriter& write, std::string* error) {
   std::string reason;

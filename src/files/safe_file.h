@@ -24,4 +24,11 @@ using StreamWriter = std::function<bool(std::ostream&)>;
 bool WriteFileSafely(const std::string& path, const StreamWriter& write,
                      std::string* error = nullptr);
 
+/// Whether WriteFileSafely could write `path` now: it is no folder, and a
+/// file can be made beside it (a device is taken as writable). Nothing is
+/// changed; otherwise, when `error` is given, it receives the reason in the
+/// words WriteFileSafely would use. For commands that write more than one
+/// file and must write none when one of them cannot be written.
+bool CanWriteFile(const std::string& path, std::string* error = nullptr);
+
 }  // namespace zelka

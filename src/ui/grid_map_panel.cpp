@@ -220,7 +220,8 @@ bool GridMapPanel::calculateMap() {
           if (fromModel) {
             MapModel fromAtoms;
             fromAtoms.crystal = crystal;
-            if (Status s = CalcReflectionsFromAtoms(fromAtoms, atoms, dMin); !s) {
+            if (Status s = CalcReflectionsFromAtoms(fromAtoms, atoms, dMin, progress); !s) {
+              if (progress.Cancelled()) return false;
               made = Failure{"Fcalc from the atoms: " + s.reason()};
               return true;
             }

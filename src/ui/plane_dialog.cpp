@@ -111,6 +111,12 @@ void PlaneDialog::accept() {
     message->setText(QString::fromStdString(r.reason()));
     return;
   }
+  if (lay) {
+    if (const QString reason = lay(*r); !reason.isEmpty()) {
+      message->setText(reason);
+      return;
+    }
+  }
   message->clear();
   QDialog::accept();
 }

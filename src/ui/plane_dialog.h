@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 
 #include "model/result.h"
 #include "view/plane_request.h"
@@ -26,6 +27,11 @@ class PlaneDialog : public QDialog {
 
   /// The plane asked for; the reason when a field cannot be read.
   Result<PlaneRequest> request() const;
+
+  /// Lays a readable request into the view: the reason it cannot be laid
+  /// (an unknown label, atoms on a line), or empty when done. Set by the
+  /// window; OK keeps the dialog open with that reason.
+  std::function<QString(const PlaneRequest&)> lay;
 
   QRadioButton* throughAtoms;
   QRadioButton* byIndices;

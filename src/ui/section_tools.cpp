@@ -79,28 +79,33 @@ void SectionTools::RunStartOptions() {
 
 void SectionTools::ShowPlaneDialog() {
   if (!window_.navigationPanel->isEnabled()) return;
-  QStringList labels;
-  for (const AtomSite& site : window_.atoms().sites) labels << QString::fromStdString(site.label);
-  PlaneDialog dialog(labels, &window_);
-  if (dialog.exec() == QDialog::Accepted) {
-    const auto request = dialog.request();
-    if (request.ok()) ShowPlane(*request);
-  }
+  MakePlaneDialog()->exec();
   window_.mouseState = MouseState::IgnoreNextRelease;
 }
 
+std::unique_ptr<PlaneDialog> SectionTools::MakePlaneDialog() {
+  QStringList labels;
+  for (const AtomSite& site : window_.atoms().sites) labels << QString::fromStdString(site.label);
+  auto dialog = std::make_unique<PlaneDialog>(labels, &window_);
+  dialog->lay = [this](const PlaneRequest& request) { return LayPlane(request); };
+  return dialog;
+}
+
 bool SectionTools::ShowPlane(const PlaneRequest& request) {
+  const QString reason = LayPlane(request);
+  if (!reason.isEmpty()) window_.setStatusText(QStringLiteral(" ") + reason);
+  return reason.isEmpty();
+}
+
+QString SectionTools::LayPlane(const PlaneRequest& request) {
   MapModel& model = window_.model();
   const auto placed = ApplyPlaneRequest(request, model, window_.atoms());
-  if (!placed.ok()) {
-    window_.setStatusText(QStringLiteral(" ") + QString::fromStdString(placed.reason()));
-    return false;
-  }
+  if (!placed.ok()) return QString::fromStdString(placed.reason());
   // The cursor cross goes to the centre of the atoms or the point.
   window_.cursorX = static_cast<int>(model.frame.anchorX);
   window_.cursorY = static_cast<int>(model.frame.anchorY);
   window_.requestRepaint();
-  return true;
+  return {};
 }
 
 void SectionTools::ShowPeaks() {

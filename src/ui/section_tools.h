@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "calc/pore_size.h"
 #include "view/plane_request.h"
@@ -18,6 +19,7 @@ namespace zelka {
 
 class MainWindow;
 class PeakListPanel;
+class PlaneDialog;
 struct CifReader;
 
 class SectionTools : public QObject {
@@ -36,9 +38,15 @@ class SectionTools : public QObject {
 
   /// Opens the plane dialog; OK lays the plane and repaints.
   void ShowPlaneDialog();
+  /// The plane dialog as ShowPlaneDialog runs it: OK lays the plane, or
+  /// keeps the dialog open with the reason it cannot be laid.
+  std::unique_ptr<PlaneDialog> MakePlaneDialog();
   /// Lays a requested plane into the view and repaints; false with the
   /// reason in the status line when it cannot be laid.
   bool ShowPlane(const PlaneRequest& request);
+  /// Lays a requested plane into the view and repaints: empty, or the reason
+  /// it cannot be laid (the view is then unchanged).
+  QString LayPlane(const PlaneRequest& request);
   /// Shows the peak dock and lists the extrema of the grid map held.
   void ShowPeaks();
   /// Centres the section on a fractional point, keeping the orientation.

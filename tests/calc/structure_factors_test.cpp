@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <fstream>
@@ -227,6 +228,39 @@ TEST(StructureFactors, UnknownElementIsNamed) {
   auto F = zelka::CalcStructureFactors(s, {{1, 0, 0}});
   ASSERT_FALSE(F);
   EXPECT_NE(F.reason().find(s.sites[0].label), std::string::npos) << F.reason();
+}
+
+// A Cancel part-way stops at the next site: the progress reports the share
+// of the sites done, and the second report's cancel ends the run.
+TEST(StructureFactors, CancelPartWayStopsAtTheNextSite) {
+  const AtomStructure s = LoadTestStructure("cu3182_P212121/cu3182sup1.cif");
+  ASSERT_GT(s.sites.size(), 10u);
+  auto hkl = zelka::UniqueReflections(s, 1.0);
+  ASSERT_TRUE(hkl) << hkl.reason();
+  std::atomic<bool> cancel{false};
+  std::vector<double> shares;
+  zelka::CalcProgress progress;
+  progress.cancel = &cancel;
+  progress.report = [&](double share) {
+    shares.push_back(share);
+    if (shares.size() == 2) cancel = true;
+  };
+  auto F = zelka::CalcStructureFactors(s, *hkl, progress);
+  ASSERT_FALSE(F);
+  EXPECT_EQ(F.reason(), "cancelled");
+  ASSERT_EQ(shares.size(), 2u);  // no site after the cancel
+  EXPECT_EQ(shares[0], 0.0);
+  EXPECT_NEAR(shares[1], 1.0 / s.sites.size(), 1e-12);
+  // Not cancelled, the same progress sees every site and the same figures.
+  cancel = false;
+  shares.clear();
+  progress.report = [&](double share) { shares.push_back(share); };
+  auto whole = zelka::CalcStructureFactors(s, *hkl, progress);
+  ASSERT_TRUE(whole) << whole.reason();
+  EXPECT_EQ(shares.size(), s.sites.size());
+  const auto plain = zelka::CalcStructureFactors(s, *hkl);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(*whole, *plain);
 }
 
 // The files list every unique reflection without systematic absences: the

@@ -107,6 +107,29 @@ TEST(SafeFileTest, UnwritablePlacesFail) {
   }
 }
 
+// The check ahead of writing agrees with the write, and changes nothing.
+TEST(SafeFileTest, CanWriteFileForetellsTheWrite) {
+  ScratchFolder folder("safe_foretell");
+  const std::string existing = (folder / "old.txt").string();
+  ASSERT_TRUE(WriteFileSafely(existing, Text("old")));
+  const std::string places[] = {existing, (folder / "new.txt").string(), folder.path().string(),
+                                (folder / "missing/out.txt").string(), "/proc/zelka_out.txt", "",
+                                "/dev/null"};
+  for (const std::string& place : places) {
+    SCOPED_TRACE(place);
+    std::string foretold, written;
+    const bool can = CanWriteFile(place, &foretold);
+    EXPECT_EQ(ReadWhole(existing), "old");
+    EXPECT_FALSE(fs::exists(folder / "new.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+    const bool wrote = WriteFileSafely(place, Text("new"), &written);
+    EXPECT_EQ(can, wrote);
+    if (!can) EXPECT_EQ(foretold, written);
+    if (wrote && place == existing) ASSERT_TRUE(WriteFileSafely(existing, Text("old")));
+    if (wrote && place != existing) fs::remove(folder / "new.txt");
+  }
+}
+
 TEST(SafeFileTest, ReadOnlyFolderFails) {
   ScratchFolder folder("safe_locked");
   const fs::path locked = folder / "locked";

@@ -1,19 +1,23 @@
 // Cancel of the window's long calculations: a grid map, the symmetry and the
-// image minimum function, and a pore-size run (density and hard spheres)
+// image minimum function, Fcalc from the model, and a pore-size run (density
+// and hard spheres, at once and part-way)
 // cancelled through the progress dialog leave the map held, the session's map
 // choice, the status line and the result file exactly as they were; the same
 // runs not cancelled commit what the core calculates.
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "calc/atom_phasing.h"
 #include "calc/map_request.h"
 #include "calc/minimum_function.h"
 #include "panel_test_support.h"
 #include "ui/background_calculation.h"
+#include "ui/section_view.h"
 
 using namespace zelka;
 
@@ -133,6 +137,63 @@ class CancelledCalculationTest : public QObject {
     atoms->calculateImageMinimum();
     QVERIFY(w->form->model().grid.values == expected.values);
     QVERIFY(w->form->session().map->minimum == MinimumFunction::Image);
+  }
+
+  void cancelledFcalcFromModelKeepsTheMapAndReflections() {
+    GridMapPanel* panel = w->gridMap;
+    const std::vector<float> fobs = w->form->model().reflections.fobs;
+    const std::size_t count = w->form->model().reflections.count();
+    const QImage picture = w->form->sectionView->Picture().copy();
+    // Cancelled at once, and part-way through the structure factors of a
+    // fine resolution (the progress dialog shows after about 0.2 s).
+    for (bool immediately : {true, false}) {
+      const Snapshot before = Take(*w);
+      w->form->showGridMapPanel();
+      panel->fromModelChoice->setChecked(true);
+      TypeInto(panel->resolutionEdit, "0.08");
+      SetBackgroundAutoCancelForTests(true, immediately);
+      QVERIFY(!panel->calculateMap());
+      SetBackgroundAutoCancelForTests(false);
+      QVERIFY2(w->boxes.isEmpty(), qPrintable(w->Texts().join("\n")));
+      CheckUnchanged(*w, before);
+      QCOMPARE(w->form->model().reflections.count(), count);
+      QVERIFY(w->form->model().reflections.fobs == fobs);
+      QCoreApplication::processEvents();
+      QVERIFY(w->form->sectionView->Picture() == picture);
+      QVERIFY(panel->calculateButton->isEnabled() && w->form->gridMapDock->isEnabled());
+    }
+    // Not cancelled, a coarse resolution commits the core's map of the atoms.
+    MapModel expected = w->form->model();
+    QVERIFY(CalcReflectionsFromAtoms(expected, w->form->atoms(), 1.0).ok());
+    expected.grid.step = 0.5f;
+    QVERIFY(RequestMap(expected, {MapCoefficient::Fcalc}).ok());
+    TypeInto(panel->resolutionEdit, "1.0");
+    QVERIFY(panel->calculateMap());
+    QVERIFY(w->form->model().grid.values == expected.grid.values);
+  }
+
+  void poreSizeRunCancelledPartWayKeepsTheFile() {
+    QTemporaryDir dir;
+    PoreSizePanel* panel = w->psd;
+    w->fileName = dir.filePath("psd.txt");
+    const QByteArray old = "a table of an earlier run\r\n";
+    {
+      QFile file(w->fileName);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(old);
+    }
+    const Snapshot before = Take(*w);
+    w->form->showPoreSizePanel();
+    panel->densityChoice->setChecked(true);
+    // Enough points to run well past the progress dialog's appearance.
+    panel->pointsEdit->setText("20000000");
+    SetBackgroundAutoCancelForTests(true, false);
+    QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
+    SetBackgroundAutoCancelForTests(false);
+    QVERIFY2(w->boxes.isEmpty(), qPrintable(w->Texts().join("\n")));
+    QCOMPARE(Slurp(w->fileName), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    CheckUnchanged(*w, before);
   }
 
   void cancelledPoreSizeRunKeepsTheFile() {
