@@ -1,5 +1,5 @@
 // Cancel of the window's long calculations: a grid map, the symmetry and the
-// image minimum function, Fcalc from the model, and a pore-size run (density
+// image minimum function, a Fourier section, Fcalc from the model, and a pore-size run (density
 // and hard spheres, at once and part-way)
 // cancelled through the progress dialog leave the map held, the session's map
 // choice, the status line and the result file exactly as they were; the same
@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include "calc/atom_phasing.h"
+#include "canvas/section_painter.h"
+#include "ui/export_commands.h"
 #include "calc/map_request.h"
 #include "calc/minimum_function.h"
 #include "panel_test_support.h"
@@ -137,6 +139,42 @@ class CancelledCalculationTest : public QObject {
     atoms->calculateImageMinimum();
     QVERIFY(w->form->model().grid.values == expected.values);
     QVERIFY(w->form->session().map->minimum == MinimumFunction::Image);
+  }
+
+  void cancelledFourierSectionKeepsThePicture() {
+    MainWindow& form = *w->form;
+    MapModel& model = form.model();
+    QCOMPARE(model.display.densityMode, DensityMode::Grid);
+    const QImage shown = form.sectionView->Picture().copy();
+    const Snapshot before = Take(*w);
+    // At once, and part-way through a slab of 41 layers at one pixel a
+    // sample (seconds of summing; the dialog's Cancel comes after 0.2 s).
+    for (bool atOnce : {true, false}) {
+      const DisplayOptions display = model.display;
+      if (!atOnce) {
+        model.display.pixelBlock = 1;
+        model.display.depthLayers = 20;
+      }
+      SetBackgroundAutoCancelForTests(true, atOnce);
+      form.showFourierSection();
+      SetBackgroundAutoCancelForTests(false);
+      model.display = display;
+      QCOMPARE(model.display.densityMode, DensityMode::Grid);
+      QVERIFY(form.sectionView->Picture() == shown);
+      QVERIFY(model.fourierSamples.empty());
+      CheckUnchanged(*w, before);
+    }
+    // Not cancelled: the picture the synchronous sum draws.
+    form.showFourierSection();
+    QCOMPARE(model.display.densityMode, DensityMode::Fourier);
+    QVERIFY(model.fourierSamples.empty());
+    const SectionSnapshot snapshot = form.sectionSnapshot();
+    QImage expected(shown.size(), shown.format());
+    DrawSectionView(model, form.atoms(), snapshot.flags, expected,
+                    QRect(0, 0, form.sectionView->width(), form.sectionView->height()));
+    ToggleCursorCross(expected, form.cursorX, form.cursorY);
+    QVERIFY(form.sectionView->Picture() == expected);
+    QVERIFY(form.sectionView->Picture() != shown);
   }
 
   void cancelledFcalcFromModelKeepsTheMapAndReflections() {
