@@ -21,6 +21,20 @@ struct CliResult {
   std::string err;
 };
 
+/// The whole content of a file; empty when it cannot be read.
+inline std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+/// A path in the test's temporary folder, its name unique to this process:
+/// <prefix>_<pid>_<name>.
+inline std::string TempFilePath(const std::string& prefix, const std::string& name) {
+  return ::testing::TempDir() + prefix + "_" + std::to_string(::getpid()) + "_" + name;
+}
+
 /// Quotes one argument for the shell.
 inline std::string ShellQuote(const std::string& arg) {
   std::string q = "'";

@@ -14,13 +14,6 @@ std::string OutputPath(const std::string& name) {
   return ::testing::TempDir() + "zelka_convert_" + std::to_string(::getpid()) + "_" + name;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 /// The part of `info --json` that a CIF written by Zelka must reproduce.
 std::string CrystalPart(const std::string& json) {
   const auto from = json.find("\"cell\"");
@@ -46,7 +39,7 @@ TEST(CliConvert, AtomFileOfAChosenBlock) {
       RunCli({"convert", std::string(ZELKA_TEST_DATA) + "/awkward/finalcif_multi.cif", "--block",
               "1", "--atm", out});
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string text = ReadFile(out);
+  const std::string text = FileBytes(out);
   EXPECT_EQ(text.rfind("1000007", 0), 0u) << text;
   EXPECT_NE(text.find("\r\n   6 0 0 0 0 0 1\r\nC 1 2/c 1            x         y "),
             std::string::npos);
@@ -74,7 +67,7 @@ TEST(CliConvert, FailuresAreReportedAndKeepTheOldFile) {
   EXPECT_EQ(unreadable.status, 1);
   EXPECT_NE(unreadable.err.find("Zelka: Error Reading CIF! "), std::string::npos);
   EXPECT_EQ(RunCli({"convert", Structure, "--block", "7", "--cif", out}).status, 1);
-  EXPECT_EQ(ReadFile(out), "old");
+  EXPECT_EQ(FileBytes(out), "old");
   std::filesystem::remove(out);
 }
 

@@ -16,6 +16,8 @@
 
 namespace fs = std::filesystem;
 using zelka::CliResult;
+using zelka::FileBytes;
+using zelka::TempFilePath;
 using zelka::RunCli;
 
 namespace {
@@ -24,16 +26,7 @@ const std::string Data = ZELKA_TEST_DATA;
 const std::string Structure = Data + "/ntd106c_P-1/P-1.cif";
 const std::string Reflections = Data + "/ntd106c_P-1/P-1.fcf";
 
-std::string Temp(const std::string& name) {
-  return ::testing::TempDir() + "zelka_figure_" + std::to_string(::getpid()) + "_" + name;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string Temp(const std::string& name) { return TempFilePath("zelka_figure", name); }
 
 // The difference map of the P -1 structure, its section contoured at 3 sigma.
 std::vector<std::string> DifferenceSection(std::vector<std::string> more) {
@@ -63,7 +56,7 @@ TEST(FigureCommandTest, SvgRendersToThePngOfTheSameFigure) {
   ASSERT_EQ(r.status, 0) << r.err;
   const QImage a(QString::fromStdString(png));
   ASSERT_EQ(a.size(), QSize(240, 200));
-  const std::string text = Slurp(svg);
+  const std::string text = FileBytes(svg);
   EXPECT_NE(text.find("<path"), std::string::npos);
   EXPECT_NE(text.find("e/A^3"), std::string::npos) << "the legend gives the levels";
   EXPECT_NE(text.find("<image"), std::string::npos) << "the shading is embedded";

@@ -27,13 +27,6 @@ std::map<std::string, std::string> Fields(const std::string& out) {
   return fields;
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The bare structure gives the map that its complete calculated reflection
 // file gives (an independent program's Fcalc and phases, same resolution).
 TEST(FromAtomsCommandTest, BareStructureMapEqualsTheCalculatedFilesMap) {
@@ -143,7 +136,7 @@ TEST(FromAtomsCommandTest, PsdWithSpheresPrintsTheLargestCavity) {
   // Published for the same spheres on a 0.2 A grid: 8.39 A.
   EXPECT_NEAR(std::stod(fields.at("largest cavity diameter")), 8.39, 0.01);
   // The table keeps the layout of the density run: header, 60 rows, porosity.
-  const std::string table = Slurp(out);
+  const std::string table = FileBytes(out);
   EXPECT_EQ(table.rfind("    D [A]   Volume %\r\n", 0), 0u);
   int lines = 0;
   for (char c : table) lines += c == '\n';

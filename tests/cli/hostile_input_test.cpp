@@ -37,16 +37,7 @@ namespace {
 
 const std::string Data = ZELKA_TEST_DATA;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::string Temp(const std::string& name) {
-  return ::testing::TempDir() + "zelka_hostile_" + std::to_string(::getpid()) + "_" + name;
-}
+std::string Temp(const std::string& name) { return TempFilePath("zelka_hostile", name); }
 
 std::string WriteTemp(const std::string& name, const std::string& bytes) {
   const std::string path = Temp(name);
@@ -69,10 +60,10 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 const std::string& BaseCif() {
   static const std::string base = [] {
     const std::string dir = Data + "/cod2013551_P-3m1/";
-    const std::string structure = Slurp(dir + "structure.cif");
+    const std::string structure = FileBytes(dir + "structure.cif");
     const auto from = structure.find("loop_\n_atom_site_label");
     const auto to = structure.find("loop_\n_atom_type_symbol");
-    return Slurp(dir + "calculated.fcf") + structure.substr(from, to - from);
+    return FileBytes(dir + "calculated.fcf") + structure.substr(from, to - from);
   }();
   return base;
 }
@@ -143,7 +134,7 @@ void ExpectSound(const std::string& command, const std::string& tag, const CliRe
   } else if (command == "section") {
     const double max = NumberAfter(r.out, "[ Maximum : "), min = NumberAfter(r.out, "[ Minimum : ");
     EXPECT_TRUE(std::isfinite(min) && std::isfinite(max) && min <= max) << r.out;
-    const std::string png = Slurp(Temp(tag + ".png"));
+    const std::string png = FileBytes(Temp(tag + ".png"));
     EXPECT_EQ(png.substr(0, 4), "\x89PNG");
     std::remove(Temp(tag + ".png").c_str());
   } else if (command == "psd") {
@@ -366,8 +357,8 @@ BoundedRun RunWithLimit(const std::vector<std::string>& args, int limit) {
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.status = !run.timedOut && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.peakKilobytes = usage.ru_maxrss;
-  run.out = Slurp(outPath);
-  run.err = Slurp(errPath);
+  run.out = FileBytes(outPath);
+  run.err = FileBytes(errPath);
   std::remove(outPath.c_str());
   std::remove(errPath.c_str());
   return run;

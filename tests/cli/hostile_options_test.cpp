@@ -25,16 +25,7 @@ const std::string Other = Data + "/sucrose_P21/sucrose.cif";
 // C1, C2 and C3 on a line; Pr1 without a hard-sphere radius.
 const std::string Line = Data + "/awkward/line_and_Pr_P1.cif";
 
-std::string Temp(const std::string& name) {
-  return ::testing::TempDir() + "zelka_options_" + std::to_string(::getpid()) + "_" + name;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string Temp(const std::string& name) { return TempFilePath("zelka_options", name); }
 
 /// One refused run: `args` with "@OUT" standing for the output file.
 struct Refusal {
@@ -64,7 +55,7 @@ void ExpectRefusedLeavingTheOutput(const std::vector<Refusal>& cases, const std:
       EXPECT_EQ(r.status, 1) << r.err;
       EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
       if (existing) {
-        EXPECT_EQ(Slurp(out), old);
+        EXPECT_EQ(FileBytes(out), old);
       } else {
         EXPECT_FALSE(fs::exists(out));
       }
@@ -208,7 +199,7 @@ TEST(HostileReflections, AnotherCrystalsFileWarnsAndStillDraws) {
   EXPECT_NE(r.err.find("P-1.fcf (x,y,z; -x,-y,-z) differ from those of"),
             std::string::npos)
       << r.err;
-  EXPECT_EQ(Slurp(png).substr(0, 4), "\x89PNG");
+  EXPECT_EQ(FileBytes(png).substr(0, 4), "\x89PNG");
   fs::remove(png);
 }
 

@@ -18,16 +18,7 @@ const std::string Data = ZELKA_TEST_DATA;
 const std::string Structure = Data + "/porous/MFI_SI.cif";
 const std::string Reflections = Data + "/porous/MFI_SI.calculated.fcf";
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "zelka_psd_" + std::to_string(::getpid()) + "_" + name;
-}
+std::string TempPath(const std::string& name) { return TempFilePath("zelka_psd", name); }
 
 CliResult Psd(const std::string& out, const std::string& level, const std::string& seed) {
   return RunCli({"psd", Structure, "--reflections", Reflections, "--coef", "fcalc", "--grid", "0.5",
@@ -38,7 +29,7 @@ TEST(PsdCommandTest, WritesTheTableAndPrintsSeedAndPorosity) {
   const std::string out = TempPath("a.txt"), again = TempPath("b.txt"), other = TempPath("c.txt");
   const CliResult r = Psd(out, "1", "42");
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string text = Slurp(out);
+  const std::string text = FileBytes(out);
   ASSERT_EQ(text.rfind("    D [A]   Volume %\r\n", 0), 0u);
   const std::size_t last = text.rfind("Porosity: ");
   ASSERT_NE(last, std::string::npos);
@@ -50,9 +41,9 @@ TEST(PsdCommandTest, WritesTheTableAndPrintsSeedAndPorosity) {
   EXPECT_LT(porosity, 100);
 
   ASSERT_EQ(Psd(again, "1", "42").status, 0);
-  EXPECT_EQ(Slurp(again), text);
+  EXPECT_EQ(FileBytes(again), text);
   ASSERT_EQ(Psd(other, "1", "43").status, 0);
-  EXPECT_NE(Slurp(other), text);
+  EXPECT_NE(FileBytes(other), text);
   for (const auto& p : {out, again, other}) std::remove(p.c_str());
 }
 
@@ -70,7 +61,7 @@ TEST(PsdCommandTest, NoEmptyPointWritesZerosAndSaysSo) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Porosity:  0.00000 %"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("every percentage is 0"), std::string::npos);
-  EXPECT_EQ(Slurp(out).find("nan"), std::string::npos);
+  EXPECT_EQ(FileBytes(out).find("nan"), std::string::npos);
   std::remove(out.c_str());
 }
 
@@ -128,7 +119,7 @@ TEST(MapMinimumFunctionTest, StayWithinThePattersonExtremesAndWriteTheFunction) 
   EXPECT_EQ(head(i.out), head(p.out));
   EXPECT_NE(s.out, p.out);
   EXPECT_NE(i.out, p.out);
-  const std::string pText = Slurp(patterson), sText = Slurp(smf), iText = Slurp(imf);
+  const std::string pText = FileBytes(patterson), sText = FileBytes(smf), iText = FileBytes(imf);
   // The functions' values lie between the Patterson map's extremes.
   const double min = std::stod(p.out.substr(p.out.find("min: ") + 5));
   const double max = std::stod(p.out.substr(p.out.find("max: ") + 5));
