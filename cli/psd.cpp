@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "atom_options.h"
-#include "calc/atom_structure.h"
 #include "calc/hard_sphere_pores.h"
 #include "calc/pore_size.h"
 #include "calc/sphere_grid_map.h"
@@ -141,12 +141,10 @@ int RunPsd(const Args& args) {
   if (spheres) {
     if (atoms.count() == 0) return Fail(map.structure + " has no atoms to place spheres on");
     if (gridGiven) sphereOptions.spacing = map.grid;
-    auto structure = MakeAtomStructure(model.crystal, atoms.sites);
-    if (!structure) return Fail(structure.reason());
-    auto pores = CalcHardSpherePores(*structure, sphereOptions);
-    if (!pores) return Fail(pores.reason());
-    largestCavity = 2 * pores->largestRadius;
-    StoreSphereGridAsMap(pores->grid, model.grid);
+    auto spheresMap = CalcHardSphereMap(model.crystal, atoms, sphereOptions);
+    if (!spheresMap) return Fail(spheresMap.reason());
+    largestCavity = spheresMap->largestDiameter;
+    model.grid = std::move(spheresMap->grid);
     run.level = SphereOccupiedLevel;
   } else {
     std::string error, fitted;
