@@ -7,6 +7,7 @@
 #include "files/ccp4_map_writer.h"
 #include "files/grd_writer.h"
 #include "ui/file_dialogs.h"
+#include "ui/fourier_section_run.h"
 #include "ui/message_boxes.h"
 #include "view/section_frame.h"
 
@@ -52,8 +53,16 @@ void RunExportImage(QWidget* parent, const SectionSnapshot& section, ImageFormat
   request.fileName = svg ? QStringLiteral("*.svg") : QStringLiteral("*.png");
   request.filter = svg ? QStringLiteral("SVG drawings (*.svg)") : QStringLiteral("PNG images (*.png)");
   const QString name = RunFileDialog(parent, request);
-  if (name.isEmpty()) return;
+  if (name.isEmpty() || section.model == nullptr) return;
+  // A Fourier section is summed beside the window, as for the screen; its
+  // Cancel writes nothing.
+  MapModel& model = *section.model;
+  if (model.display.densityMode == zelka::DensityMode::Fourier) {
+    UpdateFrame(model);
+    if (!zelka::SumFourierSectionInBackground(parent, model)) return;
+  }
   const zelka::Status written = ExportSectionImage(section, name.toStdString(), format);
+  model.fourierSamples.clear();
   if (!written) ShowErrorBox(QString::fromStdString(written.reason()));
 }
 

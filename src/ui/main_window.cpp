@@ -30,13 +30,12 @@
 #include "files/cif_loading.h"
 #include "model/crystal.h"
 #include "ui/atom_panel.h"
-#include "view/section_image.h"
-#include "ui/background_calculation.h"
 #include "ui/block_chooser_panel.h"
 #include "ui/data_choice_panel.h"
 #include "canvas/section_figure_builder.h"
 #include "ui/export_commands.h"
 #include "ui/file_dialogs.h"
+#include "ui/fourier_section_run.h"
 #include "ui/glyphs.h"
 #include "ui/grid_map_panel.h"
 #include "ui/message_boxes.h"
@@ -723,22 +722,11 @@ void MainWindow::showFourierSection() {
 }
 
 bool MainWindow::sumFourierSection() {
-  MapModel& map = model();
   summingFourier_ = true;
   bool finished = true;
   do {
     repaintWanted_ = false;
-    // The sum reads a copy: the window goes on handling events meanwhile.
-    MapModel section;
-    section.terms = map.terms;
-    section.frame = map.frame;
-    section.display = map.display;
-    std::vector<float> samples;
-    finished = RunInBackground(this, tr("Calculating the Fourier section..."),
-                               [&](const CalcProgress& progress) {
-                                 return SumFourierSection(section, samples, progress);
-                               }) == BackgroundOutcome::Finished;
-    if (finished) map.fourierSamples = std::move(samples);
+    finished = SumFourierSectionInBackground(this, model());
   } while (finished && repaintWanted_);
   summingFourier_ = false;
   return finished;

@@ -15,6 +15,7 @@
 #include "calc/atom_phasing.h"
 #include "canvas/section_painter.h"
 #include "ui/export_commands.h"
+#include "ui/file_dialogs.h"
 #include "calc/map_request.h"
 #include "calc/minimum_function.h"
 #include "panel_test_support.h"
@@ -175,6 +176,25 @@ class CancelledCalculationTest : public QObject {
     ToggleCursorCross(expected, form.cursorX, form.cursorY);
     QVERIFY(form.sectionView->Picture() == expected);
     QVERIFY(form.sectionView->Picture() != shown);
+
+    // Its export sums again beside the window: a Cancel leaves the file
+    // there was, and the export not cancelled replaces it.
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("section.png"));
+    QFile old(png);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old figure") == 10);
+    old.close();
+    SetFileDialogHandler([png](const FileDialogRequest&) { return png; });
+    SetBackgroundAutoCancelForTests(true, true);
+    RunExportImage(&form, form.sectionSnapshot(), ImageFormat::Png1x);
+    SetBackgroundAutoCancelForTests(false);
+    QCOMPARE(Slurp(png), QByteArray("old figure"));
+    QVERIFY(w->boxes.isEmpty());
+    RunExportImage(&form, form.sectionSnapshot(), ImageFormat::Png1x);
+    SetFileDialogHandler({});
+    QImage written(png);
+    QCOMPARE(written.size(), shown.size());
+    QVERIFY(model.fourierSamples.empty());
   }
 
   void cancelledFcalcFromModelKeepsTheMapAndReflections() {
