@@ -16,6 +16,10 @@ flock build-fuzz/.build.lock sh -c 'CC=clang CXX=clang++ cmake -S . -B build-fuz
   cmake --build build-fuzz -j "$(nproc)"'
 TARGETS=${*:-$(cd build-fuzz/tests/fuzz && ls *_fuzz 2>/dev/null)}
 mkdir -p build-fuzz/findings
+# libFuzzer's timeout counts wall-clock seconds: a run at nice 19 beside a
+# build can wait that long for the processor on one input. FUZZ_TIMEOUT=120
+# for such runs.
+TIMEOUT=${FUZZ_TIMEOUT:-10}
 # No 0xbe fill of each new block and a smaller quarantine: fewer page faults
 # per input, the same reports.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-max_malloc_fill_size=0:quarantine_size_mb=16}"
@@ -46,7 +50,7 @@ for t in $TARGETS; do
   esac
   echo "== $t for ${SECONDS_PER_TARGET}s"
   build-fuzz/tests/fuzz/"$t" -max_total_time="$SECONDS_PER_TARGET" -max_len="$max_len" \
-    ${dict:+-dict="$dict"} -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+    ${dict:+-dict="$dict"} -timeout="$TIMEOUT" -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix=build-fuzz/findings/"$t"- "$corpus" || failed="$failed $t"
 done
 # A finding stops only its own target; the script fails at the end.

@@ -185,8 +185,20 @@ bool HallScrewAxesAreExplicit(const std::string& hall) {
   return true;
 }
 
+// No Hall symbol has more than two digits in a row ("61", "(0 0 -1)",
+// "(x,y,z+1/12)"); longer numbers overflow gemmi's reader of the change of
+// basis.
+bool HasLongNumber(const std::string& hall) {
+  int run = 0;
+  for (const char c : hall) {
+    run = c >= '0' && c <= '9' ? run + 1 : 0;
+    if (run > 2) return true;
+  }
+  return false;
+}
+
 std::optional<SpaceGroupInfo> GenerateFromHall(const std::string& hall) {
-  if (hall.empty() || !HallScrewAxesAreExplicit(hall)) return std::nullopt;
+  if (hall.empty() || HasLongNumber(hall) || !HallScrewAxesAreExplicit(hall)) return std::nullopt;
   gemmi::GroupOps ops;
   try {
     ops = gemmi::symops_from_hall(hall.c_str());

@@ -127,6 +127,12 @@ TEST(SpaceGroupExpansion, FailureLeavesArraysAndLaterCallsAlone) {
   EXPECT_EQ(ExpandSpaceGroup("nonsense", ops.rotations, ops.translations), 0);
   EXPECT_EQ(ops.rotations, before);
   EXPECT_EQ(ExpandSpaceGroup("Hall -P 2ybc(", ops.rotations, ops.translations), 0);
+  // Numbers too long for the change of basis (they overflowed inside its
+  // reader) are refused before it.
+  for (const char* hall : {"Hall P 1 (x+9223372036854775807,y,z)", "Hall P 2 (x+1066666656,y,z)",
+                           "Hall -P 2ybc (x,y,z+001)"}) {
+    EXPECT_EQ(ExpandSpaceGroup(hall, ops.rotations, ops.translations), 0) << hall;
+  }
   EXPECT_EQ(Expand("P 21/c").count, 4);
 }
 
