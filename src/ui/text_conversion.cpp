@@ -93,6 +93,11 @@ int TruncatedInt(double value) {
 }
 
 QString FixedText(double value, int precision, int digits) {
+  // Rounded to a few digits, a value near the largest float can leave the
+  // float range, and the edit would refuse its own text: such a value is
+  // written in full.
+  if (std::isfinite(value) && std::isinf(static_cast<float>(FixedValue(value, precision, digits))))
+    return GeneralText(value);
   return WithLocaleSeparator(FormatFixed(value, precision, digits));
 }
 

@@ -85,6 +85,15 @@ class TextConversionTest : public QObject {
         const QString text = GeneralText(v);
         QCOMPARE(static_cast<float>(TextToFloat(text)), v);
       }
+      // Rounded to a few digits, the largest floats once passed the float
+      // range, and the edit refused the text it had been given.
+      for (float v : {-3.4028216e38f, FLT_MAX}) {
+        for (int precision : {2, 4, 7}) {
+          const QString text = FixedText(v, precision, 5);
+          const auto back = static_cast<float>(TextToFloat(text));  // throws when refused
+          QVERIFY2(std::fabs(back - v) <= 0.01f * std::fabs(v), qPrintable(text));
+        }
+      }
     }
   }
 
