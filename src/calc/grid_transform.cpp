@@ -216,11 +216,13 @@ GridTransformStatus SumTermsOnGrid(const Vec3i* hkl, const float* amp, const flo
     made = made && alongX.MakeComplex(nx, H, xLoops, 2, g);
     made = made && alongY.MakeRows(ny, static_cast<std::ptrdiff_t>(rows), g);
     if (!made) return GridTransformStatus::NoMemory;
-    alongZLow.Execute();
-    alongZHigh.Execute();
-    alongX.Execute();
-    alongY.Execute();
+    // A Cancel is seen between the passes, each a fraction of the whole.
+    for (Plan* pass : {&alongZLow, &alongZHigh, &alongX, &alongY}) {
+      if (progress.Cancelled()) return GridTransformStatus::Cancelled;
+      pass->Execute();
+    }
   }
+  if (progress.Cancelled()) return GridTransformStatus::Cancelled;
   progress.Report(0.8);
 
   // Rows of 2 * half floats closed up to rows of ny: each row moves towards
@@ -229,6 +231,7 @@ GridTransformStatus SumTermsOnGrid(const Vec3i* hkl, const float* amp, const flo
   const std::size_t stride = 2 * half;
   for (std::size_t r = 1; r < rows; ++r) std::memmove(values + r * Ny, values + r * stride, Ny * sizeof(float));
   map.resize(points);
+  if (progress.Cancelled()) return GridTransformStatus::Cancelled;
   progress.Report(0.9);
   return GridTransformStatus::Done;
 }

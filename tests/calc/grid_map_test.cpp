@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <set>
@@ -14,6 +15,7 @@
 #include "model/crystal.h"
 #include "model/space_group.h"
 #include "view/density_probe.h"
+#include "real_map.h"
 
 namespace zelka {
 
@@ -581,4 +583,39 @@ TEST_F(GridMapRefusalTest, UnusableInputsAreRefused) {
 
 }  // namespace
 
+}  // namespace zelka
+
+namespace zelka {
+namespace {
+
+// Cancelled at any of its progress reports, the calculation stops with
+// "cancelled"; it writes only into its result, so the map held stays whole.
+TEST(GridMapTest, CancelledAtEveryReportStops) {
+  const MapModel model = RealMap("cod2004924_P21c/structure.cif", "cod2004924_P21c/calculated.fcf", 0.3f, false);
+  const MapRequest request{MapCoefficient::Fcalc, MapKind::Fourier, 0.2f, 0};
+  int reports = 0;
+  {
+    CalcProgress counting;
+    counting.report = [&](double) { ++reports; };
+    ASSERT_TRUE(CalculateGridMap(model.crystal, model.reflections, request, counting).ok());
+  }
+  ASSERT_GE(reports, 3);
+  for (int at = 1; at <= reports; ++at) {
+    std::atomic<bool> cancel{false};
+    CalcProgress progress;
+    progress.cancel = &cancel;
+    int seen = 0;
+    progress.report = [&](double) {
+      if (++seen == at) cancel = true;
+    };
+    const auto made = CalculateGridMap(model.crystal, model.reflections, request, progress);
+    // The last report comes when nothing is left to stop.
+    if (at < reports) {
+      ASSERT_FALSE(made.ok()) << "report " << at;
+      EXPECT_EQ(made.reason(), "cancelled");
+    }
+  }
+}
+
+}  // namespace
 }  // namespace zelka

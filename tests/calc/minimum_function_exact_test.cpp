@@ -110,13 +110,19 @@ TEST(MinimumFunctionExactTest, MixedAxesOfDifferentSizes) {
 TEST(MinimumFunctionExactTest, CancelledLeavesTheMapAsItWas) {
   const MapModel patterson =
       RealMap("cod2004924_P21c/structure.cif", "cod2004924_P21c/calculated.fcf", 0.3f, true);
-  MapModel m = patterson;
-  std::atomic<bool> cancel{true};
-  CalcProgress progress;
-  progress.cancel = &cancel;
-  EXPECT_EQ(CalcMinimumFunction(m.grid, m.crystal.symOps, MinimumFunction::Symmetry, {}, progress), 0);
-  EXPECT_EQ(m.grid.values, patterson.grid.values);
-  EXPECT_EQ(m.grid.kind, MapKind::Patterson);
+  // At once, and part-way: at the first report of the rows done.
+  for (const bool atOnce : {true, false}) {
+    for (const MinimumFunction kind : {MinimumFunction::Symmetry, MinimumFunction::Image}) {
+      MapModel m = patterson;
+      std::atomic<bool> cancel{atOnce};
+      CalcProgress progress;
+      progress.cancel = &cancel;
+      progress.report = [&](double) { cancel = true; };
+      EXPECT_EQ(CalcMinimumFunction(m.grid, m.crystal.symOps, kind, {0.1f, 0.2f, 0.3f}, progress), 0);
+      EXPECT_EQ(m.grid.values, patterson.grid.values);
+      EXPECT_EQ(m.grid.kind, MapKind::Patterson);
+    }
+  }
 }
 
 }  // namespace
