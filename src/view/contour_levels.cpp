@@ -90,12 +90,17 @@ Result<std::vector<float>> ContourLevelValues(const ContourSettings& settings, f
   }
   for (int k = 0; k < perSide; ++k) {
     const double v = first + k * step;
-    if (v == 0) continue;  // zero belongs to the zero line
-    if (v <= high) levels.push_back(static_cast<float>(v));
-    if (-v >= low) levels.push_back(static_cast<float>(-v));
+    // Zero, also where a tiny level rounds to it as a float, belongs to the
+    // zero line.
+    const auto level = static_cast<float>(v);
+    if (level == 0) continue;
+    if (v <= high) levels.push_back(level);
+    if (-v >= low) levels.push_back(-level);
   }
   if (settings.zeroLine && low <= 0 && high >= 0) levels.push_back(0.0f);
   std::sort(levels.begin(), levels.end());
+  // Levels closer than a float can tell apart are one line.
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
   return levels;
 }
 

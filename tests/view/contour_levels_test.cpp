@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using zelka::ContourLevelValues;
 using zelka::ContourSettings;
 using zelka::ContourUnit;
@@ -60,6 +62,17 @@ TEST(ContourLevels, SeriesBothWaysWithinTheMapRange) {
   abs.zeroLine = true;
   EXPECT_EQ(*ContourLevelValues(abs, 0, -1.2f, 1.0f),
             (std::vector<float>{-1.0f, -0.5f, 0.0f, 0.5f, 1.0f}));
+  // Levels below the float range are the zero line, not a pair of lines at
+  // +0 and -0 (a fuzzing finding); levels a float cannot tell apart are one.
+  ContourSettings tiny = *ParseContourSpec("sigma:1e-27,4.7e28");
+  const auto spaced = ContourLevelValues(tiny, 1e-30f, -5, 7);
+  ASSERT_TRUE(spaced.ok()) << spaced.reason();
+  EXPECT_EQ(std::count(spaced->begin(), spaced->end(), 0.0f), 0);
+  EXPECT_TRUE(std::adjacent_find(spaced->begin(), spaced->end()) == spaced->end());
+  ContourSettings close = *ParseContourSpec("abs:1e7,0.1");
+  const auto merged = ContourLevelValues(close, 0, 0, 1.00000005e7f);
+  ASSERT_TRUE(merged.ok());
+  EXPECT_TRUE(std::adjacent_find(merged->begin(), merged->end()) == merged->end());
   // No sigma (an empty or flat map): no sigma levels rather than a refusal.
   EXPECT_TRUE(ContourLevelValues(sigma, 0, -1, 1)->empty());
   sigma.enabled = false;
