@@ -5,7 +5,8 @@
 //   1  the same edit in a locale with a decimal comma;
 //   2  a float written back into an edit (GeneralText, FixedText) and read again;
 //   3  the command line's shared map options, arguments split at line feeds;
-//   4  a contour specification, written back and read again, and its levels;
+//   4  a contour level text ("sigma:3", "abs:0.5,0.5"), written back and read
+//      again, and its levels;
 //   5  the section command's plane and figure options, arguments split at line
 //      feeds, the plane then laid on a small built-in structure.
 #include <QLocale>
@@ -123,7 +124,7 @@ bool SameContours(const ContourSettings& a, const ContourSettings& b) {
          a.zeroLine == b.zeroLine;
 }
 
-void ContourSpecification(std::string_view text) {
+void ContourLevelText(std::string_view text) {
   const auto read = ParseContourSpec(std::string(text));
   if (!read.ok()) {
     if (read.reason().empty()) __builtin_trap();
@@ -243,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       MapOptionsText(text);
       break;
     case Parser::ContourSpec:
-      ContourSpecification(text);
+      ContourLevelText(text);
       break;
     case Parser::SectionOptions:
       SectionOptionsText(text);
