@@ -7,6 +7,14 @@ sh scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 JOBS=$(nproc)
 
+# A German locale of our own (decimal comma), for the tests that read and
+# write numbers while the process runs in one, as the window does for such a
+# user. Built beside the build, so that the system's locales stay as they are.
+mkdir -p build/locale
+localedef -i de_DE -f UTF-8 build/locale/de_DE.UTF-8 || [ -f build/locale/de_DE.UTF-8/LC_NUMERIC ]
+ZELKA_TEST_LOCALES="$(pwd)/build/locale"
+export ZELKA_TEST_LOCALES
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$JOBS"
 ctest --test-dir build --output-on-failure -j "$JOBS"

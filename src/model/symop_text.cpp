@@ -1,8 +1,8 @@
 #include "model/symop_text.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <numeric>
 
 namespace zelka {
@@ -35,10 +35,11 @@ bool ParseComponent(std::string_view text, Vec3f& row, int& twelfths) {
     } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
       size_t j = i;
       while (j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.')) ++j;
-      const std::string number(text.substr(i, j - i));
-      char* end = nullptr;
-      double value = std::strtod(number.c_str(), &end);
-      if (end == number.c_str() || *end != '\0') return false;
+      // from_chars reads "0.5" with a point in any locale (the window runs in
+      // the user's), where strtod would stop at it.
+      double value = 0;
+      const auto read = std::from_chars(text.data() + i, text.data() + j, value);
+      if (read.ec != std::errc() || read.ptr != text.data() + j) return false;
       i = j;
       while (i < text.size() && text[i] == ' ') ++i;
       if (i < text.size() && text[i] == '/') {
@@ -47,8 +48,9 @@ bool ParseComponent(std::string_view text, Vec3f& row, int& twelfths) {
         size_t k = i;
         while (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]))) ++k;
         if (k == i) return false;
-        const double denominator = std::strtod(std::string(text.substr(i, k - i)).c_str(), nullptr);
-        if (denominator == 0) return false;
+        double denominator = 0;
+        const auto read = std::from_chars(text.data() + i, text.data() + k, denominator);
+        if (read.ec != std::errc() || denominator == 0) return false;
         value /= denominator;
         i = k;
       }

@@ -1,8 +1,9 @@
 #include "view/plane_request.h"
 
-#include <cerrno>
+#include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <string_view>
 
 #include "calc/model_crystal.h"
 #include "calc/plane_geometry.h"
@@ -24,6 +25,20 @@ std::vector<std::string> SplitCommas(const std::string& text) {
   return parts;
 }
 
+// One number with blanks around it. from_chars, not strtod: the window runs in
+// the user's locale, where strtod would stop at the point of "0.5".
+bool ReadNumber(std::string_view text, double& value) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) return false;
+  }
+  const char* end = text.data() + text.size();
+  const auto read = std::from_chars(text.data(), end, value);
+  return read.ec == std::errc() && read.ptr == end && std::isfinite(value);
+}
+
 Vec3f ToFloat(const Vec3d& v) {
   return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
 }
@@ -35,13 +50,7 @@ bool ReadTriple(const std::string& text, Vec3d& value) {
   if (parts.size() != 3) return false;
   Vec3d v;
   for (int i = 0; i < 3; ++i) {
-    const char* start = parts[i].c_str();
-    while (*start == ' ') ++start;
-    char* end = nullptr;
-    errno = 0;
-    v[i] = std::strtod(start, &end);
-    while (end && *end == ' ') ++end;
-    if (end == start || *end != '\0' || errno == ERANGE || !std::isfinite(v[i])) return false;
+    if (!ReadNumber(parts[i], v[i])) return false;
   }
   value = v;
   return true;

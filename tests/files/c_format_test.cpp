@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <sstream>
 #include <string>
+
+#include "decimal_comma_locale.h"
 
 namespace zelka {
 
@@ -20,13 +21,9 @@ TEST(CFormatTest, FormatsLikePrintfAtAnyLength) {
 }
 
 TEST(CFormatTest, DecimalPointWhateverTheLocale) {
-  const std::string saved = std::setlocale(LC_ALL, nullptr);
-  const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
-  if (german == nullptr) german = std::setlocale(LC_ALL, "de_DE");
-  if (german == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed";
-  const std::string text = FormatC("% 10.5f", 1.5);
-  std::setlocale(LC_ALL, saved.c_str());
-  EXPECT_EQ(text, "   1.50000");
+  const DecimalCommaLocale german;
+  if (!german.active()) GTEST_SKIP() << "no locale with a decimal comma installed";
+  EXPECT_EQ(FormatC("% 10.5f", 1.5), "   1.50000");
 }
 
 }  // namespace

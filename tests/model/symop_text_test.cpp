@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "decimal_comma_locale.h"
+
 namespace zelka {
 
 TEST(SymopTriplet, ParsesTheForms) {
@@ -33,6 +35,16 @@ TEST(SymopTriplet, RefusesWhatIsNoOperation) {
                            "x y,y,z", "x,y,z+1/0", "x+y+z,y,z-", "x,,z", "x,y,1/2"}) {
     EXPECT_FALSE(ParseSymopTriplet(text).has_value()) << text;
   }
+}
+
+// CIFs write translations such as "0.5+z" with a point in any locale; the
+// window runs in the user's one.
+TEST(SymopTriplet, DecimalTranslationsWhateverTheLocale) {
+  const DecimalCommaLocale german;
+  if (!german.active()) GTEST_SKIP() << "no locale with a decimal comma installed";
+  const auto op = ParseSymopTriplet("x,-y+0.5,0.25+z");
+  ASSERT_TRUE(op.has_value());
+  EXPECT_EQ(FormatSymopTriplet(op->rotation, op->translation), "x,-y+1/2,z+1/4");
 }
 
 }  // namespace zelka
