@@ -53,20 +53,20 @@ GridMapPanel::GridMapPanel(Session& session, ViewHost& host, QDockWidget& dock)
   calculatedChoice = MakeRadio(content, "calculatedChoice", QStringLiteral("Fcalc"), 16, 60, 150);
   differenceChoice = MakeRadio(content, "differenceChoice", QString(), 16, 86, 20);
   differenceFactorEdit =
-      MakePanelEdit(content, "differenceFactorEdit", QStringLiteral("1.0"), 36, 84, 36, 0);
+      MakePanelEdit(content, "differenceFactorEdit", FixedText(1.0, 6, 1), 36, 84, 36, 0);
   differenceLabel =
       MakePanelLabel(content, "differenceLabel", QStringLiteral("* Fobs - Fcalc"), 76, 86, 100);
   fromModelChoice =
       MakeRadio(content, "fromModelChoice", QStringLiteral("Fcalc from model"), 16, 110, 150);
   resolutionLabel =
       MakePanelLabel(content, "resolutionLabel", QStringLiteral("d min [A] : "), 36, 136, 60);
-  resolutionEdit = MakePanelEdit(content, "resolutionEdit", QStringLiteral("0.8"), 100, 134, 50, 6);
+  resolutionEdit = MakePanelEdit(content, "resolutionEdit", FixedText(0.8, 6, 1), 100, 134, 50, 6);
   pattersonBox = MakeCheck(content, "pattersonBox", QStringLiteral("Patterson"), 166);
   minimumFunctionBox =
       MakeCheck(content, "minimumFunctionBox", QStringLiteral("Symmetry Minimum"), 190);
   spacingLabel =
       MakePanelLabel(content, "spacingLabel", QStringLiteral("Grid [A] : "), 16, 226, 60);
-  spacingEdit = MakePanelEdit(content, "spacingEdit", QStringLiteral("0.15"), 80, 224, 50, 6);
+  spacingEdit = MakePanelEdit(content, "spacingEdit", FixedText(0.15, 6, 2), 80, 224, 50, 6);
   calculateButton =
       MakePanelButton(content, "calculateButton", QStringLiteral("Calculate"), 12, 264);
   cancelButton = MakePanelButton(content, "cancelButton", QStringLiteral("Cancel"), 98, 264);

@@ -7,15 +7,20 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "ui/text_conversion.h"
 
 namespace zelka {
 namespace {
 
-QString Number(float v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", static_cast<double>(v));
-  return QString::fromLatin1(text);
+// The edit's number in the user's locale, as the other edits read theirs;
+// NaN when the text is none.
+float EditNumber(const QLineEdit* edit) {
+  try {
+    return static_cast<float>(TextToFloat(edit->text()));
+  } catch (const ConversionError&) {
+    return std::nanf("");
+  }
 }
 
 }  // namespace
@@ -66,8 +71,8 @@ void SectionLookBox::setLook(const SectionLook& look) {
   const zelka::ContourSettings& c = look.figure.contours;
   contoursCheck->setChecked(c.enabled);
   unitCombo->setCurrentIndex(c.unit == zelka::ContourUnit::Sigma ? 0 : 1);
-  firstEdit->setText(Number(c.first));
-  stepEdit->setText(Number(c.step));
+  firstEdit->setText(FloatText(c.first));
+  stepEdit->setText(FloatText(c.step));
   zeroCheck->setChecked(c.zeroLine);
   shadingCheck->setChecked(look.figure.shading);
   legendCheck->setChecked(look.figure.legend);
@@ -80,13 +85,12 @@ zelka::Result<SectionLook> SectionLookBox::look() const {
   zelka::ContourSettings& c = look.figure.contours;
   c.enabled = contoursCheck->isChecked();
   c.unit = unitCombo->currentIndex() == 0 ? zelka::ContourUnit::Sigma : zelka::ContourUnit::Absolute;
-  bool ok = false;
-  c.first = firstEdit->text().trimmed().toFloat(&ok);
-  if (!ok || !(c.first >= 0) || std::isinf(c.first))
+  c.first = EditNumber(firstEdit);
+  if (!(c.first >= 0) || std::isinf(c.first))
     return zelka::Failure{"Contours: the first level '" + firstEdit->text().toStdString() +
                           "' must be a number not below 0"};
-  c.step = stepEdit->text().trimmed().toFloat(&ok);
-  if (!ok || !(c.step > 0) || std::isinf(c.step))
+  c.step = EditNumber(stepEdit);
+  if (!(c.step > 0) || std::isinf(c.step))
     return zelka::Failure{"Contours: the step '" + stepEdit->text().toStdString() +
                           "' must be a number above 0"};
   c.zeroLine = zeroCheck->isChecked();

@@ -103,6 +103,12 @@ QString FixedText(double value, int precision, int digits) {
 
 QString GeneralText(double value) { return WithLocaleSeparator(FormatGeneral(value)); }
 
+QString FloatText(float value) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  return WithLocaleSeparator(std::string(text, written.ptr));
+}
+
 bool RunHandler(const std::function<void()>& handler) {
   try {
     handler();
