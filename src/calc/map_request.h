@@ -15,6 +15,12 @@ namespace zelka {
 /// Which map to make. The grid spacing and the difference factor are those
 /// held in model.grid (step, fobsScale).
 struct MapChoice {
+  MapChoice() = default;
+  // Callers name the leading fields only ({MapCoefficient::Fcalc, MapKind::Patterson}).
+  MapChoice(MapCoefficient c, MapKind k = MapKind::Fourier, std::optional<MinimumFunction> m = {},
+            Vec3f centre = {})
+      : coefficient(c), kind(k), minimum(m), imageCentre(centre) {}
+
   MapCoefficient coefficient = MapCoefficient::Fobs;
   MapKind kind = MapKind::Fourier;  ///< Fourier or Patterson
   /// A minimum function made from the map once it is calculated.

@@ -118,16 +118,19 @@ __attribute__((target_clones("avx2", "default"), optimize("O3"))) void MinimumAl
   }
 }
 
+// GCC's and clang's 128-bit integer; __extension__ keeps -Wpedantic quiet.
+__extension__ typedef __int128 Int128;
+
 /// floor(N_e d_e) mod N_e for N d = i - R i - N t, in exact integer arithmetic
 /// with the common denominator 24 nx ny nz.
 int ExactIndex(const ExactOperation& op, const int* n, const int* i, int e) {
-  const __int128 q = static_cast<__int128>(24) * n[0] * n[1] * n[2];
-  __int128 num = static_cast<__int128>(i[e]) * q;
-  for (int j = 0; j < 3; ++j) num -= static_cast<__int128>(op.r[e][j]) * i[j] * n[e] * (q / n[j]);
-  num -= static_cast<__int128>(n[e]) * op.t24[e] * (q / 24);
-  __int128 f = num / q;
+  const Int128 q = static_cast<Int128>(24) * n[0] * n[1] * n[2];
+  Int128 num = static_cast<Int128>(i[e]) * q;
+  for (int j = 0; j < 3; ++j) num -= static_cast<Int128>(op.r[e][j]) * i[j] * n[e] * (q / n[j]);
+  num -= static_cast<Int128>(n[e]) * op.t24[e] * (q / 24);
+  Int128 f = num / q;
   if (num % q != 0 && num < 0) f -= 1;
-  const __int128 r = f % n[e];
+  const Int128 r = f % n[e];
   return static_cast<int>(r < 0 ? r + n[e] : r);
 }
 

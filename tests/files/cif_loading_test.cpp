@@ -44,15 +44,6 @@ std::string WithoutLinesContaining(std::string text, const std::string& needle) 
 
 std::string FileText(const std::string& name) { return FileBytes(DataPath(name)); }
 
-/// A file of exactly `size` bytes holding one block with a cell.
-std::string BlockOfSize(std::size_t size) {
-  std::string text =
-      "data_sized\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
-      "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n#";
-  text.append(size - text.size() - 1, 'x');
-  return text + "\n";
-}
-
 }  // namespace
 
 // ---- Real files: what they hold ----

@@ -124,8 +124,12 @@ TEST(SafeFileTest, CanWriteFileForetellsTheWrite) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
     const bool wrote = WriteFileSafely(place, Text("new"), &written);
     EXPECT_EQ(can, wrote);
-    if (!can) EXPECT_EQ(foretold, written);
-    if (wrote && place == existing) ASSERT_TRUE(WriteFileSafely(existing, Text("old")));
+    if (!can) {
+      EXPECT_EQ(foretold, written);
+    }
+    if (wrote && place == existing) {
+      ASSERT_TRUE(WriteFileSafely(existing, Text("old")));
+    }
     if (wrote && place != existing) fs::remove(folder / "new.txt");
   }
 }

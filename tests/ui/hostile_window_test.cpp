@@ -61,7 +61,7 @@ class HostileWindowTest : public QObject {
     float sectionOffset;
     QImage picture;
     std::vector<std::string> labels;
-    std::size_t reflections;
+    int reflections;
   };
   Snapshot Take() {
     QCoreApplication::processEvents();
