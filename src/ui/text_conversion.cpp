@@ -103,11 +103,7 @@ QString FixedText(double value, int precision, int digits) {
 
 QString GeneralText(double value) { return WithLocaleSeparator(FormatGeneral(value)); }
 
-QString FloatText(float value) {
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, value);
-  return WithLocaleSeparator(std::string(text, written.ptr));
-}
+QString FloatText(float value) { return WithLocaleSeparator(FormatFloat(value)); }
 
 bool RunHandler(const std::function<void()>& handler) {
   try {

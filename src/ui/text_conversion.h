@@ -33,8 +33,8 @@ QString FixedText(double value, int precision, int digits);
 /// Shortest text with up to 15 significant digits, locale's separator
 /// (0.1f gives "0.100000001490116").
 QString GeneralText(double value);
-/// Shortest text that TextToFloat reads back as the same float, locale's
-/// separator (0.1f gives "0.1", 1e20f "1e+20").
+/// FormatFloat's text, which TextToFloat reads back as the same float, with
+/// the locale's separator (0.1f gives "0.1", 100000 "100000").
 QString FloatText(float value);
 
 /// Runs an event handler. A ConversionError stops it and is shown in the

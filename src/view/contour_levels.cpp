@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "files/c_format.h"
+#include "view/number_format.h"
 
 namespace zelka {
 namespace {
@@ -25,18 +26,6 @@ bool ReadFinite(const std::string& text, float& value) {
 
 // v to 6 significant digits, for messages.
 std::string Short(float v) { return FormatC("%.6g", static_cast<double>(v)); }
-
-// The shortest text that reads back as the same float: the options dialog
-// shows it and reads it again on Apply.
-std::string Exact(float v) {
-  std::string text;
-  for (int digits = 6; digits <= 9; ++digits) {
-    text = FormatC("%.*g", digits, static_cast<double>(v));
-    float back = 0;
-    if (ReadFinite(text, back) && back == v) break;
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -70,8 +59,8 @@ Result<ContourSettings> ParseContourSpec(const std::string& text) {
 
 std::string ContourSpecText(const ContourSettings& settings) {
   const std::string unit = settings.unit == ContourUnit::Sigma ? "sigma:" : "abs:";
-  if (settings.first == settings.step) return unit + Exact(settings.step);
-  return unit + Exact(settings.first) + "," + Exact(settings.step);
+  if (settings.first == settings.step) return unit + FormatFloat(settings.step);
+  return unit + FormatFloat(settings.first) + "," + FormatFloat(settings.step);
 }
 
 Result<std::vector<float>> ContourLevelValues(const ContourSettings& settings, float sigma,

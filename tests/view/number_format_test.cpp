@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <string>
+
+#include "files/c_format.h"
 
 namespace zelka {
 
@@ -96,6 +100,23 @@ TEST(FormatGeneral, WritesTheShortestFormUpTo15Digits) {
   EXPECT_EQ(FormatGeneral(1e-6), "1E-6");
   EXPECT_EQ(FormatGeneral(1.5e20), "1.5E20");
   EXPECT_EQ(FormatGeneral(0.5, ','), "0,5");
+}
+
+TEST(FormatFloat, ShortestGFormThatReadsBackTheSameFloat) {
+  EXPECT_EQ(FormatFloat(0.1f), "0.1");
+  EXPECT_EQ(FormatFloat(100000.0f), "100000");
+  EXPECT_EQ(FormatFloat(0.1234567f), "0.1234567");
+  EXPECT_EQ(FormatFloat(1e20f), "1e+20");
+  EXPECT_EQ(FormatFloat(-3.4028235e38f), "-3.4028235e+38");
+  // Floats spread over the range: the text is printf's "%g" at the fewest
+  // digits from 6 that read back exactly.
+  for (float v = 1.17549435e-38f; std::isfinite(v); v *= -3.7f) {
+    const std::string text = FormatFloat(v);
+    EXPECT_EQ(std::strtof(text.c_str(), nullptr), v) << text;
+    int digits = 6;
+    while (std::strtof(FormatC("%.*g", digits, static_cast<double>(v)).c_str(), nullptr) != v) ++digits;
+    EXPECT_EQ(text, FormatC("%.*g", digits, static_cast<double>(v)));
+  }
 }
 
 }  // namespace
