@@ -161,26 +161,27 @@ int ReducedHeight(const DisplayOptions& display) {
 
 namespace {
 
-// Runs the samples of the reduced bitmap; rowSink(by, bx, values, n) receives
+// Runs the samples of the reduced bitmap in `mode` (Grid or Fourier, whatever
+// the model's display holds); rowSink(by, bx, values, n) receives
 // samples bx .. bx + n - 1 of row by. The samples are taken in runs of
 // FourierBlockSamples in row order (a run may span rows), spread over the cores;
 // calls may come from several threads at once, for disjoint samples. With
 // progress, the runs report from the workers and stop on its cancel flag
 // (false is then returned and some samples were never handed on).
 template <typename RowSink>
-bool SampleSection(const MapModel& model, FourierSummation summation, int bw, int bh,
-                   const RowSink& rowSink, const CalcProgress* progress = nullptr) {
+bool SampleSection(const MapModel& model, DensityMode mode, FourierSummation summation, int bw,
+                   int bh, const RowSink& rowSink, const CalcProgress* progress = nullptr) {
   const SampleFrame s = MakeSampleFrame(model);
   // Samples summed beforehand are handed on as they are.
   const bool summed = !model.fourierSamples.empty() &&
                       static_cast<long long>(bw) * bh == static_cast<long long>(model.fourierSamples.size());
-  if (model.display.densityMode == DensityMode::Fourier && summation == FourierSummation::Parallel &&
-      summed && progress == nullptr) {
+  if (mode == DensityMode::Fourier && summation == FourierSummation::Parallel && summed &&
+      progress == nullptr) {
     for (int by = 0; by < bh; ++by)
       rowSink(by, 0, model.fourierSamples.data() + static_cast<std::ptrdiff_t>(by) * bw, bw);
     return true;
   }
-  if (model.display.densityMode == DensityMode::Fourier && summation == FourierSummation::Plain) {
+  if (mode == DensityMode::Fourier && summation == FourierSummation::Plain) {
     for (int by = 0; by < bh; ++by) {
       for (int bx = 0; bx < bw; ++bx) {
         const float value =
@@ -190,7 +191,7 @@ bool SampleSection(const MapModel& model, FourierSummation summation, int bw, in
     }
     return true;
   }
-  const bool fourier = model.display.densityMode == DensityMode::Fourier;
+  const bool fourier = mode == DensityMode::Fourier;
   const FourierTermArrays terms = fourier ? FourierTermArrays(model.terms) : FourierTermArrays();
   static const FourierBlockKernel kernel = BestFourierKernel();
   const long long total = static_cast<long long>(bw) * bh;
@@ -246,7 +247,8 @@ std::vector<float> SectionSamples(const MapModel& model, FourierSummation summat
   if (model.display.densityMode != DensityMode::Grid &&
       model.display.densityMode != DensityMode::Fourier)
     return samples;
-  SampleSection(model, summation, bw, bh, [&](int by, int bx, const float* values, int n) {
+  SampleSection(model, model.display.densityMode, summation, bw, bh,
+                [&](int by, int bx, const float* values, int n) {
     std::copy(values, values + n, samples.begin() + static_cast<std::ptrdiff_t>(by) * bw + bx);
   });
   return samples;
@@ -257,13 +259,9 @@ bool SumFourierSection(const MapModel& model, std::vector<float>& samples,
   const int bw = ReducedWidth(model.display);
   const int bh = ReducedHeight(model.display);
   std::vector<float> summed(static_cast<std::size_t>(bw) * bh, 0.0f);
-  MapModel fourier;  // the parts the sum reads, without samples summed before
-  fourier.terms = model.terms;
-  fourier.frame = model.frame;
-  fourier.display = model.display;
-  fourier.display.densityMode = DensityMode::Fourier;
+  // With progress the sum never takes samples summed before.
   const bool finished = SampleSection(
-      fourier, FourierSummation::Parallel, bw, bh,
+      model, DensityMode::Fourier, FourierSummation::Parallel, bw, bh,
       [&](int by, int bx, const float* values, int n) {
         std::copy(values, values + n, summed.begin() + static_cast<std::ptrdiff_t>(by) * bw + bx);
       },
@@ -282,7 +280,7 @@ SectionBitmap RenderDensityImage(const MapModel& model, int flags, FourierSummat
   if (!fill || bitmap.width == 0) return bitmap;
   const LevelScale scale = MakeLevelScale(model.display.colorLevels, model.display.densityScale);
   const bool negative = (flags & DrawNegative) != 0;
-  SampleSection(model, summation, bitmap.width, bitmap.height,
+  SampleSection(model, model.display.densityMode, summation, bitmap.width, bitmap.height,
                 [&](int by, int bx, const float* values, int n) {
                   WriteRowColours(values, n, scale, negative, bitmap.Row(by) + 3 * bx);
                 });
