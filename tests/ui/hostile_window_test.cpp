@@ -63,6 +63,16 @@ class HostileWindowTest : public QObject {
     std::vector<std::string> labels;
     int reflections;
   };
+  // The window's plane dialog with "through atoms" chosen and three labels typed.
+  std::unique_ptr<PlaneDialog> PlaneDialogThrough(const QString& a, const QString& b,
+                                                  const QString& c) {
+    auto dialog = w->form->tools->MakePlaneDialog();
+    dialog->throughAtoms->setChecked(true);
+    dialog->atom1->setEditText(a);
+    dialog->atom2->setEditText(b);
+    dialog->atom3->setEditText(c);
+    return dialog;
+  }
   Snapshot Take() {
     QCoreApplication::processEvents();
     const MapModel& m = w->form->model();
@@ -130,20 +140,16 @@ class HostileWindowTest : public QObject {
     };
     for (const Case& c : cases) {
       const Snapshot before = Take();
-      auto dialog = w->form->tools->MakePlaneDialog();
       const QString choice = QString::fromLatin1(c.choice);
-      if (choice == "atoms") {
-        dialog->throughAtoms->setChecked(true);
-        dialog->atom1->setEditText(c.fields[0]);
-        dialog->atom2->setEditText(c.fields[1]);
-        dialog->atom3->setEditText(c.fields[2]);
-      } else if (choice == "hkl") {
+      auto dialog = choice == "atoms" ? PlaneDialogThrough(c.fields[0], c.fields[1], c.fields[2])
+                                      : w->form->tools->MakePlaneDialog();
+      if (choice == "hkl") {
         dialog->byIndices->setChecked(true);
         dialog->hEdit->setText(c.fields[0]);
         dialog->kEdit->setText(c.fields[1]);
         dialog->lEdit->setText(c.fields[2]);
         dialog->throughEdit->setText(c.fields[3]);
-      } else {
+      } else if (choice == "centre") {
         dialog->centreOnAtom->setChecked(true);
         dialog->centreAtom->setEditText(c.fields[0]);
       }
@@ -155,11 +161,7 @@ class HostileWindowTest : public QObject {
     }
     // A plane that can be laid closes the dialog and turns the view.
     const Snapshot before = Take();
-    auto dialog = w->form->tools->MakePlaneDialog();
-    dialog->throughAtoms->setChecked(true);
-    dialog->atom1->setEditText("C9");
-    dialog->atom2->setEditText("C11");
-    dialog->atom3->setEditText("C13");
+    auto dialog = PlaneDialogThrough("C9", "C11", "C13");
     dialog->accept();
     QCOMPARE(dialog->result(), static_cast<int>(QDialog::Accepted));
     QVERIFY(dialog->message->text().isEmpty());
@@ -169,11 +171,7 @@ class HostileWindowTest : public QObject {
   void planeThroughAtomsOnALine() {
     w->Load("awkward/line_and_Pr_P1.cif", true, true, true, false);
     const Snapshot before = Take();
-    auto dialog = w->form->tools->MakePlaneDialog();
-    dialog->throughAtoms->setChecked(true);
-    dialog->atom1->setEditText("C1");
-    dialog->atom2->setEditText("C2");
-    dialog->atom3->setEditText("C3");
+    auto dialog = PlaneDialogThrough("C1", "C2", "C3");
     dialog->accept();
     QVERIFY(dialog->result() != QDialog::Accepted);
     QVERIFY2(dialog->message->text().contains("lie on a line"), qPrintable(dialog->message->text()));
