@@ -1,9 +1,9 @@
 // Cancel of the window's long calculations: a grid map, the symmetry and the
-// image minimum function, a Fourier section, Fcalc from the model, and a pore-size run (density
-// and hard spheres, at once and part-way)
-// cancelled through the progress dialog leave the map held, the session's map
-// choice, the status line and the result file exactly as they were; the same
-// runs not cancelled commit what the core calculates.
+// image minimum function, a Fourier section, Fcalc from the model, and a
+// pore-size run (density and hard spheres), cancelled through the progress
+// dialog at once or part-way, leave the map held, the session's map choice,
+// the status line and the result file exactly as they were; the same runs
+// not cancelled commit what the core calculates.
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
@@ -13,13 +13,13 @@
 #include <QTest>
 
 #include "calc/atom_phasing.h"
-#include "canvas/section_painter.h"
-#include "ui/export_commands.h"
-#include "ui/file_dialogs.h"
 #include "calc/map_request.h"
 #include "calc/minimum_function.h"
+#include "canvas/section_painter.h"
 #include "panel_test_support.h"
 #include "ui/background_calculation.h"
+#include "ui/export_commands.h"
+#include "ui/file_dialogs.h"
 #include "ui/section_view.h"
 
 using namespace zelka;
