@@ -17,7 +17,7 @@
 #include "calc/minimum_function.h"
 #include "calc/pore_size.h"
 #include "calc/map_request.h"
-#include "files/structure_loading.h"
+#include "core/structure_loading.h"
 #include "model/map_model.h"
 
 /// A structure and reflection pair from tests/data, with the figures the

@@ -9,7 +9,7 @@
 
 #include "calc/map_request.h"
 #include "calc/map_statistics.h"
-#include "files/structure_loading.h"
+#include "core/structure_loading.h"
 #include "view/contour_lines.h"
 #include "view/density_probe.h"
 #include "view/grid_sampling.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "calc/map_request.h"
-#include "files/structure_loading.h"
+#include "core/structure_loading.h"
 #include "process_time.h"
 #include "view/section_frame.h"
 #include "view/section_image.h"

@@ -11,7 +11,7 @@
 #include "calc/map_request.h"
 #include "calc/minimum_function.h"
 #include "calc/pore_size.h"
-#include "files/structure_loading.h"
+#include "core/structure_loading.h"
 
 namespace zelka {
 

@@ -76,18 +76,16 @@ int RunConvert(const Args& args) {
   }
   // The save commands are offered only while the list holds an atom.
   if (atoms.count() == 0) {
-    std::fputs("zelka-cli convert: the block has no atoms to write\n", stderr);
+    std::fprintf(stderr, "zelka-cli convert: %s: the block has no atoms to write\n",
+                 options.load.structure.c_str());
     return 1;
   }
 
-  const bool toAtomFile = !options.atmPath.empty();
-  std::string reason;
-  const int written = toAtomFile ? WriteAtomFile(atoms, model, options.atmPath, &reason)
-                                 : WriteCif(model, atoms, options.cifPath, &reason);
-  if (written != 1) {
-    std::fprintf(stderr, "%s\n%s\n",
-                 toAtomFile ? "Zelka: Error Saving Atoms! " : "Zelka: Error Saving CIF! ",
-                 reason.c_str());
+  const Status written = !options.atmPath.empty()
+                            ? WriteAtomFile(atoms, model, options.atmPath)
+                            : WriteCif(model, atoms, options.cifPath);
+  if (!written) {
+    std::fprintf(stderr, "zelka-cli convert: %s\n", written.reason().c_str());
     return 1;
   }
   return 0;

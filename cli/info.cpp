@@ -9,10 +9,11 @@
 #include "calc/atom_phasing.h"
 #include "calc/grid_map.h"
 #include "calc/observed_amplitudes.h"
+#include "core/structure_loading.h"
 #include "files/cif_loading.h"
+#include "files/json_text.h"
 #include "files/refinement_loading.h"
 #include "files/shelx_instructions.h"
-#include "files/structure_loading.h"
 #include "view/number_format.h"
 
 namespace zelka {
@@ -33,46 +34,6 @@ const char* const InfoUsage =
     "                      the rows of a .hkl file); when\n"
     "                      they have Fobs but no phases and there are atoms, print\n"
     "                      k (Fobs ~ k Fcalc) and R1 (a fraction, all reflections)\n";
-
-/// Shortest text that reads back as the same float.
-std::string JsonNumber(float v) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-  return std::string(buffer, result.ptr);
-}
-
-bool IsValidUtf8(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + extra >= s.size()) return false;
-    for (int k = 1; k <= extra; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return true;
-}
-
-/// A JSON string; bytes of text that is not UTF-8 are written as \u00XX.
-std::string JsonString(const std::string& s) {
-  const bool utf8 = IsValidUtf8(s);
-  std::string out = "\"";
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20 || c == 0x7f || (c >= 0x80 && !utf8)) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
 
 std::string Fixed(float v, int digits) { return FormatFixed(v, 7, digits); }
 
@@ -223,49 +184,31 @@ int RunInfo(const Args& args) {
   } else {
     auto read = ReadCifFile(path);
     if (!read) {
-      std::fprintf(stderr, "Zelka: Error Reading CIF! %s\n", read.reason().c_str());
+      std::fprintf(stderr, "zelka-cli info: %s\n", read.reason().c_str());
       return 1;
     }
     reader = std::move(*read);
-    if (block >= reader->blockCount) {
-      std::fprintf(stderr, "zelka-cli info: no block %d (the file has %d)\n", block,
-                   reader->blockCount);
-      return 1;
-    }
-    reader->currentBlock = block;
-    if (Status blockRead = reader->ReadBlock(); !blockRead) {
-      std::fprintf(stderr, "Zelka: Error Reading CIF! %s\n", blockRead.reason().c_str());
+    if (Status chosen = ChooseBlock(*reader, block, path); !chosen) {
+      std::fprintf(stderr, "zelka-cli info: %s\n", chosen.reason().c_str());
       return 1;
     }
     if (!GroupsIn(*reader).any()) {
-      std::fputs("Insufficient Data! \n", stderr);
+      std::fprintf(stderr, "zelka-cli info: %s: Insufficient Data! \n", path.c_str());
       return 1;
     }
     report = LoadChosenData(*reader, model, atoms, GroupsIn(*reader));
     if (mergeDuplicates) MergeReportedDuplicates(atoms, report);
     LoadEmbeddedRefinementData(path, reader->BlockName(block), block, model, report.warnings);
-    if (!reflections.empty() && !LooksLikeCif(reflections)) {
-      if (Status rows = LoadShelxIntensities(reflections, model, report.warnings); !rows) {
-        std::fprintf(stderr, "zelka-cli info: %s\n", rows.reason().c_str());
+    if (!reflections.empty()) {
+      const Result<ReflectionsLoaded> loaded =
+          LoadReflectionsFile(reflections, StatedByBlock(*reader), path, model, atoms);
+      if (!loaded) {
+        std::fprintf(stderr, "zelka-cli info: %s\n", loaded.reason().c_str());
         return 1;
       }
-    } else if (!reflections.empty()) {
-      Result<CifReader> hkl = ReadCifFile(reflections);
-      if (!hkl) {
-        std::fprintf(stderr, "Zelka: Error Reading CIF! %s\n", hkl.reason().c_str());
-        return 1;
-      }
-      if (Status hklRead = hkl->ReadBlock(); !hklRead) {
-        std::fprintf(stderr, "Zelka: Error Reading CIF! %s\n", hklRead.reason().c_str());
-        return 1;
-      }
-      if (!hkl->hasReflections) {
-        std::fprintf(stderr, "zelka-cli info: the first block of %s has no reflections\n",
-                     reflections.c_str());
-        return 1;
-      }
-      const LoadReport more = LoadChosenData(*hkl, model, atoms, DataGroups::ReflectionsOnly());
-      report.warnings.insert(report.warnings.end(), more.warnings.begin(), more.warnings.end());
+      report.warnings.insert(report.warnings.end(), loaded->warnings.begin(),
+                             loaded->warnings.end());
+      if (!loaded->differs.empty()) report.warnings.push_back(loaded->differs);
     }
   }
   ApplyMergedIntensities(model);

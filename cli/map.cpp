@@ -12,7 +12,7 @@
 #include "calc/map_statistics.h"
 #include "calc/minimum_function.h"
 #include "commands.h"
-#include "files/ccp4_map_writer.h"
+#include "core/saving.h"
 #include "files/grd_writer.h"
 #include "files/safe_file.h"
 #include "structure_loading.h"
@@ -128,7 +128,7 @@ int RunMap(const Args& args) {
   if (options.symmetryMinimum) minimum = MinimumFunction::Symmetry;
   if (options.imageMinimum) minimum = MinimumFunction::Image;
   const Vec3f centre{options.atom[0], options.atom[1], options.atom[2]};
-  if (Status made = CalculateMap(options.map, model, minimum, centre); !made)
+  if (Status made = CalculateMap(model, SettingsOf(options.map), minimum, centre); !made)
     return Fail(made.reason());
   std::printf("grid: %d %d %d\n", model.grid.nx, model.grid.ny, model.grid.nz);
   std::printf("terms: %d\n", model.terms.count());
@@ -142,28 +142,17 @@ int RunMap(const Args& args) {
   std::fflush(stdout);
   // Both files or neither: a refused second file must not leave the first written.
   if (!options.grdPath.empty() && !options.ccp4Path.empty()) {
-    for (const auto& [path, kind] : {std::pair{options.grdPath, "GRD file '"},
-                                     std::pair{options.ccp4Path, "CCP4 map '"}}) {
-      if (std::string reason; !zelka::CanWriteFile(path, &reason))
-        return Fail(std::string("cannot write the ") + kind + path + "': " + reason);
+    for (const std::string& path : {options.grdPath, options.ccp4Path}) {
+      if (Status writable = CheckWritable(path); !writable) return Fail(writable.reason());
     }
   }
-  if (!options.grdPath.empty() &&
-      WriteGrdFile(model.grid, model.crystal.cell(), options.grdPath) != 1) {
-    return Fail("cannot write the GRD file '" + options.grdPath + "'");
+  if (!options.grdPath.empty()) {
+    if (Status written = SaveMap(model, options.grdPath, MapFormat::Grd); !written)
+      return Fail(written.reason());
   }
   if (!options.ccp4Path.empty()) {
-    Ccp4MapContent content;
-    content.grid = GridView(model.grid);
-    content.cell = model.crystal.cell();
-    // Patterson maps and minimum functions do not have the structure's
-    // symmetry: they are written as P 1.
-    if (model.grid.kind == MapKind::Fourier) {
-      content.spaceGroup = SpaceGroupForMap(TrimmedSymbol(model.crystal.spaceGroupHM),
-                                            model.crystal.spaceGroupHall);
-    }
-    const zelka::Status written = zelka::WriteCcp4MapFile(content, options.ccp4Path);
-    if (!written) return Fail("cannot write the CCP4 map: " + written.reason());
+    if (Status written = SaveMap(model, options.ccp4Path, MapFormat::Ccp4); !written)
+      return Fail(written.reason());
   }
   return 0;
 }

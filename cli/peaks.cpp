@@ -5,6 +5,7 @@
 
 #include "calc/map_peaks.h"
 #include "commands.h"
+#include "files/json_text.h"
 #include "files/reflection_partner.h"
 #include "structure_loading.h"
 
@@ -34,23 +35,6 @@ void PrintUsage(std::FILE* to) {
   std::fputs(PeaksUsage, to);
   std::fputs(MapOptionsUsage, to);
   std::fputs(PeaksOwnUsage, to);
-}
-
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
 }
 
 void PrintJsonList(const std::vector<MapPeak>& list) {
@@ -125,7 +109,7 @@ int RunPeaks(const Args& args) {
   MapModel model;
   AtomList atoms;
   if (Status loaded = LoadCommandFiles(map, model, atoms); !loaded) return Fail(loaded.reason());
-  if (Status made = CalculateMap(map, model); !made) return Fail(made.reason());
+  if (Status made = CalculateMap(model, SettingsOf(map)); !made) return Fail(made.reason());
   const PeakList list = FindMapPeaks(model, atoms, search);
   if (json) {
     std::printf("{\"rms\":%.5f,\"peaks\":", list.rms);

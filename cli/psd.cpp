@@ -9,11 +9,10 @@
 #include <utility>
 
 #include "atom_options.h"
-#include "calc/hard_sphere_pores.h"
-#include "calc/pore_size.h"
-#include "calc/sphere_grid_map.h"
 #include "commands.h"
+#include "core/pore_sizes.h"
 #include "files/pore_size_writer.h"
+#include "files/safe_file.h"
 #include "structure_loading.h"
 
 namespace zelka {
@@ -58,11 +57,13 @@ void PrintUsage(std::FILE* to) {
 int RunPsd(const Args& args) {
   MapOptions map;
   std::string out;
-  PoreSizeRun run;
+  PoreSizeRequest request;
+  PoreSizeInputs& run = request.sampling;
   run.points = 100000;
   AtomMapOptions fromAtoms;
-  bool spheres = false, levelGiven = false, gridGiven = false;
-  zelka::SphereOptions sphereOptions;
+  bool& spheres = request.spheres;
+  bool levelGiven = false, gridGiven = false;
+  SphereOptions& sphereOptions = request.sphereOptions;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -86,9 +87,9 @@ int RunPsd(const Args& args) {
       const std::string& value = args[++i];
       if (a == "--radii") {
         if (value == "uff") {
-          sphereOptions.radii = zelka::RadiusTable::UffHalfSigma;
+          sphereOptions.radii = RadiusTable::UffHalfSigma;
         } else if (value == "bondi") {
-          sphereOptions.radii = zelka::RadiusTable::Bondi;
+          sphereOptions.radii = RadiusTable::Bondi;
         } else {
           return Fail("--radii must be uff or bondi, not '" + value + "'");
         }
@@ -133,35 +134,32 @@ int RunPsd(const Args& args) {
     return Fail("--spheres takes no density options (--level, --coef, --k, --patterson, --from-atoms)");
   if (!spheres && sphereOptions.probe > 0) return Fail("--probe needs --spheres");
 
+  // Refused before a long run is made for nothing.
+  if (Status writable = CheckWritable(out); !writable) return Fail(writable.reason());
   MapModel model;
   AtomList atoms;
   if (Status loaded = LoadCommandFiles(map, model, atoms); !loaded)
     return Fail(loaded.reason());
-  double largestCavity = 0;
   if (spheres) {
-    if (atoms.count() == 0) return Fail(map.structure + " has no atoms to place spheres on");
+    if (atoms.count() == 0) return Fail(map.structure + ": no atoms to place spheres on");
     if (gridGiven) sphereOptions.spacing = map.grid;
-    auto spheresMap = CalcHardSphereMap(model.crystal, atoms, sphereOptions);
-    if (!spheresMap) return Fail(spheresMap.reason());
-    largestCavity = spheresMap->largestDiameter;
-    model.grid = std::move(spheresMap->grid);
-    run.level = SphereOccupiedLevel;
   } else {
     std::string error, fitted;
     if (!PrepareAtomReflections(fromAtoms, map, model, atoms, error, fitted)) return Fail(error);
-    if (Status made = CalculateMap(map, model); !made) return Fail(made.reason());
+    if (Status made = CalculateMap(model, SettingsOf(map)); !made) return Fail(made.reason());
   }
-  const int result = CalcPoreSizes(run, model, nullptr, out);
-  if (result == -1) return Fail("refused: " + run.message);
-  if (result != 1) return Fail("cannot write '" + out + "': " + run.message);
-  std::printf("seed: %u\n", run.usedSeed);
-  if (run.total == 0)
+  const Result<PoreSizes> sizes = CalculatePoreSizes(model, atoms, request);
+  if (!sizes) return Fail(map.structure + ": refused: " + sizes.reason());
+  if (Status written = SavePoreSizes(*sizes, out); !written) return Fail(written.reason());
+  const PoreSizeResult& result = sizes->run;
+  std::printf("seed: %u\n", result.usedSeed);
+  if (result.total == 0)
     std::fputs("zelka-cli psd: no empty grid point was reached; every percentage is 0\n", stderr);
   // The table's own last line, without its CR LF.
-  const std::string table = PoreSizeTableText(TableOf(run));
+  const std::string table = PoreSizeTableText(TableOf(result));
   const std::size_t last = table.rfind("Porosity:");
   std::printf("%s\n", table.substr(last, table.size() - last - 2).c_str());
-  if (spheres) std::printf("largest cavity diameter: %.3f A\n", largestCavity);
+  if (sizes->largestCavity) std::printf("largest cavity diameter: %.3f A\n", *sizes->largestCavity);
   return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "calc/map_statistics.h"
 #include "canvas/section_figure.h"
 #include "commands.h"
+#include "core/view_preparation.h"
 #include "figure_options.h"
 #include "files/safe_file.h"
 #include "model/crystal.h"
@@ -230,19 +231,18 @@ void WriteFigure(const SectionOptions& o, MapModel& model, const AtomList& atoms
   if (!figure) throw SectionError{figure.reason()};
   // Both files or neither: a refused second file must not leave the first written.
   if (!o.png.empty() && !o.figure.svg.empty()) {
-    for (const auto& [path, kind] : {std::pair{o.png, "PNG"}, std::pair{o.figure.svg, "SVG"}}) {
-      if (std::string reason; !zelka::CanWriteFile(path, &reason))
-        throw SectionError{std::string("cannot write the ") + kind + " file: " + path + ": " + reason};
+    for (const std::string& path : {o.png, o.figure.svg}) {
+      if (Status writable = CheckWritable(path); !writable) throw SectionError{writable.reason()};
     }
   }
   if (!o.png.empty()) {
     const zelka::Status png =
         zelka::WriteFigurePng(o.png, *figure, model, atoms, flags, o.figure.imageScale);
-    if (!png) throw SectionError{"cannot write the PNG file: " + png.reason()};
+    if (!png) throw SectionError{png.reason()};
   }
   if (!o.figure.svg.empty()) {
     const zelka::Status svg = zelka::WriteFigureSvg(o.figure.svg, *figure, model, atoms, flags);
-    if (!svg) throw SectionError{"cannot write the SVG file: " + svg.reason()};
+    if (!svg) throw SectionError{svg.reason()};
   }
 }
 
@@ -284,22 +284,14 @@ int Run(const Args& args) {
   if (!PrepareAtomReflections(o.fromAtoms, map, model, atoms, error, fitted))
     throw SectionError{error};
 
-  // As the window prepares the view after a load: size, fit, Home, options, Home.
-  SizeView(model, o.width, o.height);
-  const int centreX = o.width / 2, centreY = o.height / 2;
-  ResetFrame(model);
-  RefreshView(model, centreX, centreY);
-  ApplyViewOptions(model, o.view);
-  model.display.gridSampling = o.figure.sampling;
-  ResetFrame(model);
-  // Home brings zoom 1; the zoom asked for applies to the view it shows, as
-  // the options dialog applied afterwards would.
-  SetZoom(model, o.view.zoom);
-  UpdateFrame(model);
+  // As the window prepares the view after a load.
+  const PicturePoint centre =
+      PrepareSectionView(model, WindowOptions{o.view, 5.0f, o.width, o.height}, o.figure.sampling);
+  const int centreX = centre.x, centreY = centre.y;
   std::string readout = RefreshView(model, centreX, centreY);
 
   if (model.reflections.HasUsableReflections()) {
-    if (Status made = CalculateMap(map, model); !made) throw SectionError{made.reason()};
+    if (Status made = CalculateMap(model, SettingsOf(map)); !made) throw SectionError{made.reason()};
     SetDensityScale(model, o.view.scale);
     model.display.densityMode = o.fourier ? DensityMode::Fourier : DensityMode::Grid;
   } else if (o.figure.figure.contours.enabled) {
@@ -347,8 +339,7 @@ int Run(const Args& args) {
       throw SectionError{"no memory for an image of " + std::to_string(o.width) + "x" +
                          std::to_string(o.height)};
     DrawSectionView(model, atoms, flags, image, image.rect());
-    if (!image.save(QString::fromStdString(o.png), "PNG"))
-      throw SectionError{"cannot write the PNG file '" + o.png + "'"};
+    if (Status written = WriteImagePng(o.png, image); !written) throw SectionError{written.reason()};
   }
 
   std::printf("%s\n", readout.c_str());

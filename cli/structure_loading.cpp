@@ -1,15 +1,11 @@
 #include "structure_loading.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <type_traits>
 
-#include "calc/grid_map.h"
-#include "calc/map_request.h"
 #include "calc/observed_amplitudes.h"
 
 namespace zelka {
@@ -46,14 +42,6 @@ template bool ReadNumber<float>(const std::string&, float&);
 template bool ReadNumber<double>(const std::string&, double&);
 
 namespace {
-
-// The shortest text that reads back as the same float: 0.01, not the
-// 0.00999999977648258 that its double shows.
-std::string ShortestText(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
 
 bool ReadBlockNumber(const std::string& text, int& value) {
   if (text.empty() || text[0] < '0' || text[0] > '9') return false;
@@ -125,6 +113,10 @@ StructureFiles FilesOf(const MapOptions& options) {
   return {options.structure, options.block, options.reflections, options.mergeDuplicates};
 }
 
+MapSettings SettingsOf(const MapOptions& options) {
+  return {options.coefficient, options.k, options.patterson, options.grid};
+}
+
 Status LoadCommandFiles(const MapOptions& options, MapModel& model, AtomList& atoms) {
   LoadReport report;
   Status loaded = LoadStructure(FilesOf(options), model, atoms, &report);
@@ -132,27 +124,6 @@ Status LoadCommandFiles(const MapOptions& options, MapModel& model, AtomList& at
     std::fprintf(stderr, "zelka-cli: warning: %s\n", warning.c_str());
   if (loaded) ApplyMergedIntensities(model);
   return loaded;
-}
-
-Status CalculateMap(const MapOptions& options, MapModel& model,
-                    std::optional<MinimumFunction> minimum, const Vec3f& centre) {
-  if (!model.reflections.HasUsableReflections()) {
-    return Failure{"no usable reflections (indices with Fobs or Fcalc) are loaded"};
-  }
-  if (!IsGridStepAcceptable(model.crystal.cell(), options.grid)) {
-    return Failure{"grid spacing " + ShortestText(options.grid) +
-                   " A refused: it must be above 0.01 A and below a quarter of the shortest cell "
-                   "edge"};
-  }
-  MapChoice choice;
-  choice.coefficient = options.coefficient.value_or(
-      model.reflections.HasFobs() ? MapCoefficient::Fobs : MapCoefficient::Fcalc);
-  choice.kind = options.patterson ? MapKind::Patterson : MapKind::Fourier;
-  choice.minimum = minimum;
-  choice.imageCentre = centre;
-  model.grid.step = options.grid;
-  model.grid.fobsScale = options.k;
-  return RequestMap(model, choice);
 }
 
 }  // namespace zelka

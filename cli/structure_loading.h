@@ -9,7 +9,8 @@
 
 #include "calc/minimum_function.h"
 #include "commands.h"
-#include "files/structure_loading.h"
+#include "core/map_calculation.h"
+#include "core/structure_loading.h"
 #include "model/atom_list.h"
 #include "model/map_model.h"
 #include "model/result.h"
@@ -59,12 +60,7 @@ StructureFiles FilesOf(const MapOptions& options);
 /// standard error and the load goes on.
 Status LoadCommandFiles(const MapOptions& options, MapModel& model, AtomList& atoms);
 
-/// Requests the grid map the options ask for. The spacing must be one the
-/// grid-map panel accepts; fails with the reason otherwise, or when the map
-/// cannot be made (no reflections, no such amplitudes, grid too large).
-/// With `minimum` that minimum function (about `centre` for the image one)
-/// replaces the map once it is made.
-Status CalculateMap(const MapOptions& options, MapModel& model,
-                    std::optional<MinimumFunction> minimum = {}, const Vec3f& centre = {});
+/// The map the options ask for, for CalculateMap (core/map_calculation.h).
+MapSettings SettingsOf(const MapOptions& options);
 
 }  // namespace zelka

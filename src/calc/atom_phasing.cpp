@@ -31,11 +31,11 @@ double ResolutionForAtoms(const MapModel& model) {
 Status CalcReflectionsFromAtoms(MapModel& model, const AtomList& atoms, double dMin,
                                 const CalcProgress& progress) {
   Result<AtomStructure> structure = StructureOf(model, atoms);
-  if (!structure) return Failure{structure.reason()};
+  if (!structure) return structure.failure();
   Result<std::vector<Vec3i>> hkl = UniqueReflections(*structure, dMin * (1 - 1e-9));
-  if (!hkl) return Failure{hkl.reason()};
+  if (!hkl) return hkl.failure();
   Result<std::vector<std::complex<double>>> F = CalcStructureFactors(*structure, *hkl, progress);
-  if (!F) return Failure{F.reason()};
+  if (!F) return F.failure();
   // Amplitudes are held as read; the map applies the Friedel weights itself.
   std::vector<float> fCalc(hkl->size()), phases(hkl->size());
   for (std::size_t i = 0; i < hkl->size(); ++i) {
@@ -56,11 +56,11 @@ bool CanPhaseFromAtoms(const MapModel& model, const AtomList& atoms) {
 Result<ScaleFit> PhaseFromAtoms(MapModel& model, const AtomList& atoms) {
   if (!model.reflections.HasFobs()) return Failure{"the reflections have no Fobs"};
   Result<AtomStructure> structure = StructureOf(model, atoms);
-  if (!structure) return Failure{structure.reason()};
+  if (!structure) return structure.failure();
   const std::vector<Vec3i>& hkl = model.reflections.hkl;
   const std::size_t n = hkl.size();
   Result<std::vector<std::complex<double>>> F = CalcStructureFactors(*structure, hkl);
-  if (!F) return Failure{F.reason()};
+  if (!F) return F.failure();
   // Amplitudes are held as read; the map applies the Friedel weights itself.
   std::vector<double> fo(n), fc(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -68,7 +68,7 @@ Result<ScaleFit> PhaseFromAtoms(MapModel& model, const AtomList& atoms) {
     fc[i] = std::abs((*F)[i]);
   }
   Result<ScaleFit> fit = FitScale(fo, fc);
-  if (!fit) return Failure{fit.reason()};
+  if (!fit) return fit.failure();
   std::vector<float> fCalc(n), phases(n);
   for (std::size_t i = 0; i < n; ++i) {
     fCalc[i] = static_cast<float>(fc[i]);

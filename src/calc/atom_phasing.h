@@ -18,7 +18,7 @@ double ResolutionForAtoms(const MapModel& model);
 /// Replaces the model's reflections by the unique reflections to dMin with
 /// Fcalc and phases from the atoms; Fobs is dropped. The model is unchanged
 /// when it fails (no atoms, an element without form factor, a bad dMin), and
-/// when `progress` cancels it (the reason is then "cancelled").
+/// when `progress` cancels it (a cancelled result).
 Status CalcReflectionsFromAtoms(MapModel& model, const AtomList& atoms, double dMin,
                                 const CalcProgress& progress = {});
 

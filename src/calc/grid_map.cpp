@@ -214,7 +214,7 @@ std::uint64_t GridMapMemoryLimit() {
 Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections& reflections,
                                        const MapRequest& request, const CalcProgress& progress) {
   if (Status checked = CheckInputs(crystal, reflections, request); !checked)
-    return Failure{checked.reason()};
+    return checked.failure();
   const bool patterson = request.kind == MapKind::Patterson;
   const CellConstants& cell = crystal.cell();
 
@@ -297,7 +297,7 @@ Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections
     const GridTransformStatus status =
         SumTermsOnGrid(terms.hkl.data(), terms.amplitude.data(), terms.phase.data(), termCount, Nx,
                        Ny, Nz, grid.values, progress);
-    if (status == GridTransformStatus::Cancelled) return Failure{"cancelled"};
+    if (status == GridTransformStatus::Cancelled) return Cancellation();
     if (status != GridTransformStatus::Done) {
       return Failure{"FFTW could not provide a buffer and plan for the grid of " +
                      GridText(nx, ny, nz) + " points (" +

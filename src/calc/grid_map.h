@@ -80,7 +80,7 @@ struct CalculatedMap {
 ///   found larger than GridMapMemoryLimit() (the reason names the points and
 ///   bytes asked for);
 /// - memory or an FFTW buffer or plan cannot be had;
-/// - the calculation was cancelled through `progress` (reason "cancelled").
+/// - the calculation was cancelled through `progress` (a cancelled result).
 /// The map is the real-valued FFT of the Hermitian half of the coefficients on
 /// all cores, done in place in the map's buffer. Nothing outside the result is
 /// written, so the calculation may run on another thread.

@@ -172,7 +172,7 @@ Result<HardSpherePores> CalcHardSpherePores(const AtomStructure& structure,
                    " grid points, more than the " + std::to_string(maxPoints) +
                    " allowed; choose a coarser grid"};
   Result<std::vector<Ball>> ballsOr = CellBalls(structure, options);
-  if (!ballsOr) return Failure{ballsOr.reason()};
+  if (!ballsOr) return ballsOr.failure();
   const std::vector<Ball>& balls = *ballsOr;
 
   const Mat3d M = OrthogonalisationMatrix(cell);

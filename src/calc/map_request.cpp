@@ -16,9 +16,12 @@ Result<CalculatedMap> CalculateChosenMap(const Crystal& crystal, const Reflectio
   request.fobsScale = fobsScale;
   Result<CalculatedMap> made = CalculateGridMap(crystal, reflections, request, progress);
   if (!made) return made;
-  if (choice.minimum && CalcMinimumFunction(made->grid, crystal.symOps, *choice.minimum,
-                                            choice.imageCentre, progress) != 1)
-    return Failure{"cancelled"};
+  if (choice.minimum) {
+    if (Status minimum = CalcMinimumFunction(made->grid, crystal.symOps, *choice.minimum,
+                                             choice.imageCentre, progress);
+        !minimum)
+      return minimum.failure();
+  }
   return made;
 }
 
@@ -31,7 +34,7 @@ void CommitMap(MapModel& model, CalculatedMap&& map) {
 Status RequestMap(MapModel& model, const MapChoice& choice, const CalcProgress& progress) {
   Result<CalculatedMap> made = CalculateChosenMap(model.crystal, model.reflections, choice,
                                                   model.grid.step, model.grid.fobsScale, progress);
-  if (!made) return Failure{made.reason()};
+  if (!made) return made.failure();
   CommitMap(model, std::move(*made));
   return {};
 }

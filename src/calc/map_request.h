@@ -31,7 +31,7 @@ struct MapChoice {
 /// Calculates the chosen map from the model's crystal and reflections; on
 /// success its grid and terms replace the model's and the display scale
 /// becomes the map's scale. On failure the model is left as it was and the
-/// reason says why no map was made (\"cancelled\" when `progress` stopped it).
+/// reason says why no map was made (cancelled when `progress` stopped it).
 Status RequestMap(MapModel& model, const MapChoice& choice, const CalcProgress& progress = {});
 
 /// RequestMap's calculation without its commit: the chosen map (with its

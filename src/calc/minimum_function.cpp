@@ -31,24 +31,24 @@ std::vector<ExactOperation> ExactOperations(const std::vector<SymOp>& symOps) {
 
 }  // namespace
 
-int CalcMinimumFunction(GridMap& grid, const std::vector<SymOp>& ops, MinimumFunction kind,
+Status CalcMinimumFunction(GridMap& grid, const std::vector<SymOp>& ops, MinimumFunction kind,
                         const Vec3f& centre, const CalcProgress& progress) {
   const int imageMode = kind == MinimumFunction::Image ? 1 : 0;
   const float x0 = centre[0], y0 = centre[1], z0 = centre[2];
-  if (!grid.HoldsMap()) return 0;
+  if (!grid.HoldsMap()) return Failure{"no grid map to take a minimum function of"};
   std::vector<float> fresh(grid.values.size());
   const FlatGrid in{grid.values.data(), grid.nx, grid.ny, grid.nz};
   const std::vector<ExactOperation> exact = ExactOperations(ops);
   const bool done =
       imageMode ? ImageMinimumOnGrid(in, exact, {x0, y0, z0}, grid.maxValue, fresh.data(), progress)
                 : SymmetryMinimumOnGrid(in, exact, grid.maxValue, fresh.data(), progress);
-  if (!done) return 0;
+  if (!done) return Cancellation();
   grid.values = std::move(fresh);
   grid.kind = MapKind::MinimumFunction;
   grid.imageMinimum = imageMode != 0;
   grid.imageAtom = {x0, y0, z0};
   grid.statistics = ComputeMapStatistics(grid);
-  return 1;
+  return {};
 }
 
 }  // namespace zelka

@@ -7,6 +7,7 @@
 #include "calc/calc_progress.h"
 #include "model/crystal.h"
 #include "model/grid_map.h"
+#include "model/result.h"
 
 namespace zelka {
 
@@ -25,9 +26,9 @@ enum class MinimumFunction {
 /// as on it. Every value is capped at maxValue; the rows are split over the
 /// cores. The grid size, minValue, maxValue,
 /// scale are kept; the kind becomes MapKind::MinimumFunction.
-/// Returns 1, or 0 (nothing changed) when the grid holds no map or the
-/// calculation was cancelled through `progress`.
-int CalcMinimumFunction(GridMap& grid, const std::vector<SymOp>& ops, MinimumFunction kind,
+/// Fails (nothing changed) when the grid holds no map, or is cancelled when
+/// `progress` stopped it.
+Status CalcMinimumFunction(GridMap& grid, const std::vector<SymOp>& ops, MinimumFunction kind,
                         const Vec3f& centre, const CalcProgress& progress = {});
 
 }  // namespace zelka

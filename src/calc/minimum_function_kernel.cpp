@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <system_error>
-#include <thread>
+
+#include "calc/task_pool.h"
 
 namespace zelka {
 
@@ -45,36 +45,18 @@ constexpr int RowsPerChunk = 16;
 /// Runs rows [0, rows) in chunks over the cores; false when cancelled.
 bool ForEachRowChunk(int rows, const CalcProgress& progress,
                      const std::function<void(int, int)>& task) {
-  std::atomic<int> next{0};
-  std::atomic<int> done{0};
-  std::atomic<bool> stop{false};
-  auto work = [&](bool reports) {
-    for (;;) {
-      if (stop.load(std::memory_order_relaxed)) return;
-      if (progress.Cancelled()) {
-        stop = true;
-        return;
-      }
-      const int first = next.fetch_add(RowsPerChunk);
-      if (first >= rows) return;
-      const int last = std::min(rows, first + RowsPerChunk);
-      task(first, last);
-      const int finished = done.fetch_add(last - first) + (last - first);
-      if (reports) progress.Report(static_cast<double>(finished) / rows);
-    }
-  };
-  const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
-  std::vector<std::thread> pool;
-  for (unsigned i = 1; i < cores; ++i) {
-    try {
-      pool.emplace_back(work, false);
-    } catch (const std::system_error&) {
-      break;  // fewer threads: the others take the rows
-    }
-  }
-  work(true);
-  for (auto& t : pool) t.join();
-  return !stop.load() && !progress.Cancelled();
+  const int chunks = (rows + RowsPerChunk - 1) / RowsPerChunk;
+  std::atomic<int> rowsDone{0};
+  return ForEachTask(
+             chunks, progress.cancel,
+             [&](int k, int) {
+               const int first = k * RowsPerChunk;
+               const int last = std::min(rows, first + RowsPerChunk);
+               task(first, last);
+               rowsDone += last - first;
+             },
+             [&](int) { progress.Report(static_cast<double>(rowsDone.load()) / rows); }) &&
+         !progress.Cancelled();
 }
 
 /// out[0 .. ny) = min(out, the values the map sends row (ix, iz) to).

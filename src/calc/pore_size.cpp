@@ -1,23 +1,15 @@
 #include "calc/pore_size.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <ctime>
-#include <filesystem>
 #include <limits>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <atomic>
 #include <functional>
 
-#include "files/c_format.h"          // for FormatC
-#include "files/pore_size_writer.h"  // for WritePoreSizeTable
-#include "files/safe_file.h"         // for CanCreateBeside
+#include "calc/task_pool.h"
 #include "model/rounding.h"
 
 namespace zelka {
@@ -26,24 +18,19 @@ namespace {
 
 constexpr float NoSphere = 1000000000.0f;  // the search's start value: no occupied point yet
 
-/// Cell lengths and angle cosines, in the order of CellGeometry::metric.
-struct Metric {
-  float a, b, c, cosAlpha, cosBeta, cosGamma;
-};
+/// Cell lengths and angle cosines: CellGeometry::metric.
+using Metric = std::array<float, 6>;
 
-Metric MetricOf(const MapModel& model) {
-  const auto& m = model.crystal.geometry().metric;
-  return {m[0], m[1], m[2], m[3], m[4], m[5]};
-}
+const Metric& MetricOf(const MapModel& model) { return model.crystal.geometry().metric; }
 
 // Kept out of line so that every caller runs the same instructions: the fast
 // and the plain search must see bit-identical distances.
 [[gnu::noinline]] float MetricDistanceSq(const Metric& m, const float* p, const float* q) {
-  const float da = (p[0] - q[0]) * m.a;
-  const float db = (p[1] - q[1]) * m.b;
-  const float dc = (p[2] - q[2]) * m.c;
-  return da * da + db * db + dc * dc + 2 * da * db * m.cosGamma + 2 * da * dc * m.cosBeta +
-         2 * db * dc * m.cosAlpha;
+  const float da = (p[0] - q[0]) * m[0];
+  const float db = (p[1] - q[1]) * m[1];
+  const float dc = (p[2] - q[2]) * m[2];
+  return da * da + db * db + dc * dc + 2 * da * db * m[5] + 2 * da * dc * m[4] +
+         2 * db * dc * m[3];
 }
 
 inline int Reduce(int x, int m) {
@@ -59,7 +46,8 @@ inline bool IsOccupied(const MapModel& model, int x, int y, int z, float level) 
 /// literal box scans that both searches fall back on.
 struct Sampling {
   const MapModel& model;
-  PoreSizeRun& run;
+  float level;                                  // occupied at and above
+  std::vector<std::vector<float>>& radiusSq;    // the result's credited radii
   Metric metric;
   int m[3];       // grid steps per cell edge: the map's own N
   float mf[3];    // the same as floats
@@ -67,13 +55,14 @@ struct Sampling {
   float edge[3];  // a, b, c
   int w[3];       // half-widths of the search box
 
-  Sampling(const MapModel& mdl, PoreSizeRun& r) : model(mdl), run(r), metric(MetricOf(mdl)) {
+  Sampling(const MapModel& mdl, float occupiedLevel, std::vector<std::vector<float>>& radii)
+      : model(mdl), level(occupiedLevel), radiusSq(radii), metric(MetricOf(mdl)) {
     m[0] = mdl.grid.nx;
     m[1] = mdl.grid.ny;
     m[2] = mdl.grid.nz;
-    edge[0] = metric.a;
-    edge[1] = metric.b;
-    edge[2] = metric.c;
+    edge[0] = metric[0];
+    edge[1] = metric[1];
+    edge[2] = metric[2];
     for (int e = 0; e < 3; ++e) {
       mf[e] = static_cast<float>(m[e]);
       invM[e] = 1.0f / mf[e];
@@ -98,7 +87,7 @@ struct Sampling {
   }
 
   void Credit(int x, int y, int z, float c) const {
-    float& u = run.radiusSq[static_cast<std::size_t>(z)][static_cast<std::size_t>(x) * m[1] + y];
+    float& u = radiusSq[static_cast<std::size_t>(z)][static_cast<std::size_t>(x) * m[1] + y];
     if (c > u) u = c;
   }
 
@@ -108,7 +97,7 @@ struct Sampling {
     for (int x = i[0] - w[0]; x <= i[0] + w[0]; ++x) {
       for (int y = i[1] - w[1]; y <= i[1] + w[1]; ++y) {
         for (int z = i[2] - w[2]; z <= i[2] + w[2]; ++z) {
-          if (!IsOccupied(model, Reduce(x, m[0]), Reduce(y, m[1]), Reduce(z, m[2]), run.level))
+          if (!IsOccupied(model, Reduce(x, m[0]), Reduce(y, m[1]), Reduce(z, m[2]), level))
             continue;
           const float q[3] = {static_cast<float>(x) * invM[0], static_cast<float>(y) * invM[1],
                               static_cast<float>(z) * invM[2]};
@@ -128,7 +117,7 @@ struct Sampling {
       for (int y = i[1] - s[1]; y <= i[1] + s[1]; ++y) {
         for (int z = i[2] - s[2]; z <= i[2] + s[2]; ++z) {
           const int rx = Reduce(x, m[0]), ry = Reduce(y, m[1]), rz = Reduce(z, m[2]);
-          if (IsOccupied(model, rx, ry, rz, run.level)) continue;
+          if (IsOccupied(model, rx, ry, rz, level)) continue;
           const float q[3] = {static_cast<float>(x) * invM[0], static_cast<float>(y) * invM[1],
                               static_cast<float>(z) * invM[2]};
           if (MetricDistanceSq(metric, f, q) < c) Credit(rx, ry, rz, c);
@@ -233,7 +222,7 @@ class FastSearch {
   /// False when the cell or grid does not suit the walk; the scans serve then.
   bool Prepare() {
     const Metric& mt = s_.metric;
-    const double ca = mt.cosAlpha, cb = mt.cosBeta, cg = mt.cosGamma;
+    const double ca = mt[3], cb = mt[4], cg = mt[5];
     g_[0][0] = g_[1][1] = g_[2][2] = 1;
     g_[0][1] = g_[1][0] = cg;
     g_[0][2] = g_[2][0] = cb;
@@ -244,7 +233,7 @@ class FastSearch {
     const double u = std::ldexp(1.0, -24);
     shrink_ = 1 - 128 * u / lambda;
     grow_ = 1 + 128 * u / lambda;
-    posErr_ = 10 * u * (static_cast<double>(mt.a) + mt.b + mt.c);
+    posErr_ = 10 * u * (static_cast<double>(mt[0]) + mt[1] + mt[2]);
     const double inverseDiagonal[3] = {(1 - ca * ca) / det, (1 - cb * cb) / det,
                                        (1 - cg * cg) / det};
     for (int e = 0; e < 3; ++e) {
@@ -266,7 +255,7 @@ class FastSearch {
       for (int x = 0; x < nx; ++x)
         for (int y = 0; y < ny; ++y)
           (*occupied)[(static_cast<std::size_t>(z) * nx + x) * ny + y] =
-              IsOccupied(s_.model, x, y, z, s_.run.level);
+              IsOccupied(s_.model, x, y, z, s_.level);
     // Least eigenvalue of the metric, from below: Gershgorin's bound (near 1
     // for nearly right angles) or the determinant's.
     const double gershgorin =
@@ -421,44 +410,6 @@ class FastSearch {
 };
 
 
-/// Threads ForEachTask runs on.
-int TaskThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u)); }
-
-// Runs task(k, worker) for k = 0 ... count - 1 over TaskThreads() threads
-// (worker 0 is the calling thread), each k taken by whichever is free; the
-// calling thread alone calls onCaller(done) after each of its tasks. Returns
-// false when cancel was set.
-bool ForEachTask(int count, const std::atomic<bool>* cancel,
-                 const std::function<void(int, int)>& task, const std::function<void(int)>& onCaller) {
-  std::atomic<int> next{0}, done{0};
-  std::atomic<bool> stop{false};
-  auto work = [&](int worker) {
-    for (;;) {
-      if (stop.load(std::memory_order_relaxed)) return;
-      if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
-        stop = true;
-        return;
-      }
-      const int k = next++;
-      if (k >= count) return;
-      task(k, worker);
-      const int finished = ++done;
-      if (worker == 0 && onCaller) onCaller(finished);
-    }
-  };
-  std::vector<std::thread> pool;
-  for (int t = 1; t < TaskThreads(); ++t) {
-    try {
-      pool.emplace_back(work, t);
-    } catch (const std::system_error&) {
-      break;  // fewer threads: the others take the tasks
-    }
-  }
-  work(0);
-  for (auto& t : pool) t.join();
-  return !stop.load() && !(cancel != nullptr && cancel->load());
-}
-
 /// A sphere to credit: its centre, the grid point drawn with it (not reduced
 /// into the cell) and its squared radius.
 struct Sphere {
@@ -480,9 +431,9 @@ class RowCredit {
   RowCredit(const Sampling& s, const FastSearch& fast, const std::vector<Sphere>& spheres)
       : s_(s), fast_(fast), spheres_(spheres) {
     const Metric& m = s.metric;
-    cosA_ = m.cosAlpha;
-    cosB_ = m.cosBeta;
-    cosG_ = m.cosGamma;
+    cosA_ = m[3];
+    cosB_ = m[4];
+    cosG_ = m[5];
     for (int e = 0; e < 3; ++e) edge_[e] = s.edge[e];
     // Which (sphere, unreduced z) pairs reach each section.
     slices_.resize(static_cast<std::size_t>(s.m[2]));
@@ -547,7 +498,7 @@ class RowCredit {
     }
     const int rx = Reduce(x, s_.m[0]);
     const std::size_t row = (static_cast<std::size_t>(rz) * s_.m[0] + rx) * s_.m[1];
-    float* u = s_.run.radiusSq[static_cast<std::size_t>(rz)].data() + static_cast<std::size_t>(rx) * s_.m[1];
+    float* u = s_.radiusSq[static_cast<std::size_t>(rz)].data() + static_cast<std::size_t>(rx) * s_.m[1];
     const float qx = static_cast<float>(x) * s_.invM[0], qz = static_cast<float>(z) * s_.invM[2];
     auto tested = [&](int from, int to) {
       for (int y = from; y <= to; ++y) {
@@ -588,27 +539,9 @@ bool AnyOccupied(const MapModel& model, float level) {
   return false;
 }
 
-void ShowProgress(const PoreSizeProgress& progress, int percent) {
-  if (!progress) return;
-  progress(FormatC(" Calculation... %d %%", percent));
-}
+void ShowProgress(const CalcProgress& progress, int percent) { progress.Report(percent / 100.0); }
 
 }  // namespace
-
-bool CanWritePoreSizeFile(const std::string& fileName, std::string& reason) {
-  namespace fs = std::filesystem;
-  fs::path dir = fs::path(fileName).parent_path();
-  if (dir.empty()) dir = ".";
-  std::string probe = (dir / ".zelka-psd-XXXXXX").string();
-  const int fd = ::mkstemp(probe.data());
-  if (fd < 0) {
-    reason = "cannot create a file in " + dir.string();
-    return false;
-  }
-  ::close(fd);
-  ::unlink(probe.c_str());
-  return true;
-}
 
 int DensityAtGridPoint(const MapModel& model, int x, int y, int z) {
   const float t = std::trunc(model.grid.At(x, y, z));
@@ -621,39 +554,34 @@ float DistanceSq(const MapModel& model, const Vec3f& p, const Vec3f& q) {
   return MetricDistanceSq(MetricOf(model), p.data(), q.data());
 }
 
-int SamplePoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgress& progress) {
-  run.message.clear();
-  if (!model.grid.HoldsMap()) {
-    run.message = "no grid map";
-    return -1;
-  }
-  if (!AnyOccupied(model, run.level)) {
-    run.message = std::string(NoOccupiedPointMessage);
-    return -1;
-  }
-  run.sectionCount = model.grid.nz;
+Result<PoreSizeResult> SamplePoreSizes(const PoreSizeInputs& inputs, const MapModel& model,
+                                       const CalcProgress& progress) {
+  if (!model.grid.HoldsMap()) return Failure{"no grid map"};
+  if (!AnyOccupied(model, inputs.level)) return Failure{std::string(NoOccupiedPointMessage)};
+  PoreSizeResult run;
   run.radiusSq.assign(
-      static_cast<std::size_t>(run.sectionCount),
+      static_cast<std::size_t>(model.grid.nz),
       std::vector<float>(static_cast<std::size_t>(model.grid.nx) * model.grid.ny, 0.0f));
-  run.histogram.fill(0);
 
-  Sampling sampling(model, run);
+  Sampling sampling(model, inputs.level, run.radiusSq);
   FastSearch fast(sampling);
-  const bool useFast = run.search == PoreSearch::Fast && fast.Prepare();
+  const bool useFast = inputs.search == PoreSearch::Fast && fast.Prepare();
 
   int percent = 0;
   ShowProgress(progress, percent);
-  run.usedSeed = run.seed ? *run.seed : static_cast<std::uint32_t>(std::time(nullptr));
+  run.usedSeed = inputs.seed ? *inputs.seed : static_cast<std::uint32_t>(std::time(nullptr));
   PoreSizeRandom random(run.usedSeed);
   float cmax = 0;
+  Vec3f largest{};
+  int points = inputs.points;  // still to be drawn
   if (!useFast) {
     // One point after the other, the plain scans throughout.
-    const int step = run.points / 100;
+    const int step = points / 100;
     int countdown = step;
     float f[3];
     int i[3];
-    while (run.points > 0) {
-      if (run.cancel != nullptr && run.cancel->load()) return PoreSizeCancelled;
+    while (points > 0) {
+      if (progress.Cancelled()) return Cancellation();
       if (--countdown <= 0) {
         ShowProgress(progress, ++percent);
         countdown = step;
@@ -661,23 +589,26 @@ int SamplePoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgr
       sampling.Draw(random, f, i);
       const int ri[3] = {Reduce(i[0], sampling.m[0]), Reduce(i[1], sampling.m[1]),
                          Reduce(i[2], sampling.m[2])};
-      if (!IsOccupied(model, ri[0], ri[1], ri[2], run.level)) {
+      if (!IsOccupied(model, ri[0], ri[1], ri[2], inputs.level)) {
         const float c = sampling.PlainNearest(f, i);
-        if (c > cmax) cmax = c;
+        if (c > cmax) {
+          cmax = c;
+          largest = {f[0], f[1], f[2]};
+        }
         if (c < NoSphere) sampling.PlainCredit(f, i, c);
       }
-      --run.points;
+      --points;
     }
   } else {
     // The random points in the order drawn; the empty ones become spheres.
     std::vector<Sphere> spheres;
-    const int drawn = run.points;
-    for (; run.points > 0; --run.points) {
+    const int drawn = points;
+    for (; points > 0; --points) {
       Sphere sp{};
       sampling.Draw(random, sp.f, sp.i);
       const int ri[3] = {Reduce(sp.i[0], sampling.m[0]), Reduce(sp.i[1], sampling.m[1]),
                          Reduce(sp.i[2], sampling.m[2])};
-      if (!IsOccupied(model, ri[0], ri[1], ri[2], run.level)) spheres.push_back(sp);
+      if (!IsOccupied(model, ri[0], ri[1], ri[2], inputs.level)) spheres.push_back(sp);
     }
     // Each nearest occupied point stands alone: blocks of points over the
     // cores, each thread with its own copy of the offset walk.
@@ -701,7 +632,7 @@ int SamplePoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgr
       while (percent < p) ShowProgress(progress, ++percent);
     };
     if (!ForEachTask(
-            blocks, run.cancel,
+            blocks, progress.cancel,
             [&](int k, int worker) {
               FastSearch& walk = walks[static_cast<std::size_t>(worker)];
               const std::size_t end = std::min(spheres.size(), static_cast<std::size_t>(k + 1) * Block);
@@ -709,17 +640,20 @@ int SamplePoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgr
                 spheres[j].c = walk.Nearest(spheres[j].f, spheres[j].i);
             },
             [&](int done) { showShare(0.5 * done / std::max(blocks, 1)); }))
-      return PoreSizeCancelled;
+      return Cancellation();
     std::vector<Sphere> credited;
     for (const Sphere& sp : spheres) {
-      if (sp.c > cmax) cmax = sp.c;
+      if (sp.c > cmax) {
+        cmax = sp.c;
+        largest = {sp.f[0], sp.f[1], sp.f[2]};
+      }
       if (sp.c < NoSphere && sp.c > 0) credited.push_back(sp);
     }
     const RowCredit credit(sampling, fast, credited);
     if (!ForEachTask(
-            credit.sections(), run.cancel, [&](int rz, int) { credit.CreditSection(rz); },
+            credit.sections(), progress.cancel, [&](int rz, int) { credit.CreditSection(rz); },
             [&](int done) { showShare(0.5 + 0.5 * done / credit.sections()); }))
-      return PoreSizeCancelled;
+      return Cancellation();
     showShare(1.0);
   }
 
@@ -733,14 +667,15 @@ int SamplePoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgr
     }
   }
   run.maxRadiusSq = cmax;
+  run.largestSphereCentre = largest;
   run.total = total;
   run.porosity =
       100.0 * static_cast<double>(total) /
       (static_cast<double>(model.grid.nx) * model.grid.ny * static_cast<double>(model.grid.nz));
-  return 1;
+  return run;
 }
 
-PoreSizeTable TableOf(const PoreSizeRun& run) {
+PoreSizeTable TableOf(const PoreSizeResult& run) {
   PoreSizeTable table;
   const double radius = std::sqrt(run.maxRadiusSq);
   for (int k = 0; k < PoreSizeClasses; ++k) {
@@ -751,23 +686,6 @@ PoreSizeTable TableOf(const PoreSizeRun& run) {
   }
   table.porosity = run.porosity;
   return table;
-}
-
-int CalcPoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgress& progress,
-                  const std::string& fileName) {
-  std::string reason;
-  if (!CanWritePoreSizeFile(fileName, reason)) {
-    run.message = reason;
-    return 0;
-  }
-  const int sampled = SamplePoreSizes(run, model, progress);
-  if (sampled != 1) return sampled;
-  if (Status written = WritePoreSizeTable(TableOf(run), fileName); !written) {
-    run.message = written.reason();
-    return 0;
-  }
-  if (progress) progress("Ok");
-  return 1;
 }
 
 }  // namespace zelka

@@ -3,16 +3,17 @@
 #pragma once
 
 #include <array>
-#include <atomic>
+#include <cmath>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "calc/calc_progress.h"
 #include "model/map_model.h"
 #include "model/pore_size_table.h"
+#include "model/result.h"
 
 namespace zelka {
 
@@ -25,64 +26,46 @@ enum class PoreSearch {
 /// The message of a run refused because nothing is occupied at its level.
 inline constexpr std::string_view NoOccupiedPointMessage = "no occupied grid point at this level";
 
-/// One pore-size run: its inputs, the credited radii and the histogram.
-struct PoreSizeRun {
+/// What a pore-size run samples with.
+struct PoreSizeInputs {
+  float level = 0;  ///< a grid point is occupied when its density's whole part is at least this
+  int points = 0;   ///< random points to draw
+  std::optional<std::uint32_t> seed;  ///< the clock in seconds when empty
+  PoreSearch search = PoreSearch::Fast;
+};
+
+/// What a finished pore-size run found.
+struct PoreSizeResult {
   /// Per grid point the largest squared sphere radius (A^2) credited to it;
-  /// sectionCount sections of nx * ny values, point (x, y, z) at
-  /// element x * ny + y of section z, as in GridMap.
+  /// one vector of nx * ny values per section, point (x, y, z) at element
+  /// x * ny + y of section z, as in GridMap.
   std::vector<std::vector<float>> radiusSq;
   /// Empty grid points per size class (whole counts; doubles stay exact far
   /// beyond the 2^24 points where a float counter stops growing).
   std::array<double, PoreSizeClasses> histogram{};
-  float level = 0;  ///< a grid point is occupied when its density's whole part is at least this
-  int points = 0;   ///< random points still to be drawn; counts down to 0
-  int sectionCount = 0;
-
-  std::optional<std::uint32_t> seed;  ///< the clock in seconds when empty
-  PoreSearch search = PoreSearch::Fast;
-  /// Set from another thread to stop the run: it then returns
-  /// PoreSizeCancelled and writes no file.
-  const std::atomic<bool>* cancel = nullptr;
-
-  // Results.
   std::uint32_t usedSeed = 0;
-  float maxRadiusSq = 0;   ///< Cmax, the largest squared radius found
-  std::int64_t total = 0;  ///< empty grid points that received a sphere
-  double porosity = 0;     ///< total as a percentage of all grid points
-  std::string message;     ///< why the run was refused or the file not written
+  float maxRadiusSq = 0;      ///< Cmax, the largest squared radius found
+  Vec3f largestSphereCentre{};  ///< fractional centre of the sphere of Cmax
+  std::int64_t total = 0;     ///< empty grid points that received a sphere
+  double porosity = 0;        ///< total as a percentage of all grid points
+
+  /// Diameter of the largest sphere found, A.
+  double LargestSphereDiameter() const { return 2.0 * std::sqrt(static_cast<double>(maxRadiusSq)); }
 };
 
-/// What the calculation returns when run.cancel was set.
-inline constexpr int PoreSizeCancelled = -2;
-
-/// Receives the progress caption: " Calculation... N %" while sampling, "Ok" at the end.
-using PoreSizeProgress = std::function<void(std::string_view caption)>;
-
-/// Samples the current grid map and has files/ write its table
-/// (WritePoreSizeTable: lines ended by CR LF, replaced only when complete).
-/// Returns 1 when the file was written
-/// (run.total 0 means no grid point received a sphere: every percentage and
-/// the porosity are then 0); 0 when the file cannot be written (message set,
-/// an existing file is left as it was); -1 when the run is refused before
-/// sampling, with no file written: there is no grid map, or no grid point is
-/// occupied at run.level (NoOccupiedPointMessage); PoreSizeCancelled when
-/// run.cancel was set (no file written, an existing one left as it was).
-int CalcPoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgress& progress,
-                  const std::string& fileName);
-
-/// CalcPoreSizes's first check: false, with the reason, when no file can be
-/// created beside fileName (so that a long run is not made for nothing).
-bool CanWritePoreSizeFile(const std::string& fileName, std::string& reason);
-
-/// The same sampling, histogram and porosity without a file: 1, or -1 when
-/// refused. The random points are drawn in order; their nearest occupied points
-/// and then the sections are calculated over the cores, with the same results
-/// as one point after the other. The progress captions come from the calling
-/// thread.
-int SamplePoreSizes(PoreSizeRun& run, const MapModel& model, const PoreSizeProgress& progress);
+/// Samples the grid map: random points are drawn in order; their nearest
+/// occupied points and then the sections are calculated over the cores, with
+/// the same results as one point after the other. Reports the share done
+/// through `progress` (in steps of a hundredth, from the calling thread) and
+/// stops, cancelled, when it asks. Fails when there is no grid map or no grid
+/// point is occupied at the level (NoOccupiedPointMessage). A result with
+/// total 0 means no grid point received a sphere: every percentage and the
+/// porosity are then 0.
+Result<PoreSizeResult> SamplePoreSizes(const PoreSizeInputs& inputs, const MapModel& model,
+                                       const CalcProgress& progress = {});
 
 /// The table of a finished run: diameters, volume shares and porosity.
-PoreSizeTable TableOf(const PoreSizeRun& run);
+PoreSizeTable TableOf(const PoreSizeResult& run);
 
 /// The whole part, toward zero, of the grid map's value at (x, y, z) (indices
 /// within the grid); values beyond the int range are clamped, NaN counts as the

@@ -22,7 +22,7 @@ Status CheckInputs(const std::vector<double>& fObs, const std::vector<double>& f
 
 Result<double> AgreementR1(const std::vector<double>& fObs, const std::vector<double>& fCalc,
                            double k, const std::vector<bool>& use) {
-  if (Status s = CheckInputs(fObs, fCalc, use); !s) return Failure{s.reason()};
+  if (Status s = CheckInputs(fObs, fCalc, use); !s) return s.failure();
   double diff = 0, sum = 0;
   for (std::size_t i = 0; i < fObs.size(); ++i) {
     if (!use.empty() && !use[i]) continue;
@@ -35,7 +35,7 @@ Result<double> AgreementR1(const std::vector<double>& fObs, const std::vector<do
 
 Result<ScaleFit> FitScale(const std::vector<double>& fObs, const std::vector<double>& fCalc,
                           const std::vector<bool>& use) {
-  if (Status s = CheckInputs(fObs, fCalc, use); !s) return Failure{s.reason()};
+  if (Status s = CheckInputs(fObs, fCalc, use); !s) return s.failure();
   double oc = 0, cc = 0;
   ScaleFit fit;
   for (std::size_t i = 0; i < fObs.size(); ++i) {

@@ -23,9 +23,9 @@ Result<HardSphereMap> CalcHardSphereMap(const Crystal& crystal, const AtomList& 
                                         const SphereOptions& options) {
   if (atoms.count() == 0) return Failure{"there are no atoms to place spheres on"};
   Result<AtomStructure> structure = MakeAtomStructure(crystal, atoms.sites);
-  if (!structure) return Failure{structure.reason()};
+  if (!structure) return structure.failure();
   Result<HardSpherePores> pores = CalcHardSpherePores(*structure, options);
-  if (!pores) return Failure{pores.reason()};
+  if (!pores) return pores.failure();
   HardSphereMap map;
   StoreSphereGridAsMap(pores->grid, map.grid);
   map.largestDiameter = 2 * pores->largestRadius;

@@ -84,7 +84,7 @@ Result<std::vector<std::complex<double>>> CalcStructureFactors(const AtomStructu
   std::size_t sitesDone = 0;
   for (const StructureSite& site : structure.sites) {
     // Checked once a site: a site takes one pass over the reflections per operation.
-    if (progress.Cancelled()) return Failure{"cancelled"};
+    if (progress.Cancelled()) return Cancellation();
     progress.Report(static_cast<double>(sitesDone++) / static_cast<double>(structure.sites.size()));
     const std::vector<double>& f = formFactors.at(site.element);
     const double weight = site.occupancy / SiteSymmetryOrder(structure, site.position);

@@ -18,7 +18,7 @@ namespace zelka {
 /// F(hkl) in electrons for each index, by direct summation over the sites and
 /// all operations; a site on a special position counts once (its images are
 /// divided by the order of its site symmetry). Fails, naming the site, when an
-/// element has no form factor, and with "cancelled" when `progress` asks it to
+/// element has no form factor, and is cancelled when `progress` asks it to
 /// stop (checked before each site).
 Result<std::vector<std::complex<double>>> CalcStructureFactors(const AtomStructure& structure,
                                                                const std::vector<Vec3i>& hkl,

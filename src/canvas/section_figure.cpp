@@ -46,13 +46,6 @@ void PaintContours(QPainter& painter, const SectionFigure& figure) {
   painter.restore();
 }
 
-// The reason of a failed write, beginning with the file it concerns.
-std::string NamingPath(const std::string& path, const std::string& reason) {
-  if (path.empty()) return "no file name given";
-  if (reason.find(path) != std::string::npos) return reason;
-  return path + ": " + reason;
-}
-
 // The generator states the size in millimetres, which viewers round to a
 // pixel more or less; the size in pixels shows the figure at its own size.
 QByteArray InPixels(QByteArray svg, const QSize& size) {
@@ -69,13 +62,10 @@ bool HaveFonts() {
 }
 
 Status SaveBytes(const std::string& path, const QByteArray& bytes) {
-  std::string error;
-  const auto write = [&](std::ostream& out) {
+  return SaveFile(path, [&](std::ostream& out) {
     out.write(bytes.constData(), bytes.size());
     return static_cast<bool>(out);
-  };
-  if (!WriteFileSafely(path, write, &error)) return Failure{NamingPath(path, error)};
-  return {};
+  });
 }
 
 }  // namespace
@@ -169,6 +159,15 @@ QImage RenderSectionFigure(const SectionFigure& figure, const MapModel& model,
   return image;
 }
 
+Status WriteImagePng(const std::string& path, const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (image.isNull() || !image.save(&buffer, "PNG"))
+    return Failure{path + ": the PNG could not be encoded"};
+  return SaveBytes(path, bytes);
+}
+
 Status WriteFigurePng(const std::string& path, const SectionFigure& figure,
                       const MapModel& model, const AtomList& atoms, int flags, int scale) {
   const QImage image = RenderSectionFigure(figure, model, atoms, flags, scale);
@@ -177,11 +176,7 @@ Status WriteFigurePng(const std::string& path, const SectionFigure& figure,
                    std::to_string(figure.size.width() * scale) + "x" +
                    std::to_string(figure.size.height() * scale) + " pixels"};
   }
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) return Failure{path + ": the PNG could not be encoded"};
-  return SaveBytes(path, bytes);
+  return WriteImagePng(path, image);
 }
 
 Status WriteFigureSvg(const std::string& path, const SectionFigure& figure,

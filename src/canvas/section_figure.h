@@ -44,6 +44,10 @@ void PaintLegend(QPainter& painter, const SectionLegend& legend, const QSize& si
 QImage RenderSectionFigure(const SectionFigure& figure, const MapModel& model,
                            const AtomList& atoms, int flags, int scale);
 
+/// Writes `image` as a PNG file, replacing a file there only once complete;
+/// the reason of a failure names the file.
+Status WriteImagePng(const std::string& path, const QImage& image);
+
 /// Writes the figure as PNG at `scale` times its size, or as SVG (vectors for
 /// lines, atoms and labels; the shading as an embedded image). An existing file
 /// is replaced only once the whole picture is written.

@@ -47,7 +47,7 @@ Result<SectionFigure> BuildSectionFigure(const MapModel& model, int flags,
     if (options.contours.unit == ContourUnit::Sigma && !(map.rms > 0))
       return Failure{"contours in sigma need a calculated grid map (its sigma is not known)"};
     auto found = ContourLevelValues(options.contours, map.rms, low, high);
-    if (!found) return Failure{found.reason()};
+    if (!found) return found.failure();
     levels = std::move(*found);
     figure.contours = TraceContours(samples.data(), bw, bh, levels);
   }
@@ -86,7 +86,7 @@ Status DrawSectionPicture(MapModel& model, const AtomList& atoms, int flags, QIm
   auto figure = BuildSectionFigure(model, flags, options, map, image.size());
   if (!figure) {
     DrawSectionView(model, atoms, flags, image, image.rect());
-    return Failure{figure.reason()};
+    return figure.failure();
   }
   if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
   QPainter painter(&image);

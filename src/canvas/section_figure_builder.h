@@ -12,18 +12,9 @@
 #include "model/map_model.h"
 #include "model/result.h"
 #include "view/contour_levels.h"
+#include "view/figure_options.h"
 
 namespace zelka {
-
-/// What the user asked the figure to show beyond the plain section.
-struct FigureOptions {
-  bool shading = true;        ///< the colour shading of the density
-  ContourSettings contours;   ///< contour lines, when enabled
-  bool legend = false;        ///< the colour bar and contour key
-
-  /// Anything beyond the plain section picture.
-  bool Any() const { return contours.enabled || !shading || legend; }
-};
 
 /// The figure of the section under the current frame (UpdateFrame must have
 /// run) for a picture of `size`: with a density source, the samples of the

@@ -90,15 +90,12 @@ bool WriteAtoms(const AtomList& atoms, const MapModel& model, std::ostream& out)
   return static_cast<bool>(out);
 }
 
-int WriteAtomFile(const AtomList& atoms, const MapModel& model, const std::string& fileName,
-                  std::string* error) {
+Status WriteAtomFile(const AtomList& atoms, const MapModel& model, const std::string& fileName) {
   if (HasAnisotropicAtom(atoms) && !IsCellUsable(model.crystal.cell())) {
-    if (error != nullptr)
-      *error = "the cell has no volume, so anisotropic terms cannot be converted";
-    return 0;
+    return Failure{NamingPath(
+        fileName, "the cell has no volume, so anisotropic terms cannot be converted")};
   }
-  const auto write = [&](std::ostream& out) { return WriteAtoms(atoms, model, out); };
-  return WriteFileSafely(fileName, write, error) ? 1 : 0;
+  return SaveFile(fileName, [&](std::ostream& out) { return WriteAtoms(atoms, model, out); });
 }
 
 }  // namespace zelka

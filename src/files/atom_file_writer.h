@@ -8,6 +8,7 @@
 
 #include "model/atom_list.h"
 #include "model/map_model.h"
+#include "model/result.h"
 
 namespace zelka {
 
@@ -22,9 +23,7 @@ std::array<float, 6> AnisotropicBetas(const std::array<float, 6>& uAniso,
 bool WriteAtoms(const AtomList& atoms, const MapModel& model, std::ostream& out);
 
 /// Writes the atom file to fileName; an existing file is replaced only when the
-/// whole file was written. Returns 1 when written, 0 otherwise, with the
-/// reason in `error` when given.
-int WriteAtomFile(const AtomList& atoms, const MapModel& model, const std::string& fileName,
-                  std::string* error = nullptr);
+/// whole file was written. Fails with the reason, naming the file.
+Status WriteAtomFile(const AtomList& atoms, const MapModel& model, const std::string& fileName);
 
 }  // namespace zelka

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <string_view>
@@ -73,6 +74,17 @@ void PrintC(std::ostream& out, const char* format, ...) {
   const Formatted formatted(format, args);
   va_end(args);
   out.write(formatted.text().data(), static_cast<std::streamsize>(formatted.text().size()));
+}
+
+std::string FormatFloat(float value) {
+  char text[32];
+  for (int digits = 6;; ++digits) {
+    // to_chars with a precision writes what "%.*g" would, without the locale.
+    const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr;
+    float back = 0;
+    std::from_chars(text, end, back);
+    if (back == value || digits == 9) return std::string(text, static_cast<std::size_t>(end - text));
+  }
 }
 
 }  // namespace zelka

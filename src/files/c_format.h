@@ -15,4 +15,9 @@ std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)
 /// tells whether the write succeeded.
 void PrintC(std::ostream& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+/// Shortest text of 6 to 9 significant digits, printf's "%g" form, that reads
+/// back as the same float: 0.1f gives "0.1", 100000 "100000", 0.1234567f
+/// "0.1234567". Any locale: the separator is a point.
+std::string FormatFloat(float value);
+
 }  // namespace zelka

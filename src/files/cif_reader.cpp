@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "model/element_symbol.h"
 #include "model/crystal.h"  // for IsCellUsable
 #include "model/rounding.h"
 #include "model/symop_text.h"
@@ -80,17 +81,6 @@ std::string Quoted(std::string_view token) {
   std::string out = "'";
   for (char c : token.substr(0, 40)) out += (c == '\n' || c == '\r' || c == '\0') ? ' ' : c;
   return out + (token.size() > 40 ? "...'" : "'");
-}
-
-/// Leading run of characters with codes 65 ("A") to 127, at most 5.
-std::string TypeFromText(std::string_view s) {
-  std::string type;
-  for (char c : s) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 65 || code > 127 || type.size() >= MaxTypeSymbol) break;
-    type.push_back(c);
-  }
-  return type;
 }
 
 constexpr std::string_view UAnisoTags[6] = {"_atom_site_aniso_U_11", "_atom_site_aniso_U_22",
@@ -858,8 +848,8 @@ void ReadAtoms(CifReader& r, BlockIndex& block, ReadProblems& problems) {
     number(cy, "_atom_site_fract_y", site.y);
     number(cz, "_atom_site_fract_z", site.z);
     // A type token without letters ("?") leaves the type to the label.
-    if (type >= 0) site.typeSymbol = TypeFromText(value(i, type));
-    if (site.typeSymbol.empty()) site.typeSymbol = TypeFromText(site.label);
+    if (type >= 0) site.typeSymbol = TypeSymbolFromLabel(value(i, type));
+    if (site.typeSymbol.empty()) site.typeSymbol = TypeSymbolFromLabel(site.label);
     if (mult >= 0)
       problems.Integer(loop.At(i, mult), loop.loopEnd, "_atom_site_symmetry_multiplicity",
                        site.multiplicity);

@@ -78,10 +78,8 @@ bool WriteCifText(const MapModel& model, const AtomList& atoms, std::ostream& ou
   return static_cast<bool>(out);
 }
 
-int WriteCif(const MapModel& model, const AtomList& atoms, const std::string& fileName,
-             std::string* error) {
-  const auto write = [&](std::ostream& out) { return WriteCifText(model, atoms, out); };
-  return WriteFileSafely(fileName, write, error) ? 1 : 0;
+Status WriteCif(const MapModel& model, const AtomList& atoms, const std::string& fileName) {
+  return SaveFile(fileName, [&](std::ostream& out) { return WriteCifText(model, atoms, out); });
 }
 
 }  // namespace zelka

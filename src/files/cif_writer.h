@@ -7,6 +7,7 @@
 
 #include "model/atom_list.h"
 #include "model/map_model.h"
+#include "model/result.h"
 
 namespace zelka {
 
@@ -16,9 +17,7 @@ namespace zelka {
 bool WriteCifText(const MapModel& model, const AtomList& atoms, std::ostream& out);
 
 /// Writes the CIF to fileName; an existing file is replaced only when the whole
-/// file was written. Returns 1 when written, 0 otherwise, with the reason in
-/// `error` when given.
-int WriteCif(const MapModel& model, const AtomList& atoms, const std::string& fileName,
-             std::string* error = nullptr);
+/// file was written. Fails with the reason, naming the file.
+Status WriteCif(const MapModel& model, const AtomList& atoms, const std::string& fileName);
 
 }  // namespace zelka

@@ -24,14 +24,9 @@ bool WriteGrd(const GridMap& grid, const CellConstants& cell, std::ostream& out)
   return static_cast<bool>(out);
 }
 
-int WriteGrdFile(const GridMap& grid, const CellConstants& cell, const std::string& fileName,
-                 std::string* error) {
-  if (!grid.HoldsMap()) {
-    if (error != nullptr) *error = "no grid map has been calculated";
-    return 0;
-  }
-  const auto write = [&](std::ostream& out) { return WriteGrd(grid, cell, out); };
-  return WriteFileSafely(fileName, write, error) ? 1 : 0;
+Status WriteGrdFile(const GridMap& grid, const CellConstants& cell, const std::string& fileName) {
+  if (!grid.HoldsMap()) return Failure{NamingPath(fileName, "no grid map has been calculated")};
+  return SaveFile(fileName, [&](std::ostream& out) { return WriteGrd(grid, cell, out); });
 }
 
 }  // namespace zelka

@@ -7,6 +7,7 @@
 
 #include "model/crystal.h"
 #include "model/grid_map.h"
+#include "model/result.h"
 
 namespace zelka {
 
@@ -18,9 +19,7 @@ namespace zelka {
 bool WriteGrd(const GridMap& grid, const CellConstants& cell, std::ostream& out);
 
 /// Writes the GRD file to fileName; an existing file is replaced only when the
-/// whole map was written. Returns 1 when written, 0 otherwise, with the
-/// reason in `error` when given.
-int WriteGrdFile(const GridMap& grid, const CellConstants& cell, const std::string& fileName,
-                 std::string* error = nullptr);
+/// whole map was written. Fails with the reason, naming the file.
+Status WriteGrdFile(const GridMap& grid, const CellConstants& cell, const std::string& fileName);
 
 }  // namespace zelka

@@ -19,15 +19,9 @@ std::string PoreSizeTableText(const PoreSizeTable& table) {
 
 Status WritePoreSizeTable(const PoreSizeTable& table, const std::string& fileName) {
   const std::string text = PoreSizeTableText(table);
-  std::string reason;
-  const bool written = WriteFileSafely(
-      fileName,
-      [&text](std::ostream& out) {
-        return static_cast<bool>(out.write(text.data(), static_cast<std::streamsize>(text.size())));
-      },
-      &reason);
-  if (!written) return Failure{reason};
-  return {};
+  return SaveFile(fileName, [&text](std::ostream& out) {
+    return static_cast<bool>(out.write(text.data(), static_cast<std::streamsize>(text.size())));
+  });
 }
 
 }  // namespace zelka

@@ -221,4 +221,22 @@ bool WriteFileSafely(const std::string& path, const StreamWriter& write, std::st
   return written;
 }
 
+std::string NamingPath(const std::string& path, const std::string& reason) {
+  if (path.empty()) return "no file name given";
+  if (reason.rfind(path + ": ", 0) == 0) return reason;
+  return path + ": " + reason;
+}
+
+Status SaveFile(const std::string& path, const StreamWriter& write) {
+  std::string error;
+  if (!WriteFileSafely(path, write, &error)) return Failure{NamingPath(path, error)};
+  return {};
+}
+
+Status CheckWritable(const std::string& path) {
+  std::string error;
+  if (!CanWriteFile(path, &error)) return Failure{NamingPath(path, error)};
+  return {};
+}
+
 }  // namespace zelka

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "model/result.h"
+
 namespace zelka {
 
 /// Fills the stream with a file's contents; returns false to abandon the file.
@@ -30,5 +32,14 @@ bool WriteFileSafely(const std::string& path, const StreamWriter& write,
 /// words WriteFileSafely would use. For commands that write more than one
 /// file and must write none when one of them cannot be written.
 bool CanWriteFile(const std::string& path, std::string* error = nullptr);
+
+/// WriteFileSafely as a Status whose reason begins with the file it concerns.
+Status SaveFile(const std::string& path, const StreamWriter& write);
+
+/// CanWriteFile as a Status whose reason begins with the file it concerns.
+Status CheckWritable(const std::string& path);
+
+/// "path: reason", unless the reason begins so already.
+std::string NamingPath(const std::string& path, const std::string& reason);
 
 }  // namespace zelka

@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+#include "model/atom_list.h"  // MaxTypeSymbol
+
 namespace zelka {
 
 namespace {
@@ -34,6 +36,16 @@ std::string ElementSymbol(std::string_view typeSymbol, std::string_view label) {
   std::string symbol = FromLetters(typeSymbol);
   if (symbol.empty()) symbol = FromLetters(label);
   return symbol;
+}
+
+std::string TypeSymbolFromLabel(std::string_view text) {
+  std::string type;
+  for (char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 65 || code > 127 || type.size() >= MaxTypeSymbol) break;
+    type.push_back(c);
+  }
+  return type;
 }
 
 }  // namespace zelka

@@ -13,4 +13,9 @@ namespace zelka {
 /// Empty when neither names an element.
 std::string ElementSymbol(std::string_view typeSymbol, std::string_view label);
 
+/// The type symbol an atom named `text` gets when none is given: its leading
+/// characters with codes 65 ("A") to 127, at most MaxTypeSymbol ("Cl5" gives
+/// "Cl", "C12A" "C", "O2-" "O"). Empty when the text starts otherwise.
+std::string TypeSymbolFromLabel(std::string_view text);
+
 }  // namespace zelka

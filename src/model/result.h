@@ -12,7 +12,11 @@ namespace zelka {
 /// reading errors, the line and what was expected there.
 struct Failure {
   std::string reason;
+  bool cancelled = false;  ///< the user stopped the action: nothing to report
 };
+
+/// The failure of an action the user stopped; it carries no reason to show.
+inline Failure Cancellation() { return {{}, true}; }
 
 /// "path:line: what" for a reading error at a known line (line 0: no line).
 inline Failure FileFailure(const std::string& path, long line, const std::string& what) {
@@ -37,11 +41,15 @@ class Result {
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
 
-  /// The reason of a failure; empty when the result holds a value.
+  /// The reason of a failure; empty when the result holds a value or was cancelled.
   const std::string& reason() const {
     static const std::string none;
     return ok() ? none : std::get<1>(state_).reason;
   }
+  /// True when the action was stopped by the user rather than failed.
+  bool cancelled() const { return !ok() && std::get<1>(state_).cancelled; }
+  /// The failure, to pass on unchanged (cancellation included).
+  Failure failure() const { return ok() ? Failure{} : std::get<1>(state_); }
 
  private:
   std::variant<T, Failure> state_;
@@ -51,15 +59,21 @@ class Result {
 class Status {
  public:
   Status() = default;
-  Status(Failure failure) : reason_(std::move(failure.reason)), failed_(true) {}  // NOLINT
+  Status(Failure failure)  // NOLINT
+      : reason_(std::move(failure.reason)), failed_(true), cancelled_(failure.cancelled) {}
 
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
   const std::string& reason() const { return reason_; }
+  /// True when the action was stopped by the user rather than failed.
+  bool cancelled() const { return cancelled_; }
+  /// The failure, to pass on unchanged (cancellation included).
+  Failure failure() const { return {reason_, cancelled_}; }
 
  private:
   std::string reason_;
   bool failed_ = false;
+  bool cancelled_ = false;
 };
 
 }  // namespace zelka

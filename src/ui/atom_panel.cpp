@@ -7,9 +7,11 @@
 #include <QPushButton>
 
 #include "calc/minimum_function.h"
+#include "core/session.h"
+#include "model/element_symbol.h"
 #include "ui/background_calculation.h"
+#include "ui/message_boxes.h"
 #include "ui/panel_widgets.h"
-#include "ui/session.h"
 #include "ui/text_conversion.h"
 #include "ui/view_host.h"
 
@@ -23,15 +25,6 @@ std::string CleanAtomLabel(const QString& name) {
     if (c.unicode() >= 48 && c.unicode() <= 126) label.push_back(static_cast<char>(c.unicode()));
   }
   return label.empty() ? std::string("C") : label;
-}
-
-std::string TypeSymbolOf(const std::string& label) {
-  std::string type;
-  for (char c : label) {
-    if (static_cast<unsigned char>(c) < 65 || type.size() == MaxTypeSymbol) break;
-    type.push_back(c);
-  }
-  return type;
 }
 
 AtomPanel::AtomPanel(Session& session, ViewHost& host, QDockWidget& dock)
@@ -113,7 +106,7 @@ void AtomPanel::insertAtom() {
   site.x = static_cast<float>(TextToFloat(xEdit->text()));
   site.y = static_cast<float>(TextToFloat(yEdit->text()));
   site.z = static_cast<float>(TextToFloat(zEdit->text()));
-  site.typeSymbol = TypeSymbolOf(site.label);
+  site.typeSymbol = TypeSymbolFromLabel(site.label);
   site.multiplicity =
       SiteMultiplicity(session_.model.crystal.symOps, Vec3f{site.x, site.y, site.z});
   site.occupancy = 1;
@@ -166,13 +159,17 @@ void AtomPanel::calculateImageMinimum() {
   // and shown as it was.
   GridMap grid = session_.model.grid;
   const std::vector<SymOp> ops = session_.model.crystal.symOps;
+  Status made = Cancellation();
   const BackgroundOutcome outcome = RunInBackground(
       host_.dialogParent(), QStringLiteral("Calculating the image minimum function..."),
       [&](const CalcProgress& progress) {
-        return CalcMinimumFunction(grid, ops, MinimumFunction::Image, {x0, y0, z0}, progress) == 1;
+        made = CalcMinimumFunction(grid, ops, MinimumFunction::Image, {x0, y0, z0}, progress);
+        return !made.cancelled();
       });
-  if (outcome == BackgroundOutcome::Cancelled) {
+  if (outcome == BackgroundOutcome::Cancelled || !made) {
     host_.setStatusText(statusBefore);
+    if (outcome == BackgroundOutcome::Finished && !made.cancelled())
+      ShowMessage(QStringLiteral("Zelka: %1 ").arg(ReasonText(made.reason())));
     return;
   }
   session_.model.grid = std::move(grid);

@@ -20,8 +20,6 @@ struct Session;
 /// The label kept from a typed name: at most its first four characters, only
 /// those from "0" (code 48) to "~" (code 126); "C" when none is left.
 std::string CleanAtomLabel(const QString& name);
-/// The leading characters of a label from "A" (code 65) on, at most five.
-std::string TypeSymbolOf(const std::string& label);
 
 /// Fills its dock's content widget and carries its handlers; a child of the
 /// dock. It refers to one atom of the session's list (or none) and marks

@@ -1,11 +1,12 @@
 #include "ui/export_commands.h"
 
+#include <QFile>
 #include <QString>
 #include <vector>
 
 #include "canvas/section_figure.h"
-#include "files/ccp4_map_writer.h"
-#include "files/grd_writer.h"
+#include "canvas/section_figure_builder.h"
+#include "core/saving.h"
 #include "ui/file_dialogs.h"
 #include "ui/fourier_section_run.h"
 #include "ui/message_boxes.h"
@@ -37,7 +38,7 @@ zelka::Status ExportSectionImage(const SectionSnapshot& section, const std::stri
   UpdateFrame(model);
   auto figure =
       zelka::BuildSectionFigure(model, section.flags, section.look.figure, section.stats, section.size);
-  if (!figure) return zelka::Failure{figure.reason()};
+  if (!figure) return figure.failure();
   if (format == ImageFormat::Svg)
     return zelka::WriteFigureSvg(path, *figure, model, *section.atoms, section.flags);
   return zelka::WriteFigurePng(path, *figure, model, *section.atoms, section.flags, Scale(format));
@@ -66,25 +67,6 @@ void RunExportImage(QWidget* parent, const SectionSnapshot& section, ImageFormat
   if (!written) ShowErrorBox(QString::fromStdString(written.reason()));
 }
 
-zelka::Status SaveMap(const MapModel& model, const std::string& path, MapFormat format) {
-  if (!model.grid.HoldsMap()) return zelka::Failure{path + ": no grid map has been calculated"};
-  if (format == MapFormat::Grd) {
-    std::string error;
-    if (WriteGrdFile(model.grid, model.crystal.cell(), path, &error) != 1)
-      return zelka::Failure{error.find(path) == std::string::npos ? path + ": " + error : error};
-    return {};
-  }
-  zelka::Ccp4MapContent content;
-  content.grid = zelka::GridView(model.grid);
-  content.cell = model.crystal.cell();
-  // Patterson maps and minimum functions lack the structure's symmetry.
-  if (model.grid.kind == zelka::MapKind::Fourier) {
-    content.spaceGroup = zelka::SpaceGroupForMap(TrimmedSymbol(model.crystal.spaceGroupHM),
-                                                 model.crystal.spaceGroupHall);
-  }
-  return zelka::WriteCcp4MapFile(content, path);
-}
-
 void RunSaveMapAs(QWidget* parent, const MapModel& model) {
   FileDialogRequest request;
   request.save = true;
@@ -96,9 +78,8 @@ void RunSaveMapAs(QWidget* parent, const MapModel& model) {
       "CCP4 map at full resolution or GRD map at half resolution (*.ccp4 *.map *.mrc *.grd)");
   const QString name = RunFileDialog(parent, request);
   if (name.isEmpty()) return;
-  const MapFormat format =
-      name.endsWith(QStringLiteral(".grd"), Qt::CaseInsensitive) ? MapFormat::Grd : MapFormat::Ccp4;
-  const zelka::Status saved = SaveMap(model, name.toStdString(), format);
+  const std::string path = QFile::encodeName(name).toStdString();
+  const zelka::Status saved = SaveMap(model, path, MapFormatOfName(path));
   if (!saved) ShowErrorBox(QString::fromStdString(saved.reason()));
 }
 

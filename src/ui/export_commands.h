@@ -10,7 +10,7 @@
 #include "model/atom_list.h"
 #include "model/map_model.h"
 #include "model/result.h"
-#include "ui/section_look.h"
+#include "core/section_look.h"
 
 class QWidget;
 
@@ -27,7 +27,6 @@ struct SectionSnapshot {
 };
 
 enum class ImageFormat { Png1x, Png2x, Png4x, Svg };
-enum class MapFormat { Ccp4, Grd };
 
 /// Writes the section's figure (without the cursor cross) to `path`.
 zelka::Status ExportSectionImage(const SectionSnapshot& section, const std::string& path,
@@ -35,11 +34,6 @@ zelka::Status ExportSectionImage(const SectionSnapshot& section, const std::stri
 
 /// Asks for a file name and exports; a failure is shown in an error box.
 void RunExportImage(QWidget* parent, const SectionSnapshot& section, ImageFormat format);
-
-/// Writes the grid map of the model: CCP4 with every grid point (the space
-/// group of the structure, P 1 for Patterson maps and minimum functions), or
-/// GRD with every second point.
-zelka::Status SaveMap(const MapModel& model, const std::string& path, MapFormat format);
 
 /// Asks for a file name, with the format chosen by the filter; CCP4 unless the
 /// name ends in .grd. A failure is shown in an error box.

@@ -17,7 +17,7 @@
 #include "ui/background_calculation.h"
 #include "ui/message_boxes.h"
 #include "ui/panel_widgets.h"
-#include "ui/session.h"
+#include "core/session.h"
 #include "ui/text_conversion.h"
 #include "ui/view_host.h"
 
@@ -212,7 +212,7 @@ bool GridMapPanel::calculateMap() {
   Reflections reflections = fromModel ? Reflections{} : model.reflections;
   const AtomList atoms = fromModel ? session_.atoms : AtomList{};
   int unique = 0;
-  Result<CalculatedMap> made = Failure{"cancelled"};
+  Result<CalculatedMap> made = Cancellation();
   const BackgroundOutcome outcome = RunInBackground(
       host_.dialogParent(), QStringLiteral("Calculating the grid map..."),
       [&](const CalcProgress& progress) {
@@ -221,7 +221,7 @@ bool GridMapPanel::calculateMap() {
             MapModel fromAtoms;
             fromAtoms.crystal = crystal;
             if (Status s = CalcReflectionsFromAtoms(fromAtoms, atoms, dMin, progress); !s) {
-              if (progress.Cancelled()) return false;
+              if (s.cancelled()) return false;
               made = Failure{"Fcalc from the atoms: " + s.reason()};
               return true;
             }
@@ -233,14 +233,14 @@ bool GridMapPanel::calculateMap() {
         } catch (const std::bad_alloc&) {
           made = Failure{"not enough memory for the grid map"};
         }
-        return made.ok() || made.reason() != "cancelled";
+        return !made.cancelled();
       });
   setCalculating(false);
-  if (outcome == BackgroundOutcome::Cancelled || !made) {
+  if (outcome == BackgroundOutcome::Cancelled || made.cancelled() || !made) {
     // The previous map, if any, stays in place and on screen.
     host_.setStatusText(statusBefore);
-    if (outcome == BackgroundOutcome::Finished)
-      ShowMessage(QStringLiteral("Zelka: %1 ").arg(QString::fromStdString(made.reason())));
+    if (outcome == BackgroundOutcome::Finished && !made.cancelled())
+      ShowMessage(QStringLiteral("Zelka: %1 ").arg(ReasonText(made.reason())));
     return false;
   }
   CommitMap(model, std::move(*made));
@@ -254,7 +254,7 @@ bool GridMapPanel::calculateMap() {
 
   host_.mapCalculated();
   model.display.densityMode = DensityMode::Grid;
-  SetDensityScale(model, session_.options.view.scale);
+  SetDensityScale(model, session_.settings.options.view.scale);
   host_.requestRepaint();
   dock_.hide();
   return true;

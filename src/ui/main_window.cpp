@@ -25,6 +25,8 @@
 #include <utility>
 
 #include "canvas/section_painter.h"
+#include "core/structure_loading.h"
+#include "core/view_preparation.h"
 #include "calc/grid_map.h"
 #include "files/reflection_partner.h"
 #include "files/cif_loading.h"
@@ -455,10 +457,10 @@ void MainWindow::repaintSection(RepaintKind kind) {
   if (map.reflections.count() < 1) fourierButton->setEnabled(false);
   // "Keep Fourier" keeps the summed section through moves and turns.
   const bool keepFourier =
-      session_.look.keepFourier && map.display.densityMode == DensityMode::Fourier;
+      session_.settings.look.keepFourier && map.display.densityMode == DensityMode::Fourier;
   if (!fourier && !keepFourier && gridMapOverlayAction->isChecked())
     map.display.densityMode = DensityMode::Grid;
-  map.display.gridSampling = session_.look.sampling;
+  map.display.gridSampling = session_.settings.look.sampling;
   if (kind != RepaintKind::Rotation) readout->setText(ReadoutAt(map, cursorX, cursorY));
   Overlays overlays;
   overlays.atoms = atomsOverlayAction->isChecked();
@@ -482,10 +484,10 @@ void MainWindow::repaintSection(RepaintKind kind) {
   }
   QImage& picture = sectionView->Picture();
   lastDrawFlags_ = DrawFlagsFor(overlays);
-  if (session_.look.figure.Any()) {
+  if (session_.settings.look.figure.Any()) {
     // Contours, legend or no shading: the figure, drawn as it is exported.
     const Status drawn = DrawSectionPicture(map, atoms(), lastDrawFlags_, picture,
-                                            session_.look.figure, map.grid.statistics);
+                                            session_.settings.look.figure, map.grid.statistics);
     if (!drawn) setStatusText(QString::fromStdString(" " + drawn.reason()));
   } else {
     DrawSectionView(map, atoms(), lastDrawFlags_, picture,
@@ -506,7 +508,7 @@ SectionSnapshot MainWindow::sectionSnapshot() {
   snapshot.model = &model();
   snapshot.atoms = &atoms();
   snapshot.flags = lastDrawFlags_;
-  snapshot.look = session_.look;
+  snapshot.look = session_.settings.look;
   snapshot.size = sectionView->size();
   snapshot.stats = model().grid.statistics;
   return snapshot;
@@ -519,15 +521,15 @@ void MainWindow::copyMapToClipboard() {
 }
 
 void MainWindow::prepareSectionView() {
-  MapModel& map = model();
   optionsDialog->applyImageSize();
-  // A side out of range keeps the one in force.
-  SizeView(map, session_.options.imageWidth, session_.options.imageHeight);
+  optionsDialog->applyAll(ViewOptionsDialog::Repaint::No);
+  const PicturePoint centre =
+      PrepareSectionView(model(), session_.settings.options, session_.settings.look.sampling);
   resizeSectionView();
   sectionView->show();
-  resetView();
-  optionsDialog->applyAll(ViewOptionsDialog::Repaint::No);
-  resetView();
+  cursorX = centre.x;
+  cursorY = centre.y;
+  repaintSection(RepaintKind::Plain);
   navigationPanel->setEnabled(true);
   saveAtomsAction->setEnabled(true);
   copyMapAction->setEnabled(true);
@@ -869,14 +871,10 @@ void MainWindow::readChosenBlock() {
 }
 
 void MainWindow::loadData(const CifReader& reader, const DataGroups& chosen) {
-  LoadReport report = LoadChosenData(reader, model(), atoms(), chosen);
+  LoadReport report = LoadChosenGroups(session_, reader, chosen);
   if (chosen.atoms) loadReport_.duplicates = std::move(report.duplicates);
   loadReport_.warnings.insert(loadReport_.warnings.end(), report.warnings.begin(),
                               report.warnings.end());
-  if (chosen.lattice) session_.map.reset();
-  if (chosen.atoms || chosen.reflections) session_.figures = {};
-  // Counted once per load: the status line shows it at every repaint.
-  session_.uniqueReflections = CountUniqueReflections(model().crystal, model().reflections);
 }
 
 void MainWindow::acceptDataChoice() {
@@ -892,7 +890,8 @@ void MainWindow::acceptDataChoice() {
   }
   loadData(*reader_, chosen);
   const QString partner = dataChoice->chosenPartner();
-  const bool partnerLoaded = !partner.isEmpty() && tools->LoadReflectionsFrom(partner, fileName);
+  const bool partnerLoaded =
+      !partner.isEmpty() && tools->LoadReflectionsFrom(partner, fileName, loadReport_.warnings);
   tellLoadWarnings();
   // A load without atoms keeps the atoms the model still holds shown.
   if (chosen.atoms) {

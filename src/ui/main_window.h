@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "core/session.h"
 #include "files/cif_loading.h"
-#include "ui/session.h"
 #include "ui/view_host.h"
 
 class QAction;

@@ -1,6 +1,7 @@
 #include "ui/message_boxes.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <utility>
 
@@ -37,5 +38,13 @@ void ShowMessage(const QString& text) { RunBox(MessageKind::Plain, text); }
 bool AskYesNo(const QString& text) { return RunBox(MessageKind::Question, text); }
 
 void ShowErrorBox(const QString& text) { RunBox(MessageKind::Error, text); }
+
+QString ReasonText(const std::string& reason) {
+  return QFile::decodeName(QByteArray::fromStdString(reason));
+}
+
+void ShowFailure(const QString& what, const std::string& reason) {
+  ShowMessage(QStringLiteral("Zelka: Error %1! ").arg(what) + ReasonText(reason));
+}
 
 }  // namespace zelka

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -33,5 +34,11 @@ bool AskYesNo(const QString& text);
 
 /// The standard box for an error raised in a handler (error icon, Ok button).
 void ShowErrorBox(const QString& text);
+
+/// A failure's reason (file names in the local encoding) as text to show.
+QString ReasonText(const std::string& reason);
+
+/// The plain message "Zelka: Error <what>! <reason>", e.g. what "Saving CIF".
+void ShowFailure(const QString& what, const std::string& reason);
 
 }  // namespace zelka

@@ -8,13 +8,13 @@
 
 namespace zelka {
 
-QString PoreSizeSummary(const PoreSizeRun& run) {
+QString PoreSizeSummary(const PoreSizeResult& run) {
   return QStringLiteral("Porosity %1 %, largest sphere %2 A")
       .arg(run.porosity, 0, 'f', 2)
-      .arg(2 * std::sqrt(static_cast<double>(run.maxRadiusSq)), 0, 'f', 2);
+      .arg(run.LargestSphereDiameter(), 0, 'f', 2);
 }
 
-QWidget* MakePoreSizeChart(const PoreSizeRun& run, QWidget* parent) {
+QWidget* MakePoreSizeChart(const PoreSizeResult& run, QWidget* parent) {
   // The classes of the result file: diameter radius * k * 0.04 for k up to
   // 50, where the largest sphere ends.
   const double radius = std::sqrt(static_cast<double>(run.maxRadiusSq));

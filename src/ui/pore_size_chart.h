@@ -12,10 +12,10 @@ namespace zelka {
 
 
 /// "Porosity 12.34 %, largest sphere 5.67 A" for a finished run.
-QString PoreSizeSummary(const PoreSizeRun& run);
+QString PoreSizeSummary(const PoreSizeResult& run);
 
 /// A chart view of volume % against sphere diameter (A) for the run's
 /// classes, titled with PoreSizeSummary.
-QWidget* MakePoreSizeChart(const PoreSizeRun& run, QWidget* parent = nullptr);
+QWidget* MakePoreSizeChart(const PoreSizeResult& run, QWidget* parent = nullptr);
 
 }  // namespace zelka

@@ -1,6 +1,7 @@
 #include "ui/pore_size_panel.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,18 +9,17 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <atomic>
-#include <cstdio>
+#include <cmath>
 #include <optional>
 #include <string>
 
-#include "calc/pore_size.h"
-#include "calc/sphere_grid_map.h"
-#include "files/pore_size_writer.h"
+#include "core/pore_sizes.h"
+#include "core/session.h"
+#include "files/safe_file.h"
 #include "ui/background_calculation.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_boxes.h"
 #include "ui/panel_widgets.h"
-#include "ui/session.h"
 #include "ui/text_conversion.h"
 #include "ui/view_host.h"
 
@@ -113,26 +113,26 @@ void PoreSizePanel::calculate() {
     }
   } restore{this};
 
-  const bool spheres = spheresChoice->isChecked();
-  PoreSizeRun run;
-  run.level = spheres ? SphereOccupiedLevel : static_cast<float>(TextToFloat(levelEdit->text()));
-  run.points = TruncatedInt(TextToFloat(pointsEdit->text()));
-  SphereOptions sphereOptions;
-  if (spheres) {
-    sphereOptions.radii =
+  PoreSizeRequest request;
+  request.spheres = spheresChoice->isChecked();
+  if (!request.spheres) request.sampling.level = static_cast<float>(TextToFloat(levelEdit->text()));
+  request.sampling.points = TruncatedInt(TextToFloat(pointsEdit->text()));
+  if (request.spheres) {
+    request.sphereOptions.radii =
         radiiBox->currentIndex() == 1 ? RadiusTable::Bondi : RadiusTable::UffHalfSigma;
-    sphereOptions.probe = TextToFloat(probeEdit->text());
-    sphereOptions.spacing = TextToFloat(spacingEdit->text());
+    request.sphereOptions.probe = TextToFloat(probeEdit->text());
+    request.sphereOptions.spacing = TextToFloat(spacingEdit->text());
   }
 
-  FileDialogRequest request;
-  request.save = true;
-  request.title = QStringLiteral("Save PSD to file");
-  const QString fileName = RunFileDialog(host_.dialogParent(), request);
+  FileDialogRequest dialog;
+  dialog.save = true;
+  dialog.title = QStringLiteral("Save PSD to file");
+  const QString fileName = RunFileDialog(host_.dialogParent(), dialog);
   if (fileName.isEmpty()) return;
-  const std::string file = fileName.toStdString();
-  if (std::string reason; !CanWritePoreSizeFile(file, reason)) {
-    ShowMessage(QStringLiteral("Zelka: Error Saving PSD file!..."));
+  const std::string file = QFile::encodeName(fileName).toStdString();
+  // Refused before a long run is made for nothing.
+  if (Status writable = CheckWritable(file); !writable) {
+    ShowFailure(QStringLiteral("Saving PSD file"), writable.reason());
     return;
   }
 
@@ -140,8 +140,8 @@ void PoreSizePanel::calculate() {
   // map stays as it is. The button shows the share done.
   MapModel sampled;
   sampled.crystal = session_.model.crystal;
-  if (!spheres) sampled.grid = session_.model.grid;
-  const AtomList atoms = spheres ? session_.atoms : AtomList{};
+  if (!request.spheres) sampled.grid = session_.model.grid;
+  const AtomList atoms = request.spheres ? session_.atoms : AtomList{};
   std::atomic<int> percent{0};
   const auto showPercent = [this](int value) {
     calculateButton->setText(QStringLiteral(" Calculation... %1 %").arg(value));
@@ -154,66 +154,46 @@ void PoreSizePanel::calculate() {
     if (calculateButton->text() != caption) showPercent(percent.load());
   });
   ticker.start(50);
-  int result = 0;
-  std::optional<double> largestCavity;
+  Result<PoreSizes> sizes = Cancellation();
   const BackgroundOutcome outcome = RunInBackground(
       host_.dialogParent(), QStringLiteral("Calculating the pore sizes..."),
       [&](const CalcProgress& progress) {
-        run.cancel = progress.cancel;
-        try {
-          if (spheres) {
-            Result<HardSphereMap> map = CalcHardSphereMap(sampled.crystal, atoms, sphereOptions);
-            if (!map) {
-              run.message = map.reason();
-              result = -1;
-              return true;
-            }
-            sampled.grid = std::move(map->grid);
-            largestCavity = map->largestDiameter;
-            if (progress.Cancelled()) return false;
-          }
-          result = SamplePoreSizes(run, sampled, [&](std::string_view caption) {
-            // " Calculation... N %"
-            int n = 0;
-            if (std::sscanf(std::string(caption).c_str(), " Calculation... %d", &n) == 1) {
-              percent = n;
-              progress.Report(n / 100.0);
-            }
-          });
-        } catch (const std::bad_alloc&) {
-          run.message = "not enough memory for the pore-size run";
-          result = -1;
-        }
-        return result != PoreSizeCancelled;
+        CalcProgress shown = progress;
+        shown.report = [&](double share) {
+          percent = static_cast<int>(std::lround(share * 100));
+          progress.Report(share);
+        };
+        sizes = CalculatePoreSizes(sampled, atoms, request, shown);
+        return !sizes.cancelled();
       });
   ticker.stop();
-  if (outcome == BackgroundOutcome::Cancelled) {
+  if (outcome == BackgroundOutcome::Cancelled || sizes.cancelled()) {
     calculateButton->setText(QStringLiteral("Calculate"));
     return;
   }
-  if (result == -1) {
+  if (!sizes) {
     calculateButton->setText(QStringLiteral("Calculate"));
-    ShowMessage(QStringLiteral("Zelka: %1 ").arg(QString::fromStdString(run.message)));
+    ShowMessage(QStringLiteral("Zelka: %1 ").arg(ReasonText(sizes.reason())));
     return;
   }
   showPercent(100);
   // Written only now that the run has finished, and replaced only when complete.
-  if (Status written = WritePoreSizeTable(TableOf(run), file); !written) {
-    ShowMessage(QStringLiteral("Zelka: Error Saving PSD file!..."));
+  if (Status written = SavePoreSizes(*sizes, file); !written) {
+    ShowFailure(QStringLiteral("Saving PSD file"), written.reason());
     return;
   }
   calculateButton->setText(QStringLiteral("Ok"));
-  if (largestCavity) {
-    session_.figures.largestCavity = largestCavity;
+  if (sizes->largestCavity) {
+    session_.figures.largestCavity = sizes->largestCavity;
     cavityLabel->setText(
-        QStringLiteral("Largest cavity: %1 A").arg(FixedText(*largestCavity, 7, 3)));
+        QStringLiteral("Largest cavity: %1 A").arg(FixedText(*sizes->largestCavity, 7, 3)));
     host_.requestRepaint();
   }
-  if (run.total == 0) {
+  if (sizes->run.total == 0) {
     ShowMessage(QStringLiteral(
         "Zelka: no empty grid point was reached at this level; the file holds zeros "));
   }
-  if (result == 1) emit poreSizesCalculated(run);
+  emit poreSizesCalculated(sizes->run);
 }
 
 }  // namespace zelka

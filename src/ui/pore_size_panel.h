@@ -62,7 +62,7 @@ class PoreSizePanel : public QObject {
 
  signals:
   /// A run finished and its file was written.
-  void poreSizesCalculated(const zelka::PoreSizeRun& run);
+  void poreSizesCalculated(const zelka::PoreSizeResult& run);
 
  private:
   void setRunning(bool running);

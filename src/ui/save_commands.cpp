@@ -1,14 +1,13 @@
 #include "ui/save_commands.h"
 
+#include <QFile>
 #include <QString>
 #include <string>
 
-#include "files/atom_file_writer.h"
-#include "files/cif_writer.h"
-#include "files/grd_writer.h"
+#include "core/saving.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_boxes.h"
-#include "ui/session.h"
+#include "core/session.h"
 
 namespace zelka {
 
@@ -29,27 +28,24 @@ QString AskSaveName(QWidget* parent, const char* extension) {
 void SaveCommands::saveAtoms() {
   const QString name = AskSaveName(dialogParent_, "ATM");
   if (name.isEmpty()) return;
-  if (WriteAtomFile(session_.atoms, session_.model, name.toStdString()) == 1) {
-    session_.atoms.unsaved = 0;
-  } else {
-    ShowMessage(QStringLiteral("Zelka: Error Saving Atoms! "));
-  }
+  // A failed save keeps the unsaved mark.
+  if (Status saved = SaveAtoms(session_, QFile::encodeName(name).toStdString()); !saved)
+    ShowFailure(QStringLiteral("Saving Atoms"), saved.reason());
 }
 
 void SaveCommands::saveCif() {
   const QString name = AskSaveName(dialogParent_, "CIF");
   if (name.isEmpty()) return;
-  if (WriteCif(session_.model, session_.atoms, name.toStdString()) != 1) {
-    ShowMessage(QStringLiteral("Zelka: Error Saving CIF! "));
-  }
+  if (Status saved = SaveCif(session_, QFile::encodeName(name).toStdString()); !saved)
+    ShowFailure(QStringLiteral("Saving CIF"), saved.reason());
 }
 
 void SaveCommands::saveGridMap() {
   const QString name = AskSaveName(dialogParent_, "GRD");
   if (name.isEmpty()) return;
-  if (WriteGrdFile(session_.model.grid, session_.model.crystal.cell(), name.toStdString()) != 1) {
-    ShowMessage(QStringLiteral("Zelka: Error Saving Map! "));
-  }
+  const std::string path = QFile::encodeName(name).toStdString();
+  if (Status saved = SaveMap(session_.model, path, MapFormat::Grd); !saved)
+    ShowFailure(QStringLiteral("Saving Map"), saved.reason());
 }
 
 }  // namespace zelka

@@ -5,7 +5,7 @@
 #include <QGroupBox>
 
 #include "model/result.h"
-#include "ui/section_look.h"
+#include "core/section_look.h"
 
 class QCheckBox;
 class QComboBox;

@@ -11,7 +11,9 @@
 #include <QWidget>
 
 #include "calc/map_peaks.h"
+#include "core/structure_loading.h"
 #include "files/cif_loading.h"
+#include "model/element_symbol.h"
 #include "files/reflection_consistency.h"
 #include "model/atom_list.h"
 #include "model/result.h"
@@ -133,7 +135,7 @@ void SectionTools::CentreOn(double x, double y, double z) {
 void SectionTools::InsertAtomAt(double x, double y, double z, const QString& name) {
   AtomSite site;
   site.label = name.toStdString();
-  site.typeSymbol = site.label.substr(0, 1);
+  site.typeSymbol = TypeSymbolFromLabel(site.label);
   site.x = static_cast<float>(x);
   site.y = static_cast<float>(y);
   site.z = static_cast<float>(z);
@@ -150,7 +152,7 @@ void SectionTools::InsertAtomAt(double x, double y, double z, const QString& nam
                             .arg(z, 0, 'f', 5));
 }
 
-void SectionTools::ShowPoreSizes(const PoreSizeRun& run) {
+void SectionTools::ShowPoreSizes(const PoreSizeResult& run) {
   QWidget* old = poreSizePlotDock->widget();
   poreSizePlotDock->setWidget(MakePoreSizeChart(run, poreSizePlotDock));
   delete old;
@@ -160,33 +162,23 @@ void SectionTools::ShowPoreSizes(const PoreSizeRun& run) {
 
 QString SectionTools::CheckAgainstModel(const CifReader& reader, const QString& reflectionsName,
                                         const QString& structureName) const {
-  return QString::fromStdString(ConsistencyWarning(StatedByModel(window_.model()),
-                                                   structureName.toStdString(),
-                                                   StatedByBlock(reader),
-                                                   reflectionsName.toStdString()));
+  return ReasonText(ConsistencyWarning(StatedByModel(window_.model()),
+                                       QFile::encodeName(structureName).toStdString(),
+                                       StatedByBlock(reader),
+                                       QFile::encodeName(reflectionsName).toStdString()));
 }
 
-bool SectionTools::LoadReflectionsFrom(const QString& path, const QString& structureName) {
-  auto reader = ReadCifFile(QFile::encodeName(path).toStdString());
-  const QString name = QFileInfo(path).fileName();
-  if (!reader) {
-    ShowMessage(QStringLiteral("Zelka: Error Reading CIF! ") +
-                QFile::decodeName(QByteArray::fromStdString(reader.reason())));
+bool SectionTools::LoadReflectionsFrom(const QString& path, const QString& structureName,
+                                       std::vector<std::string>& warnings) {
+  const Result<ReflectionsLoaded> loaded =
+      LoadSessionReflections(window_.session(), QFile::encodeName(path).toStdString(),
+                             QFile::encodeName(structureName).toStdString());
+  if (!loaded) {
+    ShowFailure(QStringLiteral("Reading CIF"), loaded.reason());
     return false;
   }
-  reader->currentBlock = 0;
-  if (Status read = reader->ReadBlock(); !read) {
-    ShowMessage(QStringLiteral("Zelka: Error Reading CIF! ") +
-                QFile::decodeName(QByteArray::fromStdString(read.reason())));
-    return false;
-  }
-  if (!reader->hasReflections) {
-    ShowMessage(QStringLiteral("Zelka: %1 holds no reflections ").arg(name));
-    return false;
-  }
-  const QString warning = CheckAgainstModel(*reader, name, structureName);
-  if (!warning.isEmpty()) ShowMessage(QStringLiteral("Zelka: ") + warning);
-  window_.loadData(*reader, DataGroups::ReflectionsOnly());
+  if (!loaded->differs.empty()) ShowMessage(QStringLiteral("Zelka: ") + ReasonText(loaded->differs));
+  warnings.insert(warnings.end(), loaded->warnings.begin(), loaded->warnings.end());
   return true;
 }
 

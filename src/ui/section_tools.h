@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "calc/pore_size.h"
 #include "view/plane_request.h"
@@ -54,12 +56,14 @@ class SectionTools : public QObject {
   /// A new atom named `name` at a peak's refined position.
   void InsertAtomAt(double x, double y, double z, const QString& name);
   /// Shows the plot of a finished pore-size run.
-  void ShowPoreSizes(const PoreSizeRun& run);
+  void ShowPoreSizes(const PoreSizeResult& run);
 
   /// Loads the reflections of `path` (its first block) after the structure
   /// of `structureName` was loaded; a warning names a cell or operations that
-  /// differ from the model's. False with a message when the file cannot be used.
-  bool LoadReflectionsFrom(const QString& path, const QString& structureName);
+  /// differ from the model's, and what the reader repaired or assumed is
+  /// added to `warnings`. False with a message when the file cannot be used.
+  bool LoadReflectionsFrom(const QString& path, const QString& structureName,
+                           std::vector<std::string>& warnings);
   /// The warning for reflections of `reader` loaded into the model as it is.
   QString CheckAgainstModel(const CifReader& reader, const QString& reflectionsName,
                             const QString& structureName) const;

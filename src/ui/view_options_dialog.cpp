@@ -15,7 +15,7 @@
 #include "model/rounding.h"
 #include "ui/panel_widgets.h"
 #include "ui/section_look_box.h"
-#include "ui/session.h"
+#include "core/session.h"
 #include "ui/text_conversion.h"
 #include "ui/typed_length.h"
 #include "ui/view_host.h"
@@ -99,7 +99,7 @@ ViewOptionsDialog::ViewOptionsDialog(Session& session, ViewHost& host, QWidget* 
   lookBox->setObjectName(QStringLiteral("lookBox"));
   const int lookHeight = lookBox->sizeHint().height();
   lookBox->setGeometry(4, 159, 244, lookHeight);
-  lookBox->setLook(session_.look);
+  lookBox->setLook(session_.settings.look);
   setFixedSize(252, 163 + lookHeight);
 
   mapGroup = MakeGroup(this, "mapGroup", "Map", 0);
@@ -194,8 +194,8 @@ void ViewOptionsDialog::applyScale(Nudge nudge, Repaint repaint) {
   if (nudge == Nudge::Down) v = static_cast<float>(v * 2.0 / 3.0);
   scaleEdit->setText(FixedText(v, 4, 2));
   // The scale in force is the rounded value the edit shows.
-  session_.options.view.scale = TextToFloat(scaleEdit->text());
-  SetDensityScale(session_.model, session_.options.view.scale);
+  session_.settings.options.view.scale = TextToFloat(scaleEdit->text());
+  SetDensityScale(session_.model, session_.settings.options.view.scale);
   repaintIf(repaint);
 }
 
@@ -209,7 +209,7 @@ void ViewOptionsDialog::applyZoom(Nudge nudge, Repaint repaint) {
   if (v > 0.001f) {
     if (old > 0) model.frame.stepPixels = v / old * model.frame.stepPixels;
     model.frame.pixelsPerAngstrom = model.frame.basePixelsPerAngstrom * v;
-    session_.options.view.zoom = v;
+    session_.settings.options.view.zoom = v;
     repaintIf(repaint);
   } else {
     zoomEdit->setText(FixedText(old, 4, 2));
@@ -247,7 +247,7 @@ void ViewOptionsDialog::applySectionStep(Repaint repaint) {
     return;
   }
   model.display.sectionStep = step;
-  session_.options.view.step = step;
+  session_.settings.options.view.step = step;
   model.frame.stepPixels = model.display.sectionStep / model.frame.angstromPerPixel;
   model.display.depthLayers = DepthLayers(depth, model.display.sectionStep);
   if (model.display.depthLayers > 0) repaintIf(repaint);
@@ -256,12 +256,12 @@ void ViewOptionsDialog::applySectionStep(Repaint repaint) {
 void ViewOptionsDialog::applyRotationAngle() {
   const auto angle = static_cast<float>(TextToFloat(angleEdit->text()));
   session_.model.display.rotationAngle = angle;
-  session_.options.rotationAngle = angle;
+  session_.settings.options.rotationAngle = angle;
 }
 
 void ViewOptionsDialog::setRotationAngle(int degrees) {
   session_.model.display.rotationAngle = static_cast<float>(degrees);
-  session_.options.rotationAngle = static_cast<float>(degrees);
+  session_.settings.options.rotationAngle = static_cast<float>(degrees);
   angleEdit->setText(GeneralText(degrees));
 }
 
@@ -274,12 +274,12 @@ void ViewOptionsDialog::applyImageSide(QLineEdit* edit, int& side, int& optionSi
 }
 
 void ViewOptionsDialog::applyImageWidth(Repaint repaint) {
-  applyImageSide(widthEdit, session_.model.display.imageWidth, session_.options.imageWidth,
+  applyImageSide(widthEdit, session_.model.display.imageWidth, session_.settings.options.imageWidth,
                  repaint);
 }
 
 void ViewOptionsDialog::applyImageHeight(Repaint repaint) {
-  applyImageSide(heightEdit, session_.model.display.imageHeight, session_.options.imageHeight,
+  applyImageSide(heightEdit, session_.model.display.imageHeight, session_.settings.options.imageHeight,
                  repaint);
 }
 
@@ -288,9 +288,9 @@ void ViewOptionsDialog::applyImageSize() {
   const long long width = TruncatedInt(TextToFloat(widthEdit->text()));
   const long long height = TruncatedInt(TextToFloat(heightEdit->text()));
   // An empty, negative or oversized bitmap can only fail: such a size keeps the last one.
-  if (width >= 1 && width <= MaxImageSide) session_.options.imageWidth = static_cast<int>(width);
+  if (width >= 1 && width <= MaxImageSide) session_.settings.options.imageWidth = static_cast<int>(width);
   if (height >= 1 && height <= MaxImageSide)
-    session_.options.imageHeight = static_cast<int>(height);
+    session_.settings.options.imageHeight = static_cast<int>(height);
 }
 
 void ViewOptionsDialog::applyPixelBlock(Repaint repaint) {
@@ -298,7 +298,7 @@ void ViewOptionsDialog::applyPixelBlock(Repaint repaint) {
   const int g = TruncatedInt(TextToFloat(pixelBlockEdit->text()));
   if (g >= 1 && g <= 10) {
     model.display.pixelBlock = g;
-    session_.options.view.pixelBlock = g;
+    session_.settings.options.view.pixelBlock = g;
     repaintIf(repaint);
   } else {
     pixelBlockEdit->setText(GeneralText(model.display.pixelBlock));
@@ -318,7 +318,7 @@ void ViewOptionsDialog::applyDepth(Repaint repaint) {
   }
   model.display.depthLayers = DepthLayers(d, model.display.sectionStep);
   model.display.sectionDepth = d;
-  session_.options.view.depth = d;
+  session_.settings.options.view.depth = d;
   repaintIf(repaint);
 }
 
@@ -335,7 +335,7 @@ void ViewOptionsDialog::applyLevels(Nudge nudge, Repaint repaint) {
     return;
   }
   session_.model.display.colorLevels = static_cast<int>(n);
-  session_.options.view.colorLevels = static_cast<int>(n);
+  session_.settings.options.view.colorLevels = static_cast<int>(n);
   levelsEdit->setText(GeneralText(static_cast<double>(n)));
   repaintIf(repaint);
 }
@@ -371,7 +371,7 @@ void ViewOptionsDialog::accept() {
   const Result<SectionLook> look = lookBox->look();
   if (!look) refused << QString::fromStdString(look.reason());
   if (!refused.isEmpty()) throw ConversionError(refused.join(QLatin1Char('\n')).toStdString());
-  session_.look = *look;
+  session_.settings.look = *look;
   applyAll(Repaint::Yes);
   hide();
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "files/c_format.h"  // FormatFloat, with the other locale-free texts
+
 namespace zelka {
 
 /// Fixed-point with `digits` decimals, rounded half away from zero and to at
@@ -22,9 +24,5 @@ double FixedValue(double value, int precision, int digits);
 /// scientific ("1E-6", "1.5E20").
 std::string FormatGeneral(double value, char separator = '.');
 
-/// Shortest text of 6 to 9 significant digits, printf's "%g" form, that reads
-/// back as the same float: 0.1f gives "0.1", 100000 "100000", 0.1234567f
-/// "0.1234567". Any locale: the separator is a point.
-std::string FormatFloat(float value);
 
 }  // namespace zelka

@@ -96,14 +96,14 @@ Result<std::vector<PlaneAtom>> ApplyPlaneRequest(const PlaneRequest& request, Ma
   if (!request.atoms.empty()) {
     const auto plane =
         PlaneThroughSites(lattice, SymOpsOf(model), {sites[0], sites[1], sites[2]});
-    if (!plane.ok()) return Failure{plane.reason()};
+    if (!plane.ok()) return plane.failure();
     ShowPlane(model, *plane);
     for (int k = 0; k < 3; ++k) placed.push_back({request.atoms[k], ToFloat(plane->atoms[k])});
   }
   if (request.byIndices) {
     const Vec3d x{model.frame.axes[0][0], model.frame.axes[0][1], model.frame.axes[0][2]};
     const auto plane = PlaneFromIndices(lattice, request.hkl, through, x);
-    if (!plane.ok()) return Failure{plane.reason()};
+    if (!plane.ok()) return plane.failure();
     ShowPlane(model, *plane);
   }
   if (!request.centre.empty()) CentreSectionOn(model, ToFloat(centre));

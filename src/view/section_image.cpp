@@ -5,9 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <system_error>
-#include <thread>
 
+#include "calc/task_pool.h"
 #include "model/rounding.h"
 #include "view/density_probe.h"
 #include "view/fourier_block.h"
@@ -46,27 +45,6 @@ SampleFrame MakeSampleFrame(const MapModel& model) {
   s.layerStep = model.frame.stepPixels / g;
   s.layers = model.display.depthLayers;
   return s;
-}
-
-// Runs task(i) for i = 0 ... count - 1, spread over the cores; each i is
-// taken by exactly one thread.
-void ForEachTask(int count, const std::function<void(int)>& task) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const int threads = std::min(count, static_cast<int>(std::min(cores, 64u)));
-  std::atomic<int> next{0};
-  auto work = [&] {
-    for (int i = next++; i < count; i = next++) task(i);
-  };
-  std::vector<std::thread> pool;
-  for (int i = 1; i < threads; ++i) {
-    try {
-      pool.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer threads: the others take their tasks
-    }
-  }
-  work();
-  for (auto& t : pool) t.join();
 }
 
 // Samples first .. first + n - 1 of the bw-wide bitmap in row order.
@@ -197,7 +175,7 @@ bool SampleSection(const MapModel& model, DensityMode mode, FourierSummation sum
   const long long total = static_cast<long long>(bw) * bh;
   const int runs = static_cast<int>((total + FourierBlockSamples - 1) / FourierBlockSamples);
   std::atomic<int> done{0};
-  ForEachTask(runs, [&](int r) {
+  ForEachTask(runs, nullptr, [&](int r, int) {
     if (progress != nullptr) {
       if (progress->Cancelled()) return;
       const int finished = done++;

@@ -11,7 +11,7 @@
 
 #include "calc/map_request.h"
 #include "files/cif_loading.h"
-#include "files/structure_loading.h"
+#include "core/structure_loading.h"
 #include "model/crystal.h"
 #include "model/space_group.h"
 #include "view/density_probe.h"
@@ -588,8 +588,8 @@ TEST_F(GridMapRefusalTest, UnusableInputsAreRefused) {
 namespace zelka {
 namespace {
 
-// Cancelled at any of its progress reports, the calculation stops with
-// "cancelled"; it writes only into its result, so the map held stays whole.
+// Cancelled at any of its progress reports, the calculation stops,
+// cancelled; it writes only into its result, so the map held stays whole.
 TEST(GridMapTest, CancelledAtEveryReportStops) {
   const MapModel model = RealMap("cod2004924_P21c/structure.cif", "cod2004924_P21c/calculated.fcf", 0.3f, false);
   const MapRequest request{MapCoefficient::Fcalc, MapKind::Fourier, 0.2f, 0};
@@ -612,7 +612,7 @@ TEST(GridMapTest, CancelledAtEveryReportStops) {
     // The last report comes when nothing is left to stop.
     if (at < reports) {
       ASSERT_FALSE(made.ok()) << "report " << at;
-      EXPECT_EQ(made.reason(), "cancelled");
+      EXPECT_TRUE(made.cancelled());
     }
   }
 }

@@ -74,8 +74,8 @@ float ImageMinimumDefinition(const MapModel& m, const int* i, const double* x0) 
 void ExpectBothFunctionsExact(const MapModel& patterson) {
   const double x0[3] = {0.2131, 0.0712, 0.4519};
   MapModel smf = patterson, imf = patterson;
-  ASSERT_EQ(CalcMinimumFunction(smf.grid, smf.crystal.symOps, MinimumFunction::Symmetry, {}), 1);
-  ASSERT_EQ(CalcMinimumFunction(imf.grid, imf.crystal.symOps, MinimumFunction::Image, {float(x0[0]), float(x0[1]), float(x0[2])}), 1);
+  ASSERT_TRUE(CalcMinimumFunction(smf.grid, smf.crystal.symOps, MinimumFunction::Symmetry, {}).ok());
+  ASSERT_TRUE(CalcMinimumFunction(imf.grid, imf.crystal.symOps, MinimumFunction::Image, {float(x0[0]), float(x0[1]), float(x0[2])}).ok());
   const double x0f[3] = {float(x0[0]), float(x0[1]), float(x0[2])};
   // Every section of a small map; about a dozen spread over a larger one.
   const int every = std::max(1, patterson.grid.nz / 12);
@@ -118,7 +118,7 @@ TEST(MinimumFunctionExactTest, CancelledLeavesTheMapAsItWas) {
       CalcProgress progress;
       progress.cancel = &cancel;
       progress.report = [&](double) { cancel = true; };
-      EXPECT_EQ(CalcMinimumFunction(m.grid, m.crystal.symOps, kind, {0.1f, 0.2f, 0.3f}, progress), 0);
+      EXPECT_TRUE(CalcMinimumFunction(m.grid, m.crystal.symOps, kind, {0.1f, 0.2f, 0.3f}, progress).cancelled());
       EXPECT_EQ(m.grid.values, patterson.grid.values);
       EXPECT_EQ(m.grid.kind, MapKind::Patterson);
     }

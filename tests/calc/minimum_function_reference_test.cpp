@@ -143,7 +143,7 @@ TEST_P(MinimumFunctionReferenceTest, EveryGridPointReadsThePointTheDefinitionNam
   ASSERT_EQ(ModelOps(patterson), ops) << "the file's group is not " << c.hall;
 
   MapModel symmetry = patterson;
-  ASSERT_EQ(CalcMinimumFunction(symmetry.grid, symmetry.crystal.symOps, MinimumFunction::Symmetry, {}), 1);
+  ASSERT_TRUE(CalcMinimumFunction(symmetry.grid, symmetry.crystal.symOps, MinimumFunction::Symmetry, {}).ok());
   const int none[3] = {0, 0, 0};
   const Mismatches s = Compare(patterson, symmetry, ops, false, none);
   EXPECT_EQ(s.exact, 0) << s.large << " differ by more than 0.1 % of the maximum; first at "
@@ -152,11 +152,10 @@ TEST_P(MinimumFunctionReferenceTest, EveryGridPointReadsThePointTheDefinitionNam
   // An atom on a grid point given as the nearest floats (1/3 is not one).
   const int m[3] = {c.atom[0], c.atom[1], c.atom[2]};
   MapModel image = patterson;
-  ASSERT_EQ(CalcMinimumFunction(image.grid, image.crystal.symOps, MinimumFunction::Image,
+  ASSERT_TRUE(CalcMinimumFunction(image.grid, image.crystal.symOps, MinimumFunction::Image,
                                 {static_cast<float>(m[0]) / patterson.grid.nx,
                                  static_cast<float>(m[1]) / patterson.grid.ny,
-                                 static_cast<float>(m[2]) / patterson.grid.nz}),
-            1);
+                                 static_cast<float>(m[2]) / patterson.grid.nz}).ok());
   const Mismatches im = Compare(patterson, image, ops, true, m);
   EXPECT_EQ(im.exact, 0) << im.large << " differ by more than 0.1 % of the maximum; first at "
                          << im.first;
@@ -177,7 +176,7 @@ TEST(MinimumFunctionReferenceTest, AxesMixedWithDifferentPointCountsStayExact) {
   model.grid.calculated = true;
   model.grid.kind = MapKind::Patterson;
   MapModel result = model;
-  ASSERT_EQ(CalcMinimumFunction(result.grid, result.crystal.symOps, MinimumFunction::Symmetry, {}), 1);
+  ASSERT_TRUE(CalcMinimumFunction(result.grid, result.crystal.symOps, MinimumFunction::Symmetry, {}).ok());
   const int none[3] = {0, 0, 0};
   const Mismatches s =
       Compare(model, result, GemmiOps(gemmi::symops_from_hall("P 2ac 2ab 3")), false, none);

@@ -66,8 +66,7 @@ float IntegerSymmetryMinimum(const MapModel& p, int ix, int iy, int iz) {
 TEST(SymmetryMinimumTest, P1HasNoOperationAndGivesGridMaxEverywhere) {
   MapModel model = RandomMap("P 1", 8, 6, 10, 1);
   const float max = model.grid.maxValue, min = model.grid.minValue, scale = model.grid.scale;
-  ASSERT_EQ(CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Symmetry, {}),
-            1);
+  ASSERT_TRUE(CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Symmetry, {}).ok());
   for (float v : model.grid.values) ASSERT_EQ(v, max);
   EXPECT_EQ(model.grid.kind, MapKind::MinimumFunction);
   EXPECT_EQ(model.grid.maxValue, max);
@@ -88,8 +87,7 @@ TEST(SymmetryMinimumTest, ReadsThePattersonAtTheHarkerVectors) {
     SCOPED_TRACE(c.group);
     const MapModel patterson = RandomMap(c.group, c.nx, c.ny, c.nz, 7);
     MapModel model = patterson;
-    ASSERT_EQ(CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Symmetry, {}),
-              1);
+    ASSERT_TRUE(CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Symmetry, {}).ok());
     for (int ix = 0; ix < c.nx; ++ix)
       for (int iy = 0; iy < c.ny; ++iy)
         for (int iz = 0; iz < c.nz; ++iz)
@@ -109,9 +107,8 @@ TEST(SymmetryMinimumTest, ReadsThePattersonAtTheHarkerVectors) {
 TEST(ImageMinimumTest, P1AboutAGridPointIsTheShiftedPatterson) {
   const MapModel patterson = RandomMap("P 1", 16, 8, 32, 5);
   MapModel model = patterson;
-  ASSERT_EQ(CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Image,
-                                {0.25f, 0.5f, 0.125f}),
-            1);
+  ASSERT_TRUE(CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Image,
+                                {0.25f, 0.5f, 0.125f}).ok());
   for (int ix = 0; ix < 16; ++ix)
     for (int iy = 0; iy < 8; ++iy)
       for (int iz = 0; iz < 32; ++iz)
@@ -124,9 +121,8 @@ TEST(ImageMinimumTest, UsesEveryImageOfTheAtomIncludingTheIdentity) {
   const MapModel patterson = RandomMap("P -1", 16, 16, 16, 9);
   MapModel model = patterson;
   // Atom at (1/4, 1/8, 1/2): images at it and at (3/4, 7/8, 1/2).
-  ASSERT_EQ(CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Image,
-                                {0.25f, 0.125f, 0.5f}),
-            1);
+  ASSERT_TRUE(CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Image,
+                                {0.25f, 0.125f, 0.5f}).ok());
   for (int ix = 0; ix < 16; ++ix)
     for (int iy = 0; iy < 16; ++iy)
       for (int iz = 0; iz < 16; ++iz) {
@@ -142,26 +138,26 @@ TEST(ImageMinimumTest, AVectorJustBelowOneReadsIndexZero) {
   const MapModel patterson = RandomMap("P 1", 10, 6, 6, 11);
   ASSERT_NE(patterson.grid.At(0, 0, 0), patterson.grid.At(9, 0, 0));
   MapModel model = patterson;
-  ASSERT_EQ(
-      CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Image, {1e-9f, 0, 0}),
-      1);
+  ASSERT_TRUE(CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Image, {1e-9f, 0, 0}).ok());
   EXPECT_EQ(model.grid.At(0, 0, 0), patterson.grid.At(0, 0, 0));
   // Positions outside the cell are reduced like any other (exact binary steps).
   const MapModel binary = RandomMap("P 1", 16, 8, 8, 12);
   MapModel shifted = binary;
-  ASSERT_EQ(CalcMinimumFunction(shifted.grid, shifted.crystal.symOps, MinimumFunction::Image,
-                                {-2.0f, 3.0f, 1.0f}),
-            1);
+  ASSERT_TRUE(CalcMinimumFunction(shifted.grid, shifted.crystal.symOps, MinimumFunction::Image,
+                                {-2.0f, 3.0f, 1.0f}).ok());
   EXPECT_EQ(shifted.grid.values, binary.grid.values);
 }
 
 TEST(MinimumFunctionTest, WithoutAGridMapNothingHappens) {
   MapModel model;
-  EXPECT_EQ(CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Symmetry, {}),
-            0);
-  EXPECT_EQ(CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Image,
-                                {0.1f, 0.2f, 0.3f}),
-            0);
+  // A failure with its reason, not a cancel.
+  const Status none =
+      CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Symmetry, {});
+  EXPECT_FALSE(none.ok());
+  EXPECT_FALSE(none.cancelled());
+  EXPECT_NE(none.reason().find("no grid map"), std::string::npos);
+  EXPECT_FALSE(CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Image,
+                                {0.1f, 0.2f, 0.3f}).ok());
   EXPECT_TRUE(model.grid.values.empty());
 }
 
@@ -173,9 +169,7 @@ TEST(MinimumFunctionTest, RealPattersonValuesStayBetweenItsExtremes) {
   for (MinimumFunction mode : {MinimumFunction::Symmetry, MinimumFunction::Image}) {
     SCOPED_TRACE(static_cast<int>(mode));
     MapModel model = patterson;
-    ASSERT_EQ(
-        CalcMinimumFunction(model.grid, model.crystal.symOps, mode, {0.2131f, 0.0712f, 0.4519f}),
-        1);
+    ASSERT_TRUE(CalcMinimumFunction(model.grid, model.crystal.symOps, mode, {0.2131f, 0.0712f, 0.4519f}).ok());
     EXPECT_EQ(model.grid.nx, patterson.grid.nx);
     EXPECT_EQ(model.grid.values.size(), patterson.grid.values.size());
     EXPECT_EQ(model.grid.minValue, patterson.grid.minValue);

@@ -15,7 +15,7 @@
 #include "calc/map_peaks.h"
 #include "calc/model_crystal.h"
 #include "calc/map_request.h"
-#include "files/structure_loading.h"
+#include "core/structure_loading.h"
 
 namespace zelka {
 namespace {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pore_sizes.h"
 #include "files/pore_size_writer.h"
 #include "model/crystal.h"
 #include "real_map.h"
@@ -72,23 +73,33 @@ MapModel AtomAtOrigin(std::array<float, 6> cell, int n, double radius) {
   });
 }
 
-PoreSizeRun Sample(const MapModel& model, float level, int points, std::uint32_t seed,
-                   PoreSearch search) {
-  PoreSizeRun run;
-  run.level = level;
-  run.points = points;
-  run.seed = seed;
-  run.search = search;
-  EXPECT_EQ(SamplePoreSizes(run, model, nullptr), 1) << run.message;
-  return run;
+PoreSizeResult Sample(const MapModel& model, float level, int points, std::uint32_t seed,
+                      PoreSearch search) {
+  PoreSizeInputs inputs;
+  inputs.level = level;
+  inputs.points = points;
+  inputs.seed = seed;
+  inputs.search = search;
+  Result<PoreSizeResult> run = SamplePoreSizes(inputs, model);
+  EXPECT_TRUE(run.ok()) << run.reason();
+  return run ? *run : PoreSizeResult{};
+}
+
+// The density run of the core, as the window and the command line make it.
+PoreSizeRequest Request(float level, int points, std::uint32_t seed) {
+  PoreSizeRequest request;
+  request.sampling.level = level;
+  request.sampling.points = points;
+  request.sampling.seed = seed;
+  return request;
 }
 
 // The fast search must reproduce the plain scan exactly: every credited
 // radius, the largest sphere, the histogram and so the file.
 void ExpectSameAsPlain(const MapModel& model, float level, int points, std::uint32_t seed) {
   SCOPED_TRACE(testing::Message() << "level " << level << " seed " << seed);
-  const PoreSizeRun plain = Sample(model, level, points, seed, PoreSearch::Plain);
-  const PoreSizeRun fast = Sample(model, level, points, seed, PoreSearch::Fast);
+  const PoreSizeResult plain = Sample(model, level, points, seed, PoreSearch::Plain);
+  const PoreSizeResult fast = Sample(model, level, points, seed, PoreSearch::Fast);
   EXPECT_GT(plain.total, 0);
   EXPECT_EQ(fast.maxRadiusSq, plain.maxRadiusSq);
   EXPECT_EQ(fast.total, plain.total);
@@ -212,7 +223,7 @@ TEST(PoreSizeTest, SingleAtomCellIsPorousEverywhereElse) {
   // point gets a sphere, so the porosity is (N^3 - 1) / N^3, the grid map's
   // own N along each axis (not N - 1).
   const MapModel model = AtomAtOrigin({10, 10, 10, 90, 90, 90}, 10, 0.01);
-  const PoreSizeRun run = Sample(model, 0, 20000, 5, PoreSearch::Fast);
+  const PoreSizeResult run = Sample(model, 0, 20000, 5, PoreSearch::Fast);
   EXPECT_EQ(run.total, 999);
   EXPECT_DOUBLE_EQ(run.porosity, 99.9);
   EXPECT_EQ(run.radiusSq[0][0], 0.0f);  // the occupied point keeps 0
@@ -226,7 +237,7 @@ TEST(PoreSizeTest, SingleAtomCellIsPorousEverywhereElse) {
 
 TEST(PoreSizeTest, HistogramAddsUpToOneHundredPercent) {
   const MapModel model = NoiseMap({12, 10, 9, 80, 95, 100}, 24, 20, 18, 3);
-  const PoreSizeRun run = Sample(model, 1, 4000, 2024, PoreSearch::Fast);
+  const PoreSizeResult run = Sample(model, 1, 4000, 2024, PoreSearch::Fast);
   ASSERT_GT(run.total, 0);
   const ParsedTable t = Parse(PoreSizeTableText(TableOf(run)));
   ASSERT_EQ(t.lines.size(), 62u);
@@ -250,50 +261,58 @@ TEST(PoreSizeTest, HistogramAddsUpToOneHundredPercent) {
 
 TEST(PoreSizeTest, SameSeedSameRunOtherSeedOtherRun) {
   const MapModel model = NoiseMap({10, 10, 10, 90, 90, 90}, 20, 20, 20, 8);
-  const PoreSizeRun a = Sample(model, 0, 300, 77, PoreSearch::Fast);
-  const PoreSizeRun b = Sample(model, 0, 300, 77, PoreSearch::Fast);
-  const PoreSizeRun c = Sample(model, 0, 300, 78, PoreSearch::Fast);
+  const PoreSizeResult a = Sample(model, 0, 300, 77, PoreSearch::Fast);
+  const PoreSizeResult b = Sample(model, 0, 300, 77, PoreSearch::Fast);
+  const PoreSizeResult c = Sample(model, 0, 300, 78, PoreSearch::Fast);
   EXPECT_EQ(a.usedSeed, 77u);
   EXPECT_TRUE(a.radiusSq == b.radiusSq);
   EXPECT_EQ(PoreSizeTableText(TableOf(a)), PoreSizeTableText(TableOf(b)));
   EXPECT_NE(PoreSizeTableText(TableOf(a)), PoreSizeTableText(TableOf(c)));
-  EXPECT_EQ(a.points, 0);  // counted down
 }
 
-TEST(PoreSizeTest, ProgressCaptionsRiseEveryHundredthOfThePoints) {
+TEST(PoreSizeTest, ProgressRisesEveryHundredthOfThePoints) {
   const MapModel model = NoiseMap({10, 10, 10, 90, 90, 90}, 10, 10, 10, 8);
   for (int points : {37, 250}) {
     SCOPED_TRACE(points);
-    std::vector<std::string> captions;
-    PoreSizeRun run;
-    run.points = points;
-    run.seed = 1;
-    ASSERT_EQ(SamplePoreSizes(run, model, [&](std::string_view c) { captions.emplace_back(c); }),
-              1);
+    std::vector<double> shares;
+    PoreSizeInputs inputs;
+    inputs.points = points;
+    inputs.seed = 1;
+    CalcProgress progress;
+    progress.report = [&](double share) { shares.push_back(share); };
+    ASSERT_TRUE(SamplePoreSizes(inputs, model, progress).ok());
     // Below 100 points the percent rises with every point; with 250 every
     // second point, and so passes 100.
     const int rises = points < 100 ? points : points / (points / 100);
-    ASSERT_EQ(captions.size(), static_cast<size_t>(rises) + 1);
-    EXPECT_EQ(captions.front(), " Calculation... 0 %");
-    EXPECT_EQ(captions.back(), " Calculation... " + std::to_string(rises) + " %");
+    ASSERT_EQ(shares.size(), static_cast<size_t>(rises) + 1);
+    EXPECT_EQ(shares.front(), 0.0);
+    EXPECT_DOUBLE_EQ(shares.back(), rises / 100.0);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
   }
 }
 
-TEST_F(PoreSizeFileTest, WritesTheTableWithCrLfAndEndsWithOk) {
+TEST(PoreSizeTest, LargestSphereSitsInTheEmptySpace) {
+  // One dense "atom" at the origin of a cubic cell: the largest empty sphere
+  // is centred near the body centre, 0.5 * sqrt(3) * 10 A from the atom's
+  // centre less its radius of 1.5 A.
+  const MapModel model = AtomAtOrigin({10, 10, 10, 90, 90, 90}, 20, 0.15);
+  const PoreSizeResult run = Sample(model, 0, 20000, 5, PoreSearch::Fast);
+  for (int e = 0; e < 3; ++e) EXPECT_NEAR(run.largestSphereCentre[e], 0.5, 0.1) << e;
+  EXPECT_NEAR(run.LargestSphereDiameter(), 2 * (5 * std::sqrt(3.0) - 1.5), 1.0);
+}
+
+TEST_F(PoreSizeFileTest, WritesTheTableWithCrLf) {
   const MapModel model = NoiseMap({10, 11, 12, 90, 100, 90}, 20, 22, 24, 4);
-  PoreSizeRun run;
-  run.level = 1;
-  run.points = 500;
-  run.seed = 3;
-  std::vector<std::string> captions;
+  std::vector<double> shares;
+  CalcProgress progress;
+  progress.report = [&](double share) { shares.push_back(share); };
+  const Result<PoreSizes> sizes = CalculatePoreSizes(model, {}, Request(1, 500, 3), progress);
+  ASSERT_TRUE(sizes.ok()) << sizes.reason();
+  EXPECT_DOUBLE_EQ(shares.back(), 1.0);
   const fs::path file = dir_ / "pores.txt";
-  ASSERT_EQ(CalcPoreSizes(
-                run, model, [&](std::string_view c) { captions.emplace_back(c); }, file.string()),
-            1)
-      << run.message;
-  EXPECT_EQ(captions.back(), "Ok");
+  ASSERT_TRUE(SavePoreSizes(*sizes, file.string()).ok());
   const std::string text = ReadFile(file);
-  EXPECT_EQ(text, PoreSizeTableText(TableOf(run)));
+  EXPECT_EQ(text, PoreSizeTableText(TableOf(sizes->run)));
   const ParsedTable t = Parse(text);
   ASSERT_EQ(t.lines.size(), 62u);
   for (size_t k = 1; k <= 60; ++k) {
@@ -311,13 +330,11 @@ TEST_F(PoreSizeFileTest, WritesTheTableWithCrLfAndEndsWithOk) {
 TEST_F(PoreSizeFileTest, NothingEmptyAndReachableWritesZeros) {
   // Every whole part is at least the level: every random point is occupied.
   const MapModel model = NoiseMap({10, 10, 10, 90, 90, 90}, 12, 12, 12, 6);
-  PoreSizeRun run;
-  run.level = -1000;
-  run.points = 200;
-  run.seed = 9;
+  const Result<PoreSizes> sizes = CalculatePoreSizes(model, {}, Request(-1000, 200, 9));
+  ASSERT_TRUE(sizes.ok()) << sizes.reason();
+  EXPECT_EQ(sizes->run.total, 0);
   const fs::path file = dir_ / "zero.txt";
-  ASSERT_EQ(CalcPoreSizes(run, model, nullptr, file.string()), 1);
-  EXPECT_EQ(run.total, 0);
+  ASSERT_TRUE(SavePoreSizes(*sizes, file.string()).ok());
   const std::string text = ReadFile(file);
   EXPECT_EQ(text.find("nan"), std::string::npos);
   const ParsedTable t = Parse(text);
@@ -329,46 +346,42 @@ TEST_F(PoreSizeFileTest, NothingEmptyAndReachableWritesZeros) {
   EXPECT_EQ(t.lines.back(), "Porosity:  0.00000 %");
 }
 
-TEST_F(PoreSizeFileTest, LevelAboveEveryDensityIsRefusedWithoutTouchingTheFile) {
+TEST(PoreSizeTest, NothingToSampleIsRefusedBeforeSampling) {
   const MapModel model = NoiseMap({10, 10, 10, 90, 90, 90}, 12, 12, 12, 6);
-  const fs::path file = dir_ / "kept.txt";
-  { std::ofstream(file, std::ios::binary) << "earlier result\r\n"; }
-  PoreSizeRun run;
-  run.level = 1000;
-  run.points = 100;
   bool progressed = false;
-  EXPECT_EQ(CalcPoreSizes(
-                run, model, [&](std::string_view) { progressed = true; }, file.string()),
-            -1);
-  EXPECT_EQ(run.message, NoOccupiedPointMessage);
-  EXPECT_FALSE(progressed);  // refused before sampling
-  EXPECT_EQ(ReadFile(file), "earlier result\r\n");
-  EXPECT_EQ(CalcPoreSizes(run, model, nullptr, (dir_ / "new.txt").string()), -1);
-  EXPECT_FALSE(fs::exists(dir_ / "new.txt"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()),
-            1);  // no leftovers
-
-  MapModel empty;  // no grid map at all
-  EXPECT_EQ(CalcPoreSizes(run, empty, nullptr, (dir_ / "none.txt").string()), -1);
-  EXPECT_FALSE(run.message.empty());
+  CalcProgress progress;
+  progress.report = [&](double) { progressed = true; };
+  // A level above every density.
+  const Result<PoreSizes> above = CalculatePoreSizes(model, {}, Request(1000, 100, 1), progress);
+  ASSERT_FALSE(above.ok());
+  EXPECT_FALSE(above.cancelled());
+  EXPECT_EQ(above.reason(), NoOccupiedPointMessage);
+  EXPECT_FALSE(progressed);
+  // No grid map at all; no atoms for hard spheres.
+  const Result<PoreSizes> none = CalculatePoreSizes(MapModel{}, {}, Request(0, 100, 1));
+  EXPECT_FALSE(none.ok());
+  EXPECT_FALSE(none.reason().empty());
+  PoreSizeRequest spheres = Request(0, 100, 1);
+  spheres.spheres = true;
+  const Result<PoreSizes> noAtoms = CalculatePoreSizes(model, {}, spheres);
+  EXPECT_FALSE(noAtoms.ok());
+  EXPECT_FALSE(noAtoms.reason().empty());
 }
 
-TEST_F(PoreSizeFileTest, UnwritableTargetReturnsZeroBeforeSampling) {
+TEST_F(PoreSizeFileTest, UnwritableTargetNamesTheFileAndLeavesNothing) {
   const MapModel model = NoiseMap({10, 10, 10, 90, 90, 90}, 12, 12, 12, 6);
-  PoreSizeRun run;
-  run.points = 100;
-  bool progressed = false;
-  EXPECT_EQ(CalcPoreSizes(
-                run, model, [&](std::string_view) { progressed = true; },
-                (dir_ / "missing" / "pores.txt").string()),
-            0);
-  EXPECT_FALSE(run.message.empty());
-  EXPECT_FALSE(progressed);
-  // A directory in place of the file: sampled, but the rename fails and the
-  // directory stays.
+  const Result<PoreSizes> sizes = CalculatePoreSizes(model, {}, Request(0, 100, 1));
+  ASSERT_TRUE(sizes.ok());
+  const std::string missing = (dir_ / "missing" / "pores.txt").string();
+  const Status refused = SavePoreSizes(*sizes, missing);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.reason().rfind(missing + ": ", 0), 0u) << refused.reason();
+  // A directory in place of the file: the rename fails and the directory stays.
   fs::create_directory(dir_ / "taken");
-  EXPECT_EQ(CalcPoreSizes(run, model, nullptr, (dir_ / "taken").string()), 0);
+  EXPECT_FALSE(SavePoreSizes(*sizes, (dir_ / "taken").string()).ok());
   EXPECT_TRUE(fs::is_directory(dir_ / "taken"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()),
+            1);  // no leftovers
 }
 
 TEST(PoreSizeTest, FastSearchGivesExactlyThePlainResultOnAFramework) {
@@ -382,31 +395,24 @@ TEST(PoreSizeTest, FastSearchGivesExactlyThePlainResultOnAFramework) {
 }  // namespace
 
 
-// Cancelled from the progress caption (as a window's Cancel would, from its
-// own thread, between two captions): the run stops, in either search, and the
-// earlier file stays as it was.
-TEST_F(PoreSizeFileTest, CancelStopsTheRunAndKeepsTheEarlierFile) {
+// Cancelled from the progress report (as a window's Cancel would, from its
+// own thread, between two reports): the run stops, in either search, as a
+// cancel and not as a failure.
+TEST(PoreSizeTest, CancelStopsTheRun) {
   const MapModel model = NoiseMap({10, 10, 10, 90, 90, 90}, 20, 20, 20, 6);
-  const fs::path file = dir_ / "kept.txt";
-  { std::ofstream(file, std::ios::binary) << "earlier result\r\n"; }
   for (PoreSearch search : {PoreSearch::Fast, PoreSearch::Plain}) {
     std::atomic<bool> cancel{false};
-    PoreSizeRun run;
-    run.level = 1;
-    run.points = 5000;
-    run.seed = 4;
-    run.search = search;
-    run.cancel = &cancel;
-    int captions = 0;
-    EXPECT_EQ(CalcPoreSizes(
-                  run, model,
-                  [&](std::string_view) {
-                    if (++captions == 3) cancel = true;
-                  },
-                  file.string()),
-              PoreSizeCancelled);
-    EXPECT_LT(captions, 101);  // stopped before the last caption
-    EXPECT_EQ(ReadFile(file), "earlier result\r\n");
+    PoreSizeRequest request = Request(1, 5000, 4);
+    request.sampling.search = search;
+    int reports = 0;
+    CalcProgress progress;
+    progress.cancel = &cancel;
+    progress.report = [&](double) {
+      if (++reports == 3) cancel = true;
+    };
+    const Result<PoreSizes> sizes = CalculatePoreSizes(model, {}, request, progress);
+    EXPECT_TRUE(sizes.cancelled());
+    EXPECT_LT(reports, 101);  // stopped before the last report
   }
 }
 

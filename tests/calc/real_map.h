@@ -8,7 +8,7 @@
 
 #include "calc/grid_map.h"
 #include "calc/map_request.h"
-#include "files/structure_loading.h"
+#include "core/structure_loading.h"
 
 namespace zelka {
 

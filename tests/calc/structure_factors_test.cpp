@@ -247,7 +247,7 @@ TEST(StructureFactors, CancelPartWayStopsAtTheNextSite) {
   };
   auto F = zelka::CalcStructureFactors(s, *hkl, progress);
   ASSERT_FALSE(F);
-  EXPECT_EQ(F.reason(), "cancelled");
+  EXPECT_TRUE(F.cancelled());
   ASSERT_EQ(shares.size(), 2u);  // no site after the cancel
   EXPECT_EQ(shares[0], 0.0);
   EXPECT_NEAR(shares[1], 1.0 / s.sites.size(), 1e-12);

@@ -58,14 +58,16 @@ TEST(CliConvert, FailuresAreReportedAndKeepTheOldFile) {
 
   const CliResult unwritable = RunCli({"convert", Structure, "--cif", out + ".missing/x.cif"});
   EXPECT_EQ(unwritable.status, 1);
-  EXPECT_NE(unwritable.err.find("Zelka: Error Saving CIF! "), std::string::npos) << unwritable.err;
+  EXPECT_EQ(unwritable.err.rfind("zelka-cli convert: " + out + ".missing/x.cif: ", 0), 0u)
+      << unwritable.err;
   const CliResult full = RunCli({"convert", Structure, "--atm", "/dev/full"});
   EXPECT_EQ(full.status, 1);
-  EXPECT_NE(full.err.find("Zelka: Error Saving Atoms! "), std::string::npos) << full.err;
+  EXPECT_EQ(full.err.rfind("zelka-cli convert: /dev/full: ", 0), 0u) << full.err;
 
   const CliResult unreadable = RunCli({"convert", out + ".absent", "--cif", out});
   EXPECT_EQ(unreadable.status, 1);
-  EXPECT_NE(unreadable.err.find("Zelka: Error Reading CIF! "), std::string::npos);
+  EXPECT_EQ(unreadable.err.rfind("zelka-cli convert: " + out + ".absent: ", 0), 0u)
+      << unreadable.err;
   EXPECT_EQ(RunCli({"convert", Structure, "--block", "7", "--cif", out}).status, 1);
   EXPECT_EQ(FileBytes(out), "old");
   std::filesystem::remove(out);

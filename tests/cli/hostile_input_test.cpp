@@ -148,7 +148,7 @@ void ExpectSound(const std::string& command, const std::string& tag, const CliRe
 
 std::vector<Row> HostileRows() {
   const std::string& base = BaseCif();
-  const std::string error = "Error Reading CIF!";
+  const std::string error = "row.cif: ";  // a reading error names the file
   const std::string noCell = "has no cell";
   const std::string noReflections = "no usable reflections";
   const std::string outOfRange = "out of range";

@@ -234,14 +234,14 @@ TEST(CliInfo, ErrorsAndUsage) {
   for (const auto& [file, why] : refused) {
     const CliResult r = RunCli({"info", file});
     EXPECT_EQ(r.status, 1) << file;
-    EXPECT_EQ(r.err, "Zelka: Error Reading CIF! " + file + ": " + why + "\n") << file;
+    EXPECT_EQ(r.err, "zelka-cli info: " + file + ": " + why + "\n") << file;
     EXPECT_TRUE(r.out.empty()) << file;
   }
   std::remove(emptyFile.c_str());
   std::remove(noBlock.c_str());
   CliResult r = RunCli({"info", Data("awkward/gemmi_misc.cif")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Insufficient Data! \n");
+  EXPECT_EQ(r.err, "zelka-cli info: " + Data("awkward/gemmi_misc.cif") + ": Insufficient Data! \n");
   EXPECT_TRUE(r.out.empty());
   EXPECT_EQ(RunCli({"info", Data("awkward/finalcif_multi.cif"), "--block", "3"}).status, 1);
   EXPECT_EQ(RunCli({"info", Data("awkward/finalcif_multi.cif"), "--block", "x"}).status, 1);

@@ -10,7 +10,7 @@
 #include "calc/map_request.h"
 #include "calc/minimum_function.h"
 #include "cli_run.h"
-#include "files/structure_loading.h"
+#include "core/structure_loading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,7 +114,8 @@ TEST(MapCommandTest, WritesAGrdFile) {
   const CliResult bad = RunCli({"map", Structure, "--reflections", Reflections, "--grid", "0.5",
                                 "--grd", ::testing::TempDir() + "no_such_dir/x.grd"});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.err.find("GRD"), std::string::npos) << bad.err;
+  EXPECT_EQ(bad.err.rfind("zelka-cli map: " + ::testing::TempDir() + "no_such_dir/x.grd: ", 0), 0u)
+      << bad.err;
 }
 
 TEST(MapCommandTest, FcalcIsTheDefaultWithoutFobs) {
@@ -152,7 +153,7 @@ TEST(MapCommandTest, ErrorsHaveClearMessagesAndStatusOne) {
   };
   const Case cases[] = {
       {{"map", Structure}, "no usable reflections"},
-      {{"map", Data + "/missing.cif"}, "Error Reading CIF"},
+      {{"map", Data + "/missing.cif"}, "missing.cif: "},
       {{"map", Structure, "--block", "3"}, "no block 3"},
       {{"map", Structure, "--reflections", Structure}, "has no reflections"},
       {{"map", Structure, "--reflections", Reflections, "--grid", "4"}, "refused"},

@@ -80,7 +80,7 @@ TEST(PsdCommandTest, BadArgumentsFailWithAMessage) {
       {{"psd", Structure, "--out", out, "--frobnicate"}, "unknown argument"},
       {{"psd", Structure, "--reflections", Reflections, "--coef", "fcalc", "--grid", "0.5",
         "--points", "10", "--out", TempPath("no/such/dir/x.txt")},
-       "cannot write"},
+       "no/such/dir/x.txt: cannot"},
   };
   for (const Case& c : cases) {
     const CliResult r = RunCli(c.args);

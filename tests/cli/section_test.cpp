@@ -92,7 +92,7 @@ TEST(SectionCommandTest, TakesTheDialogsReplacementsForStepAndDepth) {
 TEST(SectionCommandTest, ReportsFilesItCannotReadOrWrite) {
   CliResult r = RunCli({"section", Structure, "--png", "/nonexistent/dir/x.png"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("zelka-cli section: /nonexistent/dir/x.png: cannot"), std::string::npos) << r.err;
   r = RunCli({"section", Data + "/no_such.cif", "--png", TempPng("none")});
   EXPECT_EQ(r.status, 1);
   r = RunCli({"section", Structure});  // no --png

@@ -91,21 +91,21 @@ TEST(AtomFileWriterTest, RefusesCoefficientsFromACellWithoutVolume) {
 TEST(AtomFileWriterTest, WritesTheFileAndKeepsTheOldOneOnFailure) {
   ScratchFolder folder("atm");
   const std::string path = (folder / "small.atm").string();
-  ASSERT_EQ(WriteAtomFile(SmallAtoms(), SmallModel(), path), 1);
+  ASSERT_TRUE(WriteAtomFile(SmallAtoms(), SmallModel(), path).ok());
   EXPECT_EQ(ReadWhole(path), ExpectedSmallAtomFile);
 
   MapModel flat = SmallModel();
   flat.crystal.SetCell({5, 5, 5, 0, 0, 0});
-  EXPECT_EQ(WriteAtomFile(SmallAtoms(), flat, path), 0);
+  EXPECT_FALSE(WriteAtomFile(SmallAtoms(), flat, path).ok());
   EXPECT_EQ(ReadWhole(path), ExpectedSmallAtomFile);
   EXPECT_EQ(folder.EntryCount(), 1u);
 
-  EXPECT_EQ(WriteAtomFile(SmallAtoms(), SmallModel(), (folder / "missing/small.atm").string()), 0);
+  EXPECT_FALSE(WriteAtomFile(SmallAtoms(), SmallModel(), (folder / "missing/small.atm").string()).ok());
 }
 
 TEST(AtomFileWriterTest, FullDeviceIsAFailure) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  EXPECT_EQ(WriteAtomFile(SmallAtoms(), SmallModel(), "/dev/full"), 0);
+  EXPECT_FALSE(WriteAtomFile(SmallAtoms(), SmallModel(), "/dev/full").ok());
 }
 
 }  // namespace

@@ -103,11 +103,11 @@ TEST(CifWriterTest, FailedWriteIsReported) {
 TEST(CifWriterTest, WritesTheFile) {
   ScratchFolder folder("cif");
   const std::string path = (folder / "small.cif").string();
-  ASSERT_EQ(WriteCif(SmallModel(), SmallAtoms(), path), 1);
+  ASSERT_TRUE(WriteCif(SmallModel(), SmallAtoms(), path).ok());
   EXPECT_EQ(ReadWhole(path), CifText(SmallModel(), SmallAtoms()));
-  EXPECT_EQ(WriteCif(SmallModel(), SmallAtoms(), (folder / "missing/small.cif").string()), 0);
+  EXPECT_FALSE(WriteCif(SmallModel(), SmallAtoms(), (folder / "missing/small.cif").string()).ok());
   if (std::filesystem::exists("/dev/full")) {
-    EXPECT_EQ(WriteCif(SmallModel(), SmallAtoms(), "/dev/full"), 0);
+    EXPECT_FALSE(WriteCif(SmallModel(), SmallAtoms(), "/dev/full").ok());
   }
 }
 
@@ -141,7 +141,7 @@ TEST_P(CifRoundTripTest, ReadsBackWhatWasWritten) {
   ASSERT_GT(original.atoms.count(), 0);
   ScratchFolder folder("cif_round_trip");
   const std::string path = (folder / "written.cif").string();
-  ASSERT_EQ(WriteCif(original.model, original.atoms, path), 1);
+  ASSERT_TRUE(WriteCif(original.model, original.atoms, path).ok());
   const Structure read = Load(path);
 
   for (int i = 0; i < 6; ++i)

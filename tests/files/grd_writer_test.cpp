@@ -65,9 +65,9 @@ TEST(GrdWriterTest, NoGridMeansNoFile) {
   MapModel truncated = GridModel(4, 4, 4, [](int, int, int) { return 0.0f; });
   truncated.grid.values.pop_back();
   EXPECT_FALSE(WriteGrd(truncated.grid, truncated.crystal.cell(), out));
-  EXPECT_EQ(
-      WriteGrdFile(SmallModel().grid, SmallModel().crystal.cell(), (folder / "none.grd").string()),
-      0);
+  EXPECT_FALSE(
+      WriteGrdFile(SmallModel().grid, SmallModel().crystal.cell(), (folder / "none.grd").string())
+          .ok());
   EXPECT_EQ(folder.EntryCount(), 0u);
 }
 
@@ -75,14 +75,14 @@ TEST(GrdWriterTest, WritesTheFileAndReportsFailures) {
   ScratchFolder folder("grd");
   const MapModel model = GridModel(8, 8, 8, [](int x, int, int) { return 0.5f * x; });
   const std::string path = (folder / "map.grd").string();
-  ASSERT_EQ(WriteGrdFile(model.grid, model.crystal.cell(), path), 1);
+  ASSERT_TRUE(WriteGrdFile(model.grid, model.crystal.cell(), path).ok());
   EXPECT_EQ(ReadWhole(path), GrdText(model));
 
   FailingBuffer buffer(60);
   std::ostream out(&buffer);
   EXPECT_FALSE(WriteGrd(model.grid, model.crystal.cell(), out));
   if (std::filesystem::exists("/dev/full")) {
-    EXPECT_EQ(WriteGrdFile(model.grid, model.crystal.cell(), "/dev/full"), 0);
+    EXPECT_FALSE(WriteGrdFile(model.grid, model.crystal.cell(), "/dev/full").ok());
   }
 }
 

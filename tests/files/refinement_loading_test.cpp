@@ -5,7 +5,7 @@
 
 #include "cif_test_support.h"
 #include "files/refinement_loading.h"
-#include "files/structure_loading.h"
+#include "core/structure_loading.h"
 
 namespace zelka {
 

@@ -11,7 +11,7 @@
 #include "cif_test_support.h"
 #include "files/cif_embedded_texts.h"
 #include "files/shelx_instructions.h"
-#include "files/structure_loading.h"
+#include "core/structure_loading.h"
 #include "model/displacement.h"
 
 namespace zelka {

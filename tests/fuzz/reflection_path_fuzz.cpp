@@ -17,7 +17,7 @@
 #include "calc/grid_map.h"
 #include "calc/reflection_merge.h"
 #include "files/cif_loading.h"
-#include "files/structure_loading.h"
+#include "core/structure_loading.h"
 
 using namespace zelka;
 

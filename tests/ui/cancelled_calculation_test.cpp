@@ -134,9 +134,8 @@ class CancelledCalculationTest : public QObject {
     CheckUnchanged(*w, before);
 
     GridMap expected = w->form->model().grid;
-    QCOMPARE(CalcMinimumFunction(expected, w->form->model().crystal.symOps,
-                                 MinimumFunction::Image, {0.1f, 0.2f, 0.3f}),
-             1);
+    QVERIFY(CalcMinimumFunction(expected, w->form->model().crystal.symOps,
+                                 MinimumFunction::Image, {0.1f, 0.2f, 0.3f}).ok());
     atoms->calculateImageMinimum();
     QVERIFY(w->form->model().grid.values == expected.values);
     QVERIFY(w->form->session().map->minimum == MinimumFunction::Image);

@@ -52,18 +52,18 @@ class FigureExportTest : public QObject {
     dialog->lookBox->shadingCheck->setChecked(false);
     QTest::mouseClick(dialog->applyButton, Qt::LeftButton);
     QVERIFY2(w->boxes.isEmpty(), qPrintable(w->Texts().join("\n")));
-    QVERIFY(w->form->session().look.figure.contours.enabled);
+    QVERIFY(w->form->session().settings.look.figure.contours.enabled);
     QVERIFY(w->form->sectionView->Picture() != plain);
 
     // A contour step of zero is refused in the same message as other fields;
     // nothing is applied.
-    const SectionLook before = w->form->session().look;
+    const SectionLook before = w->form->session().settings.look;
     dialog->lookBox->stepEdit->setText("0");
     dialog->zoomEdit->setText("zoom");
     QTest::mouseClick(dialog->applyButton, Qt::LeftButton);
     QCOMPARE(w->boxes.size(), 1);
     QVERIFY(w->boxes[0].text.contains("Zoom: "));
-    QCOMPARE(w->form->session().look.figure.contours.step, before.figure.contours.step);
+    QCOMPARE(w->form->session().settings.look.figure.contours.step, before.figure.contours.step);
   }
 
   void exportWritesPngAtScaleAndSvg() {

@@ -114,7 +114,7 @@ class GridMapPanelTest : public QObject {
     w->form->showViewOptions();
     TypeInto(w->form->optionsDialog->scaleEdit, "2");
     QTest::keyClick(w->form->optionsDialog->scaleEdit, Qt::Key_Return);
-    QCOMPARE(w->form->session().options.view.scale, 2.0);
+    QCOMPARE(w->form->session().settings.options.view.scale, 2.0);
     w->form->showGridMapPanel();
     QVERIFY(!w->form->gridMapOverlayAction->isEnabled());
     QVERIFY(!w->form->fourierButton->isEnabled());
@@ -235,9 +235,8 @@ class GridMapPanelTest : public QObject {
       atoms->zEdit->setText(QString::number(position[2]));
       MapModel expected = model;
       QVERIFY(RequestMap(expected, {MapCoefficient::Fobs, MapKind::Patterson}).ok());
-      QCOMPARE(CalcMinimumFunction(expected.grid, expected.crystal.symOps, MinimumFunction::Image,
-                                   {position[0], position[1], position[2]}),
-               1);
+      QVERIFY(CalcMinimumFunction(expected.grid, expected.crystal.symOps, MinimumFunction::Image,
+                                   {position[0], position[1], position[2]}).ok());
       w->form->setStatusText("before");
       QTest::mouseClick(atoms->imageMinimumButton, Qt::LeftButton);
       QVERIFY(panel->pattersonBox->isChecked() && !panel->minimumFunctionBox->isChecked());

@@ -266,14 +266,14 @@ class HostileWindowTest : public QObject {
     ViewOptionsDialog* dialog = w->form->optionsDialog;
     for (const char* step : {"0", "-1", "-0.5", "abc", "inf"}) {
       const Snapshot before = Take();
-      const SectionLook look = w->form->session().look;
+      const SectionLook look = w->form->session().settings.look;
       dialog->showDialog();
       dialog->lookBox->contoursCheck->setChecked(true);
       dialog->lookBox->stepEdit->setText(step);
       QTest::mouseClick(dialog->applyButton, Qt::LeftButton);
       CheckOneBox(QString("Contours: the step '%1'").arg(step));
-      QCOMPARE(w->form->session().look.figure.contours.enabled, look.figure.contours.enabled);
-      QCOMPARE(w->form->session().look.figure.contours.step, look.figure.contours.step);
+      QCOMPARE(w->form->session().settings.look.figure.contours.enabled, look.figure.contours.enabled);
+      QCOMPARE(w->form->session().settings.look.figure.contours.step, look.figure.contours.step);
       CheckUnchanged(before);
     }
   }

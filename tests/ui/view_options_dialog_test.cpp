@@ -14,7 +14,7 @@
 #include "model/map_model.h"
 #include "panel_test_support.h"
 #include "ui/message_boxes.h"
-#include "ui/session.h"
+#include "core/session.h"
 #include "ui/view_host.h"
 
 using namespace zelka;
@@ -206,7 +206,7 @@ class ViewOptionsDialogTest : public QObject {
     QCOMPARE(model.display.imageWidth, 300);
     QCOMPARE(resizes, 1);
     QCOMPARE(repaints, 2);
-    QCOMPARE(session.options.imageWidth, 300);
+    QCOMPARE(session.settings.options.imageWidth, 300);
     for (const char* bad : {"0", "-5"}) {
       Enter(form->heightEdit, bad);
       QCOMPARE(form->heightEdit->text(), QString("500"));
@@ -234,7 +234,7 @@ class ViewOptionsDialogTest : public QObject {
     QTest::mouseClick(form->applyButton, Qt::LeftButton);
     QVERIFY(!form->isVisible());
     QCOMPARE(model.display.pixelBlock, 4);
-    QCOMPARE(session.options.view.pixelBlock, 4);
+    QCOMPARE(session.settings.options.view.pixelBlock, 4);
     // Every option applied, then a single repaint.
     QCOMPARE(model.display.sectionStep, 0.2f);
     QCOMPARE(model.display.rotationAngle, 3.0f);

@@ -4,7 +4,7 @@
 
 #include "calc/map_request.h"
 #include "calc/minimum_function.h"
-#include "files/structure_loading.h"
+#include "core/structure_loading.h"
 
 namespace zelka {
 

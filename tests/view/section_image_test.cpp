@@ -8,7 +8,7 @@
 #include <string>
 
 #include "calc/map_request.h"
-#include "files/structure_loading.h"
+#include "core/structure_loading.h"
 #include "model/crystal.h"
 #include "model/rounding.h"
 #include "view/density_probe.h"

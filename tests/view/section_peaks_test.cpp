@@ -7,7 +7,7 @@
 
 #include "calc/grid_map.h"
 #include "calc/map_request.h"
-#include "files/structure_loading.h"
+#include "core/structure_loading.h"
 #include "view/atom_overlay.h"
 #include "view/density_probe.h"
 #include "view/section_frame.h"

@@ -3,14 +3,14 @@
 /// shading, legend, sampling of the grid map, and keeping the Fourier section.
 #pragma once
 
-#include "canvas/section_figure_builder.h"
 #include "model/periodic_grid.h"
+#include "view/figure_options.h"
 
 namespace zelka {
 
 struct SectionLook {
-  zelka::FigureOptions figure;
-  zelka::GridSampling sampling = zelka::GridSampling::Nearest;
+  FigureOptions figure;
+  GridSampling sampling = GridSampling::Nearest;
   /// The Fourier section, once asked for, stays on through moves and
   /// rotations instead of falling back to the grid map at the next repaint.
   bool keepFourier = false;

@@ -1,0 +1,45 @@
+#include "core/saving.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "files/atom_file_writer.h"
+#include "files/ccp4_map_writer.h"
+#include "files/cif_writer.h"
+#include "files/grd_writer.h"
+
+namespace zelka {
+
+Status SaveAtoms(Session& session, const std::string& path) {
+  Status written = WriteAtomFile(session.atoms, session.model, path);
+  if (written) session.atoms.unsaved = 0;
+  return written;
+}
+
+Status SaveCif(const Session& session, const std::string& path) {
+  return WriteCif(session.model, session.atoms, path);
+}
+
+MapFormat MapFormatOfName(const std::string& path) {
+  if (path.size() < 4) return MapFormat::Ccp4;
+  std::string ending = path.substr(path.size() - 4);
+  std::transform(ending.begin(), ending.end(), ending.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ending == ".grd" ? MapFormat::Grd : MapFormat::Ccp4;
+}
+
+Status SaveMap(const MapModel& model, const std::string& path, MapFormat format) {
+  if (!model.grid.HoldsMap()) return Failure{path + ": no grid map has been calculated"};
+  if (format == MapFormat::Grd) return WriteGrdFile(model.grid, model.crystal.cell(), path);
+  Ccp4MapContent content;
+  content.grid = GridView(model.grid);
+  content.cell = model.crystal.cell();
+  // Patterson maps and minimum functions lack the structure's symmetry.
+  if (model.grid.kind == MapKind::Fourier) {
+    content.spaceGroup =
+        SpaceGroupForMap(TrimmedSymbol(model.crystal.spaceGroupHM), model.crystal.spaceGroupHall);
+  }
+  return WriteCcp4MapFile(content, path);
+}
+
+}  // namespace zelka
