@@ -117,14 +117,16 @@ struct BenchPoreResult {
 
 inline BenchPoreResult BenchPoreSizes(const BenchStructure& s, float level, int points,
                                       std::uint32_t seed, double& seconds) {
-  zelka::PoreSizeRun run;
-  run.level = level;
-  run.points = points;
-  run.seed = seed;
+  zelka::PoreSizeInputs inputs;
+  inputs.level = level;
+  inputs.points = points;
+  inputs.seed = seed;
   const auto t0 = std::chrono::steady_clock::now();
-  zelka::SamplePoreSizes(run, *s.model, nullptr);
+  const zelka::Result<zelka::PoreSizeResult> sampled = zelka::SamplePoreSizes(inputs, *s.model);
   seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   BenchPoreResult r;
+  if (!sampled) return r;
+  const zelka::PoreSizeResult& run = *sampled;
   for (int k = 0; k < 60; ++k) r.histogram[k] = run.histogram[k];
   r.porosity = run.porosity;
   r.maxRadiusSq = run.maxRadiusSq;

@@ -47,21 +47,23 @@ double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-double SampleSeconds(const MapModel& model, int points, PoreSearch search, PoreSizeRun& run) {
-  run = PoreSizeRun{};
-  run.level = BenchLevel;
-  run.points = points;
-  run.seed = BenchSeed;
-  run.search = search;
+double SampleSeconds(const MapModel& model, int points, PoreSearch search, PoreSizeResult& run) {
+  PoreSizeInputs inputs;
+  inputs.level = BenchLevel;
+  inputs.points = points;
+  inputs.seed = BenchSeed;
+  inputs.search = search;
   const double start = CpuSeconds();
-  SamplePoreSizes(run, model, nullptr);
-  return CpuSeconds() - start;
+  Result<PoreSizeResult> sampled = SamplePoreSizes(inputs, model);
+  const double seconds = CpuSeconds() - start;
+  run = sampled ? std::move(*sampled) : PoreSizeResult{};
+  return seconds;
 }
 
 void BM_PoreSizeFast(benchmark::State& state) {
   const MapModel& model = Framework("MFI_SI", false);
   if (!model.grid.calculated) return state.SkipWithError("no map");
-  PoreSizeRun run;
+  PoreSizeResult run;
   for (auto _ : state)
     benchmark::DoNotOptimize(SampleSeconds(model, FullPoints, PoreSearch::Fast, run));
   state.counters["porosity"] = run.porosity;
@@ -76,7 +78,7 @@ BENCHMARK(BM_PoreSizeFast)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_PoreSizeSpeedUp(benchmark::State& state) {
   const MapModel& model = Framework("MFI_SI", false);
   if (!model.grid.calculated) return state.SkipWithError("no map");
-  PoreSizeRun run;
+  PoreSizeResult run;
   double plain = 0, fast = 0, fastSame = 0;
   for (auto _ : state) {
     plain = SampleSeconds(model, PlainPoints, PoreSearch::Plain, run);

@@ -167,11 +167,11 @@ void BM_HardSpherePoreSizes(benchmark::State& state) {
       return;
     }
     zelka::StoreSphereGridAsMap(pores->grid, model.grid);
-    PoreSizeRun run;
-    run.level = zelka::SphereOccupiedLevel;
-    run.points = 100000;
-    run.seed = 1;
-    SamplePoreSizes(run, model, nullptr);
+    zelka::PoreSizeInputs inputs;
+    inputs.level = zelka::SphereOccupiedLevel;
+    inputs.points = 100000;
+    inputs.seed = 1;
+    benchmark::DoNotOptimize(SamplePoreSizes(inputs, model).ok());
     const double t2 = CpuSeconds();
     std::printf("IRMOF-1 (%d x %d x %d points): spheres and largest cavity %.2f s (%.2f A), "
                 "10^5-point distribution %.2f s\n",

@@ -10,6 +10,7 @@
 #include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
+#include "ui/settings_store.h"
 
 using namespace zelka;
 
@@ -67,6 +68,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   ZelkaApplication app(argc, argv);
+  // The view and figure options, recent files and window geometry are kept
+  // in the user's settings of the application.
+  SetSettingsFile(QString());
   try {
     MainWindow window(app.arguments().mid(1));
     window.show();

@@ -11,9 +11,11 @@ namespace zelka {
 /// view takes (ApplyViewOptions), the rotation step and the picture size. The
 /// dialog converts and checks what is typed and writes these; the rest of the
 /// window reads them here, never the edits.
+/// The defaults are those the options dialog shows before anything is typed.
 struct WindowOptions {
-  ViewOptions view;            ///< zoom, scale, plane step, depth, pixel block, colour levels
-  float rotationAngle = 5.0f;  ///< "Angle": rotation step in degrees
+  /// zoom, scale, plane step, depth, pixel block, colour levels
+  ViewOptions view{1.0f, 1.0, 0.2f, 0.0f, 3, 512};
+  float rotationAngle = 3.0f;  ///< "Angle": rotation step in degrees
   int imageWidth = 500;        ///< "Image Width" in pixels
   int imageHeight = 500;       ///< "Height" in pixels
 };

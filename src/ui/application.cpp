@@ -9,6 +9,8 @@ namespace zelka {
 ZelkaApplication::ZelkaApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // The title of the application captions its message boxes.
   setApplicationName(QStringLiteral("Zelka"));
+  // The user's settings go to ~/.config/Zelka/Zelka.conf.
+  setOrganizationName(QStringLiteral("Zelka"));
 }
 
 bool ZelkaApplication::notify(QObject* receiver, QEvent* event) {

@@ -173,19 +173,23 @@ void GridMapPanel::cancel() {
 }
 
 bool GridMapPanel::calculatePattersonMap() {
-  // A bare structure's Patterson map comes from its atoms.
-  if (!session_.model.reflections.HasUsableReflections() && session_.atoms.count() > 0)
-    fromModelChoice->setChecked(true);
-  pattersonBox->setChecked(true);
-  minimumFunctionBox->setChecked(false);
-  return calculateMap();
+  // A bare structure's Patterson map comes from its atoms. The panel's own
+  // choices stay as the user left them.
+  const bool fromModel =
+      fromModelChoice->isChecked() ||
+      (!session_.model.reflections.HasUsableReflections() && session_.atoms.count() > 0);
+  return calculate(true, false, fromModel);
 }
 
 bool GridMapPanel::calculateMap() {
+  return calculate(pattersonBox->isChecked(), minimumFunctionBox->isChecked(),
+                   fromModelChoice->isChecked());
+}
+
+bool GridMapPanel::calculate(bool patterson, bool symmetryMinimum, bool fromModel) {
   MapModel& model = session_.model;
   const float factor = differenceFactor();
   const auto step = static_cast<float>(TextToFloat(spacingEdit->text()));
-  const bool fromModel = fromModelChoice->isChecked();
   const double dMin = fromModel ? TextToFloat(resolutionEdit->text()) : 0;
   // A spacing that is too fine or too coarse for the cell is refused with
   // the reason; the text stays for correction and nothing is calculated.
@@ -200,8 +204,8 @@ bool GridMapPanel::calculateMap() {
                        : calculatedChoice->isChecked() ? MapCoefficient::Fcalc
                        : fromModel                     ? MapCoefficient::Fcalc
                                                        : MapCoefficient::Fobs;
-  choice.kind = pattersonBox->isChecked() ? MapKind::Patterson : MapKind::Fourier;
-  if (minimumFunctionBox->isChecked()) choice.minimum = MinimumFunction::Symmetry;
+  choice.kind = patterson ? MapKind::Patterson : MapKind::Fourier;
+  if (symmetryMinimum) choice.minimum = MinimumFunction::Symmetry;
 
   const QString statusBefore = host_.statusText();
   setCalculating(true);

@@ -44,7 +44,9 @@ class GridMapPanel : public QObject {
   /// the session's map choice and the status line as they were. Raises
   /// ConversionError on a text that is not a number.
   bool calculateMap();
-  /// A Patterson map without the symmetry minimum function, as calculateMap makes it.
+  /// A Patterson map without the symmetry minimum function, as calculateMap
+  /// makes it, from the atoms for a bare structure; the panel's boxes stay as
+  /// they are.
   bool calculatePattersonMap();
   /// "Cancel" undoes the last change of k and hides the panel.
   void cancel();
@@ -68,6 +70,8 @@ class GridMapPanel : public QObject {
  private:
   /// Disables or enables what a calculation must keep still.
   void setCalculating(bool calculating);
+  /// calculateMap with the kind, minimum function and source given.
+  bool calculate(bool patterson, bool symmetryMinimum, bool fromModel);
 
   /// The difference factor typed, or the fitted one unrounded while its text is unchanged.
   float differenceFactor() const;

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QFileInfo>
+#include <QSettings>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -45,6 +46,7 @@
 #include "ui/pore_size_panel.h"
 #include "ui/save_commands.h"
 #include "ui/section_tools.h"
+#include "ui/settings_store.h"
 #include "ui/section_view.h"
 #include "ui/text_conversion.h"
 #include "ui/view_options_dialog.h"
@@ -169,14 +171,37 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
   // the application alive once the main window has closed.
   optionsDialog = new ViewOptionsDialog(session_, *this, this);
   optionsDialog->setAttribute(Qt::WA_QuitOnClose, false);
+  restoreSettings();
 
-  tools = new SectionTools(*this);
+  tools = new SectionTools(session_, *this, *this, *calculateMenu);
+  connect(poreSizePanel, &PoreSizePanel::poreSizesCalculated, tools, &SectionTools::ShowPoreSizes);
   // "zelka X.cif [X.fcf] [--plane-atoms A,B,C]": the second file is offered as
   // the reflections of the first.
   QStringList files = arguments;
-  tools->TakeStartOptions(files);
+  QString planeAtoms;
+  if (const int at = files.indexOf(QStringLiteral("--plane-atoms")); at >= 0 && at + 1 < files.size()) {
+    planeAtoms = files.at(at + 1);
+    files.remove(at, 2);
+  }
   if (!files.isEmpty()) openCif(files.front(), files.value(1));
-  tools->RunStartOptions();
+  if (!planeAtoms.isEmpty()) runStartPlane(planeAtoms);
+}
+
+void MainWindow::runStartPlane(const QString& atoms) {
+  if (!dataChoiceDock->isVisible()) return;
+  RunHandler([this] { acceptDataChoice(); });
+  if (model().reflections.HasUsableReflections()) RunHandler([this] { gridMapPanel->calculateMap(); });
+  PlaneRequest request;
+  for (const QString& label : atoms.split(QLatin1Char(',')))
+    request.atoms.push_back(label.trimmed().toStdString());
+  tools->ShowPlane(request);
+}
+
+bool MainWindow::sectionShown() const { return navigationPanel->isEnabled(); }
+
+void MainWindow::placeCursor(int x, int y) {
+  cursorX = x;
+  cursorY = y;
 }
 
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
@@ -241,6 +266,9 @@ void MainWindow::buildMenus() {
   fileMenu = bar->addMenu(QStringLiteral("&File"));
   fileMenu->setObjectName(QStringLiteral("fileMenu"));
   openCifAction = fileMenu->addAction(QStringLiteral("Open CIF"));
+  recentMenu = fileMenu->addMenu(QStringLiteral("Recent"));
+  recentMenu->setObjectName(QStringLiteral("recentMenu"));
+  connect(fileMenu, &QMenu::aboutToShow, this, [this] { updateRecentMenu(); });
   fileMenu->addSeparator();
   copyMapAction = fileMenu->addAction(QStringLiteral("Map to Clipboard"));
   copyMapAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -618,10 +646,40 @@ bool MainWindow::mayDiscardAtoms(const QString& action) {
 bool MainWindow::confirmClose() { return mayDiscardAtoms(QStringLiteral("Exit")); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (confirmClose())
+  if (confirmClose()) {
+    keepSettings();
     event->accept();
-  else
+  } else {
     event->ignore();
+  }
+}
+
+void MainWindow::restoreSettings() {
+  const std::unique_ptr<QSettings> store = OpenSettingsStore();
+  if (!store) return;
+  if (ReadSettings(*store, session_.settings)) optionsDialog->showSettings();
+  const QByteArray geometry = store->value(QStringLiteral("window/geometry")).toByteArray();
+  if (!geometry.isEmpty()) restoreGeometry(geometry);
+}
+
+void MainWindow::keepSettings() {
+  const std::unique_ptr<QSettings> store = OpenSettingsStore();
+  if (!store) return;
+  WriteSettings(*store, session_.settings);
+  store->setValue(QStringLiteral("window/geometry"), saveGeometry());
+  store->sync();
+}
+
+void MainWindow::updateRecentMenu() {
+  recentMenu->clear();
+  for (const std::string& path : session_.settings.recentFiles) {
+    const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+    connect(recentMenu->addAction(name), &QAction::triggered, this, [this, name] {
+      if (mayDiscardAtoms(QStringLiteral("Open another file")) && openCif(name))
+        mouseState = MouseState::IgnoreNextRelease;
+    });
+  }
+  recentMenu->setEnabled(!session_.settings.recentFiles.empty());
 }
 
 // ---------------------------------------------------------------- mouse
@@ -736,7 +794,8 @@ bool MainWindow::sumFourierSection() {
 
 void MainWindow::sectionKey(int key, bool keypad) {
   if (!navigationPanel->isEnabled()) return;
-  if (gridMapPanel->differenceFactorEdit->hasFocus()) return;
+  // Keys typed into an edit (of any panel) belong to it.
+  if (qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr) return;
   if (!keypad && key >= Qt::Key_1 && key <= Qt::Key_9) {
     optionsDialog->setRotationAngle(key - Qt::Key_0);
     return;
@@ -791,7 +850,11 @@ void MainWindow::chooseCifFile() {
   request.filter = QStringLiteral(
       "Structures and reflections (*.cif *.fcf *.CIF *.FCF);;CIF (*.cif *.CIF);;"
       "FCF (*.fcf *.FCF);;All files (*)");
-  if (!lastOpenedFile.isEmpty()) request.directory = QFileInfo(lastOpenedFile).absolutePath();
+  if (!session_.settings.lastFile.empty()) {
+    request.directory =
+        QFileInfo(QFile::decodeName(QByteArray::fromStdString(session_.settings.lastFile)))
+            .absolutePath();
+  }
   const QString name = RunFileDialog(this, request);
   if (name.isEmpty()) {
     mouseState = MouseState::IgnoreNextRelease;
@@ -810,7 +873,8 @@ void MainWindow::endDataChoice() {
 bool MainWindow::openCif(const QString& fileName, const QString& reflections) {
   // A choice still open belongs to the reader that this one replaces.
   endDataChoice();
-  lastOpenedFile = fileName;
+  session_.settings.NoteOpened(QFile::encodeName(QFileInfo(fileName).absoluteFilePath()).toStdString());
+  updateRecentMenu();
   partnerFile_ = !reflections.isEmpty()
                      ? reflections
                      : QFile::decodeName(QByteArray::fromStdString(
@@ -880,7 +944,8 @@ void MainWindow::loadData(const CifReader& reader, const DataGroups& chosen) {
 void MainWindow::acceptDataChoice() {
   if (!reader_) return cancelDataChoice();
   const DataGroups chosen = dataChoice->chosen();
-  const QString fileName = QFileInfo(lastOpenedFile).fileName();
+  const QString fileName =
+      QFileInfo(QFile::decodeName(QByteArray::fromStdString(session_.settings.lastFile))).fileName();
   // Reflections into a structure loaded before: say when they state another crystal.
   if (chosen.reflections && !chosen.lattice && model().crystal.cellIsValid() &&
       navigationPanel->isEnabled()) {

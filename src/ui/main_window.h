@@ -88,6 +88,9 @@ class MainWindow : public QMainWindow, public ViewHost {
   QString statusText() const override;
   void floatPanel(QWidget* panel) override;
   QWidget* dialogParent() override { return this; }
+  bool sectionShown() const override;
+  void placeCursor(int x, int y) override;
+  void ignoreNextRelease() override { mouseState = MouseState::IgnoreNextRelease; }
 
   // ---- Repaint and view preparation.
   /// The one way to redraw the section view.
@@ -182,12 +185,12 @@ class MainWindow : public QMainWindow, public ViewHost {
   ViewOptionsDialog* optionsDialog = nullptr;
   /// Planes, the peak list and the pore-size plot.
   SectionTools* tools = nullptr;
-  QString lastOpenedFile;  ///< the open dialog starts in its folder
 
   // Main menu.
   QMenu* fileMenu = nullptr;
   QMenu* calculateMenu = nullptr;  ///< "Calculate"
   QAction* openCifAction = nullptr;
+  QMenu* recentMenu = nullptr;  ///< "Recent": the files opened last, most recent first
   QAction* copyMapAction = nullptr;  ///< "Map to Clipboard"
   QAction* saveGridMapAction = nullptr;
   QAction* saveAtomsAction = nullptr;
@@ -224,6 +227,15 @@ class MainWindow : public QMainWindow, public ViewHost {
   void tellLoadWarnings();
   /// Closes the chooser panels and lets the reader go.
   void endDataChoice();
+  /// The settings kept between sessions, and the window's geometry, read
+  /// from and written to the store set for the application (if any).
+  void restoreSettings();
+  void keepSettings();
+  /// Fills File > Recent from the settings.
+  void updateRecentMenu();
+  /// "--plane-atoms A,B,C" after the files of the command line were opened:
+  /// loads every group offered, calculates the map and lays that plane.
+  void runStartPlane(const QString& atoms);
 
   Session session_;
   LoadReport loadReport_;  ///< gathered over the loads of one data choice

@@ -132,7 +132,7 @@ void PoreSizePanel::calculate() {
   const std::string file = QFile::encodeName(fileName).toStdString();
   // Refused before a long run is made for nothing.
   if (Status writable = CheckWritable(file); !writable) {
-    ShowFailure(QStringLiteral("Saving PSD file"), writable.reason());
+    ShowMessage(QStringLiteral("Zelka: Error Saving PSD file!... ") + ReasonText(writable.reason()));
     return;
   }
 
@@ -179,7 +179,7 @@ void PoreSizePanel::calculate() {
   showPercent(100);
   // Written only now that the run has finished, and replaced only when complete.
   if (Status written = SavePoreSizes(*sizes, file); !written) {
-    ShowFailure(QStringLiteral("Saving PSD file"), written.reason());
+    ShowMessage(QStringLiteral("Zelka: Error Saving PSD file!... ") + ReasonText(written.reason()));
     return;
   }
   calculateButton->setText(QStringLiteral("Ok"));

@@ -16,27 +16,25 @@
 
 class QAction;
 class QDockWidget;
+class QMainWindow;
+class QMenu;
 
 namespace zelka {
 
-class MainWindow;
 class PeakListPanel;
 class PlaneDialog;
+class ViewHost;
 struct CifReader;
+struct Session;
 
 class SectionTools : public QObject {
   Q_OBJECT
 
  public:
-  /// Adds "Plane..." and "Peaks" to the window's Calculate menu and builds
-  /// the peak and pore-size docks (hidden).
-  explicit SectionTools(MainWindow& window);
-
-  /// Takes the start options out of the command line: "--plane-atoms A,B,C"
-  /// (load every group offered, calculate the map and lay that plane).
-  void TakeStartOptions(QStringList& arguments);
-  /// After the command line's files were opened: carries out the start options.
-  void RunStartOptions();
+  /// Adds "Plane..." and "Peaks" to `calculateMenu` and builds the peak and
+  /// pore-size docks (hidden) of `window`. It works on the session and asks
+  /// the host for what must follow on screen.
+  SectionTools(Session& session, ViewHost& host, QMainWindow& window, QMenu& calculateMenu);
 
   /// Opens the plane dialog; OK lays the plane and repaints.
   void ShowPlaneDialog();
@@ -75,8 +73,8 @@ class SectionTools : public QObject {
   QDockWidget* poreSizePlotDock;
 
  private:
-  MainWindow& window_;
-  QString startPlaneAtoms_;
+  Session& session_;
+  ViewHost& host_;
 };
 
 }  // namespace zelka

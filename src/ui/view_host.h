@@ -37,6 +37,12 @@ class ViewHost {
   virtual void floatPanel(QWidget* panel) = 0;
   /// The parent of file dialogs and message boxes.
   virtual QWidget* dialogParent() = 0;
+  /// True once a structure's section is shown and can be moved.
+  virtual bool sectionShown() const = 0;
+  /// Moves the cursor cross to a pixel of the section (without a repaint).
+  virtual void placeCursor(int x, int y) = 0;
+  /// The next mouse release ends a dialog, not a click on the section.
+  virtual void ignoreNextRelease() = 0;
 
  protected:
   ~ViewHost() = default;

@@ -100,7 +100,7 @@ ViewOptionsDialog::ViewOptionsDialog(Session& session, ViewHost& host, QWidget* 
   const int lookHeight = lookBox->sizeHint().height();
   lookBox->setGeometry(4, 159, 244, lookHeight);
   lookBox->setLook(session_.settings.look);
-  setFixedSize(252, 163 + lookHeight);
+  setFixedSize(252, 193 + lookHeight);
 
   mapGroup = MakeGroup(this, "mapGroup", "Map", 0);
   zoomEdit = MakeEdit(mapGroup, "zoomEdit", 35, 18, 30, 4, "1.0", "Zoom", 0);
@@ -121,6 +121,10 @@ ViewOptionsDialog::ViewOptionsDialog(Session& session, ViewHost& host, QWidget* 
 
   applyButton = MakeButton(this, "applyButton", "Apply", 23);
   cancelButton = MakeButton(this, "cancelButton", "Cancel", 127);
+  resetButton = new QPushButton(QStringLiteral("Reset to defaults"), this);
+  resetButton->setObjectName(QStringLiteral("resetButton"));
+  resetButton->setGeometry(23, 163 + lookHeight, 204, 25);
+  connect(resetButton, &QPushButton::clicked, this, [this] { RunHandler([this] { resetToDefaults(); }); });
 
   setTabOrder(cancelButton, widthEdit);
   setTabOrder(widthEdit, heightEdit);
@@ -387,6 +391,26 @@ void ViewOptionsDialog::showDialog() {
   if (first) applyButton->setFocus();
   raise();
   activateWindow();
+}
+
+void ViewOptionsDialog::showSettings() {
+  const WindowOptions& options = session_.settings.options;
+  zoomEdit->setText(FloatText(options.view.zoom));
+  scaleEdit->setText(GeneralText(options.view.scale));
+  levelsEdit->setText(GeneralText(options.view.colorLevels));
+  stepEdit->setText(FloatText(options.view.step));
+  angleEdit->setText(FloatText(options.rotationAngle));
+  depthEdit->setText(FloatText(options.view.depth));
+  widthEdit->setText(GeneralText(options.imageWidth));
+  heightEdit->setText(GeneralText(options.imageHeight));
+  pixelBlockEdit->setText(GeneralText(options.view.pixelBlock));
+  lookBox->setLook(session_.settings.look);
+}
+
+void ViewOptionsDialog::resetToDefaults() {
+  session_.settings.ResetOptions();
+  showSettings();
+  applyAll(Repaint::Yes);
 }
 
 }  // namespace zelka

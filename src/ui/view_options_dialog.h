@@ -58,6 +58,11 @@ class ViewOptionsDialog : public QWidget {
   void cancel();
   /// Shows the dialog floating on top of the main window (not modal).
   void showDialog();
+  /// Writes the session's settings into the edits and the figure options
+  /// (after they were restored from an earlier session).
+  void showSettings();
+  /// "Reset to defaults": the options of a fresh installation, shown and applied.
+  void resetToDefaults();
 
   QGroupBox* mapGroup;
   QLineEdit* zoomEdit;
@@ -78,6 +83,7 @@ class ViewOptionsDialog : public QWidget {
   QLineEdit* pixelBlockEdit;
   QPushButton* applyButton;
   QPushButton* cancelButton;
+  QPushButton* resetButton;  ///< "Reset to defaults"
 
   /// Contours, shading, legend, sampling of the grid map and Keep Fourier.
   SectionLookBox* lookBox = nullptr;

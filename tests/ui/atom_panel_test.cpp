@@ -210,7 +210,7 @@ class AtomPanelTest : public QObject {
     w->fileName = dir.filePath("missing/atoms.atm");
     w->form->saveAtomsAction->setEnabled(true);
     w->form->saveAtomsAction->trigger();
-    QCOMPARE(w->boxes.last().text, QString("Zelka: Error Saving Atoms! "));
+    QVERIFY(w->boxes.last().text.startsWith("Zelka: Error Saving Atoms! " + w->fileName + ": "));
     QCOMPARE(atoms().unsaved, 1);
 
     w->fileName = dir.filePath("atoms.atm");

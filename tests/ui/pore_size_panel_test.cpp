@@ -109,7 +109,10 @@ class PoreSizePanelTest : public QObject {
     Open();
     w->fileName = dir.filePath("no/such/folder/psd.txt");
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
-    QCOMPARE(w->Texts(), QStringList{"Zelka: Error Saving PSD file!..."});
+    // The message is followed by the reason, which names the file.
+    QCOMPARE(w->Texts().size(), 1);
+    QVERIFY2(w->Texts()[0].startsWith("Zelka: Error Saving PSD file!... " + w->fileName + ": "),
+             qPrintable(w->Texts()[0]));
     CheckRestored();
 
     // Nothing is occupied above every density: refused before sampling.

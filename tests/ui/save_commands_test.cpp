@@ -70,9 +70,11 @@ class SaveCommandsTest : public QObject {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().startsWith(firstLine.toLatin1()));
 
+    // The message is followed by the reason, which names the file.
     w->fileName = dir.filePath("no/such/folder/out");
     action->trigger();
-    QCOMPARE(w->Texts(), QStringList{message});
+    QCOMPARE(w->Texts().size(), 1);
+    QVERIFY2(w->Texts()[0].startsWith(message + w->fileName + ": "), qPrintable(w->Texts()[0]));
   }
 };
 
