@@ -266,8 +266,8 @@ void MainWindow::buildMenus() {
   fileMenu = bar->addMenu(QStringLiteral("&File"));
   fileMenu->setObjectName(QStringLiteral("fileMenu"));
   openCifAction = fileMenu->addAction(QStringLiteral("Open CIF"));
-  recentMenu = fileMenu->addMenu(QStringLiteral("Recent"));
-  recentMenu->setObjectName(QStringLiteral("recentMenu"));
+  recentMenu_ = fileMenu->addMenu(QStringLiteral("Recent"));
+  recentMenu_->setObjectName(QStringLiteral("recentMenu"));
   connect(fileMenu, &QMenu::aboutToShow, this, [this] { updateRecentMenu(); });
   fileMenu->addSeparator();
   copyMapAction = fileMenu->addAction(QStringLiteral("Map to Clipboard"));
@@ -660,6 +660,7 @@ void MainWindow::restoreSettings() {
   if (ReadSettings(*store, session_.settings)) optionsDialog->showSettings();
   const QByteArray geometry = store->value(QStringLiteral("window/geometry")).toByteArray();
   if (!geometry.isEmpty()) restoreGeometry(geometry);
+  updateRecentMenu();
 }
 
 void MainWindow::keepSettings() {
@@ -671,15 +672,15 @@ void MainWindow::keepSettings() {
 }
 
 void MainWindow::updateRecentMenu() {
-  recentMenu->clear();
+  recentMenu_->clear();
   for (const std::string& path : session_.settings.recentFiles) {
     const QString name = QFile::decodeName(QByteArray::fromStdString(path));
-    connect(recentMenu->addAction(name), &QAction::triggered, this, [this, name] {
+    connect(recentMenu_->addAction(name), &QAction::triggered, this, [this, name] {
       if (mayDiscardAtoms(QStringLiteral("Open another file")) && openCif(name))
         mouseState = MouseState::IgnoreNextRelease;
     });
   }
-  recentMenu->setEnabled(!session_.settings.recentFiles.empty());
+  recentMenu_->setEnabled(!session_.settings.recentFiles.empty());
 }
 
 // ---------------------------------------------------------------- mouse

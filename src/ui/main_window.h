@@ -190,7 +190,6 @@ class MainWindow : public QMainWindow, public ViewHost {
   QMenu* fileMenu = nullptr;
   QMenu* calculateMenu = nullptr;  ///< "Calculate"
   QAction* openCifAction = nullptr;
-  QMenu* recentMenu = nullptr;  ///< "Recent": the files opened last, most recent first
   QAction* copyMapAction = nullptr;  ///< "Map to Clipboard"
   QAction* saveGridMapAction = nullptr;
   QAction* saveAtomsAction = nullptr;
@@ -239,6 +238,7 @@ class MainWindow : public QMainWindow, public ViewHost {
 
   Session session_;
   LoadReport loadReport_;  ///< gathered over the loads of one data choice
+  QMenu* recentMenu_ = nullptr;  ///< "Recent": the files opened last, most recent first
   std::unique_ptr<CifReader>
       reader_;  ///< held from the reading of a file until the data choice ends
   QString partnerFile_;  ///< the reflection file offered with the file opened
