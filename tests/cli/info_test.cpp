@@ -215,7 +215,8 @@ TEST(CliInfo, MalformedFilesAreRefusedWithFileAndLine) {
       if (std::string(command) == "convert") args.insert(args.end(), {"--cif", path + ".out"});
       const CliResult r = RunCli(args);
       EXPECT_EQ(r.status, 1) << command;
-      EXPECT_NE(r.err.find("Zelka: Error Reading CIF! " + path + why), std::string::npos)
+      EXPECT_NE(r.err.find("zelka-cli " + std::string(command) + ": " + path + why),
+                std::string::npos)
           << command << ": " << r.err;
       EXPECT_EQ(r.out.find("atoms:"), std::string::npos) << r.out;
     }
