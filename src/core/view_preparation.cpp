@@ -16,7 +16,9 @@ PicturePoint PrepareSectionView(MapModel& model, const WindowOptions& options,
   ResetFrame(model);
   // Home brings zoom 1; the zoom of the options applies to the view it shows.
   SetZoom(model, options.view.zoom);
-  UpdateFrame(model);
+  // The cursor point is read at the centre of the reset frame (the cell
+  // centre) before the frame is placed about it.
+  RefreshView(model, centre.x, centre.y);
   return centre;
 }
 

@@ -18,8 +18,8 @@ struct PicturePoint {
 /// options' width and height (a side out of range keeps the one in force),
 /// the frame fitted to it, Home (the section through the cell centre parallel
 /// to a and b), the view options and the sampling applied, Home again, and
-/// the options' zoom on that view. Returns the picture centre, where the
-/// cursor goes; the frame is up to date.
+/// the options' zoom on that view, the cursor point at the cell centre.
+/// Returns the picture centre, where the cursor goes; the frame is up to date.
 PicturePoint PrepareSectionView(MapModel& model, const WindowOptions& options,
                                 GridSampling sampling);
 

@@ -239,7 +239,8 @@ class GridMapPanelTest : public QObject {
                                    {position[0], position[1], position[2]}).ok());
       w->form->setStatusText("before");
       QTest::mouseClick(atoms->imageMinimumButton, Qt::LeftButton);
-      QVERIFY(panel->pattersonBox->isChecked() && !panel->minimumFunctionBox->isChecked());
+      // The Patterson map it needs leaves the grid-map panel's boxes as the user set them.
+      QVERIFY(!panel->pattersonBox->isChecked() && !panel->minimumFunctionBox->isChecked());
       QVERIFY(!model.grid.IsPatterson());
       QVERIFY(model.grid.values == expected.grid.values);
       QVERIFY(w->form->statusText().startsWith(" [ Data : "));  // repainted

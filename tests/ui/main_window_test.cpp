@@ -125,7 +125,7 @@ class MainWindowTest : public QObject {
     QStringList file;
     for (QAction* a : form->fileMenu->actions())
       file << (a->isSeparator() ? QString("-") : a->text());
-    QCOMPARE(file, QStringList({"Open CIF", "-", "Map to Clipboard", "Save GRD Map", "Save Atoms",
+    QCOMPARE(file, QStringList({"Open CIF", "Recent", "-", "Map to Clipboard", "Save GRD Map", "Save Atoms",
                                 "Save CIF", "-", "Export Image...", "Save Map As...", "-",
                                 "E&xit"}));
     QCOMPARE(form->copyMapAction->shortcut(), QKeySequence("Ctrl+C"));

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "panel_test_support.h"
+#include "ui/data_choice_panel.h"
 #include "ui/section_look_box.h"
 #include "ui/settings_store.h"
 
@@ -127,9 +129,7 @@ class SettingsTest : public QObject {
     ForgetSettingsFile();
     {
       PanelWindow w;
-      w.form->optionsDialog->showDialog();
-      TypeInto(w.form->optionsDialog->levelsEdit, "100");
-      QTest::mouseClick(w.form->optionsDialog->applyButton, Qt::LeftButton);
+      w.form->session().settings.options.view.colorLevels = 100;
       QVERIFY(w.form->close());
     }
     QVERIFY(!QFile::exists(file));

@@ -36,6 +36,9 @@ struct RecordingHost : ViewHost {
   QString statusText() const override { return {}; }
   void floatPanel(QWidget*) override {}
   QWidget* dialogParent() override { return nullptr; }
+  bool sectionShown() const override { return true; }
+  void placeCursor(int, int) override {}
+  void ignoreNextRelease() override {}
 };
 
 }  // namespace
@@ -81,8 +84,8 @@ class ViewOptionsDialogTest : public QObject {
   void dialogLooksAsDesigned() {
     QCOMPARE(form->windowTitle(), QString("Zelka Options"));
     QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
-    // The nine view options above, the figure options below.
-    QCOMPARE(form->size(), QSize(252, 163 + form->lookBox->height()));
+    // The nine view options above, the figure options below, then "Reset to defaults".
+    QCOMPARE(form->size(), QSize(252, 193 + form->lookBox->height()));
     QCOMPARE(form->focusWidget(), form->applyButton);
     QCOMPARE(form->zoomEdit->text(), QString("1.0"));
     QCOMPARE(form->pixelBlockEdit->text(), QString("3"));
