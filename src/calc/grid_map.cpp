@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <optional>
 #include <utility>
 
+#include "calc/grid_size.h"
 #include "calc/grid_transform.h"
 #include "calc/map_statistics.h"
 #include "calc/reflection_merge.h"
@@ -146,6 +148,38 @@ Status CheckInputs(const Crystal& crystal, const Reflections& reflections,
   return {};
 }
 
+bool StrictlyInsideGrid(const Vec3i& h, int nx, int ny, int nz) {
+  return std::abs(2 * h[0]) < nx && std::abs(2 * h[1]) < ny && std::abs(2 * h[2]) < nz;
+}
+
+// The terms without the reflections that have an equivalent on or beyond the
+// grid's Nyquist limit (terms [classEnd[i-1], classEnd[i]) are one
+// reflection's): leaving out only the equivalents beyond it, as the transform
+// does, would break the map's symmetry, and so would the equivalents on the
+// limit, where h and -h fall on one element. Nothing when every term lies
+// inside.
+std::optional<FourierTerms> TermsWithinGrid(const FourierTerms& terms,
+                                            const std::vector<std::size_t>& classEnd, int nx,
+                                            int ny, int nz) {
+  bool allInside = true;
+  for (const Vec3i& h : terms.hkl) allInside = allInside && StrictlyInsideGrid(h, nx, ny, nz);
+  if (allInside) return std::nullopt;
+  FourierTerms kept;
+  std::size_t begin = 0;
+  for (const std::size_t end : classEnd) {
+    bool inside = true;
+    for (std::size_t t = begin; t < end; ++t)
+      inside = inside && StrictlyInsideGrid(terms.hkl[t], nx, ny, nz);
+    for (std::size_t t = begin; inside && t < end; ++t) {
+      kept.hkl.push_back(terms.hkl[t]);
+      kept.amplitude.push_back(terms.amplitude[t]);
+      kept.phase.push_back(terms.phase[t]);
+    }
+    begin = end;
+  }
+  return kept;
+}
+
 }  // namespace
 
 int ExpandReflectionInto(const std::vector<SymOp>& ops, const Vec3i& hkl,
@@ -185,12 +219,13 @@ int CountUniqueReflections(const Crystal& crystal, const Reflections& reflection
 }
 
 std::int64_t GridPointsAlongEdge(float edge, float step) {
-  // In double precision, as the original float operands promote: 10 A at the
-  // float nearest 0.2 gives 24.9999996 and so 48 points, not 50.
-  const double quotient = (static_cast<double>(edge) * 0.5) / static_cast<double>(step);
-  // Beyond 2^30 the doubled count would leave the range of FFTW's int sizes.
+  const double quotient = static_cast<double>(edge) / static_cast<double>(step);
+  // Beyond 2^30 the count would leave the range of FFTW's int sizes.
   if (!std::isfinite(quotient) || quotient < 0 || quotient >= 1073741824.0) return -1;
-  return 2 * static_cast<std::int64_t>(quotient);
+  if (quotient < 2) return 0;
+  // A step a float rounding above the quotient's whole number (10 A at the
+  // float nearest 0.2 gives 49.9999993) takes that number, not one more.
+  return static_cast<std::int64_t>(std::ceil(quotient * (1 - 1e-6)));
 }
 
 bool IsGridStepAcceptable(const CellConstants& cell, float step) {
@@ -219,9 +254,8 @@ Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections
   const CellConstants& cell = crystal.cell();
 
   // 1. Grid size, checked against memory before anything is allocated.
-  const std::int64_t nx = GridPointsAlongEdge(cell[0], request.step);
-  const std::int64_t ny = GridPointsAlongEdge(cell[1], request.step);
-  const std::int64_t nz = GridPointsAlongEdge(cell[2], request.step);
+  const GridSize size = SymmetricGridSize(cell, crystal.symOps, request.step);
+  const std::int64_t nx = size[0], ny = size[1], nz = size[2];
   if (nx <= 0 || ny <= 0 || nz <= 0) {
     return Failure{"A grid spacing of " + std::to_string(request.step) + " A gives no grid (" +
                    GridText(nx, ny, nz) + " points) in this cell."};
@@ -266,11 +300,14 @@ Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections
     terms.phase.resize(termCount);
     terms.phaseIndex.resize(termCount);
     const bool hasPhases = !merged.phases.empty();
+    std::vector<std::size_t> classEnd;  // one past each reflection's last equivalent
+    classEnd.reserve(merged.hkl.size());
     std::size_t t = 0;
     for (std::size_t s = 0; s < merged.hkl.size(); ++s) {
       ExpandReflectionInto(ops, merged.hkl[s], equivalents);
       const float w = merged.friedelWeight[s];
       const float amplitude = Coefficient(merged.fobs, merged.fcalc, s, request);
+      classEnd.push_back(t + equivalents.size());
       for (const auto& eq : equivalents) {
         float phi = hasPhases ? merged.phases[s] / DegreesPerRadian : 0.0f;
         float shift = eq.shift;
@@ -294,9 +331,11 @@ Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections
 
     // 6.-8. The Fourier sum at every grid point, transformed in the map's own buffer.
     GridMap& grid = result.grid;
+    const std::optional<FourierTerms> trimmed = TermsWithinGrid(terms, classEnd, Nx, Ny, Nz);
+    const FourierTerms& summed = trimmed ? *trimmed : terms;
     const GridTransformStatus status =
-        SumTermsOnGrid(terms.hkl.data(), terms.amplitude.data(), terms.phase.data(), termCount, Nx,
-                       Ny, Nz, grid.values, progress);
+        SumTermsOnGrid(summed.hkl.data(), summed.amplitude.data(), summed.phase.data(),
+                       summed.hkl.size(), Nx, Ny, Nz, grid.values, progress);
     if (status == GridTransformStatus::Cancelled) return Cancellation();
     if (status != GridTransformStatus::Done) {
       return Failure{"FFTW could not provide a buffer and plan for the grid of " +

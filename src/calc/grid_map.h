@@ -34,9 +34,11 @@ std::vector<ReflectionEquivalent> ExpandReflection(const std::vector<SymOp>& ops
 /// (what a map is made from).
 int CountUniqueReflections(const Crystal& crystal, const Reflections& reflections);
 
-/// Points along one cell edge for a spacing: 2 * trunc(edge * 0.5 / step),
-/// always even and never coarser than the step. Returns -1 when the quotient
-/// is not a finite number that fits the grid's index range.
+/// The fewest points along one cell edge for a spacing: edge / step rounded
+/// up, so never coarser than the step (the map's grid rounds further up to
+/// suit the symmetry: SymmetricGridSize). Returns 0 when the step is coarser
+/// than half the edge and -1 when the quotient is not a finite number that
+/// fits the grid's index range.
 std::int64_t GridPointsAlongEdge(float edge, float step);
 
 /// The spacing rule of the grid-map panel: above 0.01 Angstrom and below a

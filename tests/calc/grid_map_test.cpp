@@ -213,22 +213,24 @@ TEST(GridMapTest, GridSizeRule) {
     float step;
     std::int64_t points;
   };
-  // The float nearest 0.2 lies above 0.2, so 5 / 0.2f falls just below 25.
-  for (const Case& c : {Case{0.15f, 66}, Case{0.2f, 48}, Case{0.1f, 98}, Case{0.25f, 40}}) {
+  // The float nearest 0.2 lies above 0.2, so 10 / 0.2f falls just below 50.
+  for (const Case& c : {Case{0.15f, 67}, Case{0.2f, 50}, Case{0.1f, 100}, Case{0.25f, 40}}) {
     EXPECT_EQ(GridPointsAlongEdge(10, c.step), c.points) << c.step;
   }
   EXPECT_EQ(GridPointsAlongEdge(10, 6), 0);
   EXPECT_EQ(GridPointsAlongEdge(10, 0), -1);
   EXPECT_EQ(GridPointsAlongEdge(10, NAN), -1);
 
+  // The map's grid: 50, 63 and 35 points at least, rounded up to counts of
+  // small prime factors.
   MapModel m = HandModel({10, 12.5f, 7, 90, 90, 90}, "P 1");
   AddReflection(m, {1, 0, 0}, 5, 5, 0);
   m.grid.step = 0.2f;
   ASSERT_EQ(Calc(m, Coef::Fobs, false), 1);
-  EXPECT_EQ(m.grid.nx, 48);
-  EXPECT_EQ(m.grid.ny, 62);
-  EXPECT_EQ(m.grid.nz, 34);
-  EXPECT_EQ(m.grid.values.size(), 34u * 48u * 62u);
+  EXPECT_EQ(m.grid.nx, 50);
+  EXPECT_EQ(m.grid.ny, 64);
+  EXPECT_EQ(m.grid.nz, 36);
+  EXPECT_EQ(m.grid.values.size(), 50u * 64u * 36u);
 
   EXPECT_TRUE(IsGridStepAcceptable(m.crystal.cell(), 0.15f));
   EXPECT_FALSE(IsGridStepAcceptable(m.crystal.cell(), 0.01f));
@@ -443,18 +445,22 @@ TEST(GridMapTest, TermsKeepReflectionOrderAndPhaseIndex) {
     EXPECT_NEAR(CosineTable()[i], std::cos(i * 6.283185 / 1024), 1e-7);
 }
 
-TEST(GridMapTest, NyquistElementKeepsTheLaterTerm) {
+TEST(GridMapTest, ReflectionsOnTheNyquistElementAreLeftOut) {
+  // h = 20 and -20 fall on one element of 40 points; in a group whose
+  // operations carry such a term to one inside the grid, keeping it would
+  // break the map's symmetry, so the reflection is left out whole.
   MapModel m = HandModel({10, 10, 10, 90, 90, 90}, "P 1");
   m.grid.step = 0.25f;  // 40 points per edge
   AddReflection(m, {20, 0, 0}, 1, 1, 0);
   AddReflection(m, {-20, 0, 0}, 3, 3, 0);
+  AddReflection(m, {1, 0, 0}, 2, 2, 0);
   ASSERT_EQ(Calc(m, Coef::Fobs, false), 1);
   ASSERT_EQ(m.grid.nx, 40);
-  // Only 3/V cos(pi x) survives: +-0.003 alternating along a.
-  EXPECT_NEAR(m.grid.At(0, 0, 0), 0.003, 1e-7);
-  EXPECT_NEAR(m.grid.At(1, 5, 9), -0.003, 1e-7);
-  EXPECT_NEAR(m.grid.maxValue, 0.003, 1e-7);
-  EXPECT_NEAR(m.grid.minValue, -0.003, 1e-7);
+  // 2 * 2/V cos(2 pi x) alone.
+  EXPECT_NEAR(m.grid.At(0, 0, 0), 0.004, 1e-7);
+  EXPECT_NEAR(m.grid.At(10, 5, 9), 0, 1e-7);
+  EXPECT_NEAR(m.grid.At(20, 5, 9), -0.004, 1e-7);
+  EXPECT_EQ(m.terms.count(), 3);  // all kept for the point summation
 }
 
 TEST(GridMapTest, TermsBeyondTheGridGiveAZeroMap) {
@@ -516,14 +522,15 @@ class GridMapRefusalTest : public ::testing::Test {
 };
 
 TEST_F(GridMapRefusalTest, GridTooLargeForMemoryIsRefusedAtOnce) {
-  model.grid.step = 0.011f;  // 3636 points per edge, some 198 GB of map and transform (4.13 a point)
+  // 3645 to 3750 points per edge, some 211 GB of map and transform (4.13 a point)
+  model.grid.step = 0.011f;
   std::string error;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Calc(model, Coef::Fobs, false, &error), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  EXPECT_NE(error.find("3636 x 3636 x 3636"), std::string::npos) << error;
-  EXPECT_NE(error.find("48069723456 points"), std::string::npos) << error;
-  EXPECT_NE(error.find("198393373232 bytes"), std::string::npos) << error;
+  EXPECT_NE(error.find("3645 x 3750 x 3750"), std::string::npos) << error;
+  EXPECT_NE(error.find("51257812500 points"), std::string::npos) << error;
+  EXPECT_NE(error.find("211547826570 bytes"), std::string::npos) << error;
   ExpectUnchanged();
 }
 

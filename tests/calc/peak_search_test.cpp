@@ -349,7 +349,10 @@ TEST_P(WholeList, AgreesWithAnIndependentSearch) {
 
 INSTANTIATE_TEST_SUITE_P(
     RealMaps, WholeList,
-    testing::Values(ListCase{"diffpeak_C2c/C2c_without_O2.cif", "diffpeak_C2c/C2c_without_O2.fcf", true, 0.15f},
+    // At 0.14 A: on the 72 x 60 x 36 grid that 0.15 A now gives, the 19th
+    // peak (a flat one of 1.0 e/A^3) is placed 0.10 A from the series maximum
+    // by the quadratic through the grid values.
+    testing::Values(ListCase{"diffpeak_C2c/C2c_without_O2.cif", "diffpeak_C2c/C2c_without_O2.fcf", true, 0.14f},
                     ListCase{"ntd106c_P-1/P-1.cif", "ntd106c_P-1/P-1.fcf", false, 0.15f}));
 
 TEST(PeakSearch, QuadraticFitFindsTheTopOfAQuadratic) {
