@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calc/anomalous_scattering.h"
 #include "calc/reflection_indices.h"
 #include "calc/structure_factors.h"
 
@@ -16,7 +17,61 @@ Result<AtomStructure> StructureOf(const MapModel& model, const AtomList& atoms) 
   return MakeAtomStructure(model.crystal, atoms.sites);
 }
 
+// The refinement's comparison made the model's reflections: Fobs on the
+// absolute scale, |Fc| and its phase.
+Result<ScaleFit> PhaseFromComparison(MapModel& model, const AtomList& atoms) {
+  Result<ModelComparison> comparison = CompareIntensitiesWithAtoms(model, atoms);
+  if (!comparison) return Failure{comparison.reason()};
+  Result<RefinementStatistics> statistics = StatisticsOf(*comparison, model.refinement);
+  if (!statistics) return Failure{statistics.reason()};
+  Reflections coefficients = ResidualCoefficients(*comparison);
+  if (coefficients.empty()) return Failure{"no observation has a calculated amplitude of its own"};
+  ScaleFit fit;
+  fit.k = statistics->scale;
+  fit.r1 = statistics->r1;
+  fit.used = static_cast<std::size_t>(statistics->n);
+  model.reflections = std::move(coefficients);
+  model.grid.fobsScale = 1;
+  return fit;
+}
+
 }  // namespace
+
+Result<AtomStructure> StructureWithDispersion(const MapModel& model, const AtomList& atoms) {
+  Result<AtomStructure> structure = StructureOf(model, atoms);
+  if (!structure) return structure;
+  std::vector<std::string> elements;
+  for (const StructureSite& site : structure->sites) elements.push_back(site.element);
+  Result<DispersionTable> dispersion = DispersionFor(elements, model.refinement);
+  if (!dispersion) return Failure{dispersion.reason()};
+  structure->dispersion = std::move(*dispersion);
+  return structure;
+}
+
+bool HasIntensitiesToCompare(const MapModel& model, const AtomList& atoms) {
+  const bool twinRows = model.refinement.hklf5 && model.intensities.HasComponents();
+  return atoms.count() > 0 && (!model.merged.empty() || twinRows);
+}
+
+Result<ModelComparison> CompareIntensitiesWithAtoms(const MapModel& model, const AtomList& atoms,
+                                                    const CalcProgress& progress) {
+  if (!HasIntensitiesToCompare(model, atoms))
+    return Failure{"there are no observed intensities or no atoms to compare"};
+  Result<AtomStructure> structure = StructureWithDispersion(model, atoms);
+  if (!structure) return Failure{structure.reason()};
+  IntensityObservations observations;
+  if (model.refinement.hklf5 && model.intensities.HasComponents()) {
+    observations.hkl = model.intensities.hkl;
+    observations.intensity = model.intensities.intensity;
+    observations.sigma = model.intensities.sigma;
+    observations.component = model.intensities.component;
+  } else {
+    observations.hkl = model.merged.hkl;
+    observations.intensity = model.merged.intensity;
+    observations.sigma = model.merged.sigma;
+  }
+  return CompareWithModel(*structure, model.refinement, observations, progress);
+}
 
 double ResolutionForAtoms(const MapModel& model) {
   if (!model.reflections.empty()) {
@@ -54,8 +109,9 @@ bool CanPhaseFromAtoms(const MapModel& model, const AtomList& atoms) {
 }
 
 Result<ScaleFit> PhaseFromAtoms(MapModel& model, const AtomList& atoms) {
+  if (HasIntensitiesToCompare(model, atoms)) return PhaseFromComparison(model, atoms);
   if (!model.reflections.HasFobs()) return Failure{"the reflections have no Fobs"};
-  Result<AtomStructure> structure = StructureOf(model, atoms);
+  Result<AtomStructure> structure = StructureWithDispersion(model, atoms);
   if (!structure) return structure.failure();
   const std::vector<Vec3i>& hkl = model.reflections.hkl;
   const std::size_t n = hkl.size();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calc/calc_progress.h"
+#include "calc/refinement_statistics.h"
 #include "calc/scale_fit.h"
 #include "model/atom_list.h"
 #include "model/map_model.h"
@@ -26,10 +27,30 @@ Status CalcReflectionsFromAtoms(MapModel& model, const AtomList& atoms, double d
 /// atoms to phase them with.
 bool CanPhaseFromAtoms(const MapModel& model, const AtomList& atoms);
 
-/// For loaded reflections with Fobs: Fcalc and phases of the loaded indices
-/// from the atoms (replacing any Fcalc read), k and R1 fitted over all of
-/// them, and fobsScale set to 1 / k so that the difference map fobsScale Fobs -
-/// Fcalc puts Fobs on the scale of Fcalc. The model is unchanged on failure.
+/// The structure of the atoms with the anomalous dispersion of its elements
+/// from the model's refinement details (listed terms, else those of the
+/// wavelength).
+Result<AtomStructure> StructureWithDispersion(const MapModel& model, const AtomList& atoms);
+
+/// True when the model holds observed intensities (merged, or rows of twin
+/// data with their components) and there are atoms to compare them with.
+bool HasIntensitiesToCompare(const MapModel& model, const AtomList& atoms);
+
+/// The model's observed intensities compared with the atoms as the
+/// refinement compares them (see CompareWithModel): the merged intensities,
+/// or the rows of twin data when they carry components.
+Result<ModelComparison> CompareIntensitiesWithAtoms(const MapModel& model, const AtomList& atoms,
+                                                    const CalcProgress& progress = {});
+
+/// For loaded reflections with Fobs: Fcalc (with anomalous dispersion) and
+/// phases of the loaded indices from the atoms (replacing any Fcalc read), k
+/// and R1 fitted over all of them, and fobsScale set to 1 / k so that the
+/// difference map fobsScale Fobs - Fcalc puts Fobs on the scale of Fcalc.
+/// When the model holds observed intensities (HasIntensitiesToCompare), the
+/// reflections become instead the residual-density coefficients of the
+/// refinement's comparison (ResidualCoefficients: Fobs on the absolute
+/// scale) with fobsScale 1, and k and R1 are the comparison's scale and R1.
+/// The model is unchanged on failure.
 Result<ScaleFit> PhaseFromAtoms(MapModel& model, const AtomList& atoms);
 
 }  // namespace zelka

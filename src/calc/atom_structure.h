@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <complex>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,8 @@ struct AtomStructure {
   /// Every operation of the group, centring included; the identity first.
   std::vector<SymmetryOperation> operations;
   std::vector<StructureSite> sites;
+  /// f' + i f'' by element; an element not listed scatters with f0 alone.
+  std::map<std::string, std::complex<double>> dispersion;
 };
 
 /// The structure from the crystal's cell and operations and the atom sites.

@@ -74,7 +74,11 @@ Result<std::vector<std::complex<double>>> CalcStructureFactors(const AtomStructu
   // U* = N U N with N = diag(a*, b*, c*).
   const double rl[3] = {std::sqrt(gStar[0][0]), std::sqrt(gStar[1][1]), std::sqrt(gStar[2][2])};
 
+  // The sum over f0 + f' and, apart, over f'': F = A + i B.
+  bool anyImaginary = false;
+  for (const auto& [element, f] : structure.dispersion) anyImaginary = anyImaginary || f.imag() != 0;
   std::vector<double> fRe(n, 0.0), fIm(n, 0.0), coef(n);
+  std::vector<double> bRe(anyImaginary ? n : 0, 0.0), bIm(anyImaginary ? n : 0, 0.0);
   std::vector<double> tre[3], tim[3];
   std::vector<std::size_t> at[3];
   for (int e = 0; e < 3; ++e) {
@@ -88,6 +92,12 @@ Result<std::vector<std::complex<double>>> CalcStructureFactors(const AtomStructu
     progress.Report(static_cast<double>(sitesDone++) / static_cast<double>(structure.sites.size()));
     const std::vector<double>& f = formFactors.at(site.element);
     const double weight = site.occupancy / SiteSymmetryOrder(structure, site.position);
+    std::complex<double> anomalous = 0;
+    if (const auto it = structure.dispersion.find(site.element); it != structure.dispersion.end())
+      anomalous = it->second;
+    const double fPrime = anomalous.real();
+    // f'' scatters a quarter turn ahead of f0 + f', on the same positions.
+    const bool imaginary = anomalous.imag() != 0;
     Mat3d uStar{};
     if (site.anisotropic) {
       const auto& u = site.uAniso;
@@ -96,7 +106,7 @@ Result<std::vector<std::complex<double>>> CalcStructureFactors(const AtomStructu
         for (int j = 0; j < 3; ++j) uStar[i][j] = U[i][j] * rl[i] * rl[j];
     } else {
       const double b = 8 * Pi * Pi * site.uIso;
-      for (std::size_t r = 0; r < n; ++r) coef[r] = weight * f[r] * std::exp(-b * stol2[r]);
+      for (std::size_t r = 0; r < n; ++r) coef[r] = weight * std::exp(-b * stol2[r]);
     }
     for (const SymmetryOperation& op : structure.operations) {
       Vec3d x;
@@ -119,7 +129,7 @@ Result<std::vector<std::complex<double>>> CalcStructureFactors(const AtomStructu
           const double h0 = hkl[r][0], h1 = hkl[r][1], h2 = hkl[r][2];
           const double q = beta[0][0] * h0 * h0 + beta[1][1] * h1 * h1 + beta[2][2] * h2 * h2 +
                            2 * (beta[0][1] * h0 * h1 + beta[0][2] * h0 * h2 + beta[1][2] * h1 * h2);
-          coef[r] = weight * f[r] * std::exp(-q);
+          coef[r] = weight * std::exp(-q);
         }
       }
       const double* xr = tre[0].data();
@@ -132,13 +142,21 @@ Result<std::vector<std::complex<double>>> CalcStructureFactors(const AtomStructu
         const std::size_t i = at[0][r], j = at[1][r], k = at[2][r];
         const double pr = xr[i] * yr[j] - xi[i] * yi[j];
         const double pi = xr[i] * yi[j] + xi[i] * yr[j];
-        fRe[r] += coef[r] * (pr * zr[k] - pi * zi[k]);
-        fIm[r] += coef[r] * (pr * zi[k] + pi * zr[k]);
+        const double c = coef[r] * (f[r] + fPrime);
+        const double re = pr * zr[k] - pi * zi[k], im = pr * zi[k] + pi * zr[k];
+        fRe[r] += c * re;
+        fIm[r] += c * im;
+        if (imaginary) {
+          bRe[r] += coef[r] * anomalous.imag() * re;
+          bIm[r] += coef[r] * anomalous.imag() * im;
+        }
       }
     }
   }
   std::vector<std::complex<double>> out(n);
   for (std::size_t r = 0; r < n; ++r) out[r] = {fRe[r], fIm[r]};
+  if (anyImaginary)
+    for (std::size_t r = 0; r < n; ++r) out[r] += std::complex<double>(-bIm[r], bRe[r]);
   return out;
 }
 

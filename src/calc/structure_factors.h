@@ -17,7 +17,9 @@ namespace zelka {
 
 /// F(hkl) in electrons for each index, by direct summation over the sites and
 /// all operations; a site on a special position counts once (its images are
-/// divided by the order of its site symmetry). Fails, naming the site, when an
+/// divided by the order of its site symmetry). Each site scatters with
+/// f0 + f' + i f'' (the structure's dispersion of its element), so with f''
+/// F(h) and F(-h) differ in amplitude and each is computed for itself. Fails, naming the site, when an
 /// element has no form factor, and is cancelled when `progress` asks it to
 /// stop (checked before each site).
 Result<std::vector<std::complex<double>>> CalcStructureFactors(const AtomStructure& structure,
