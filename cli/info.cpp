@@ -33,7 +33,10 @@ const char* const InfoUsage =
     "  --reflections HKL   then load only the reflections of HKL's first block (or\n"
     "                      the rows of a .hkl file); when\n"
     "                      they have Fobs but no phases and there are atoms, print\n"
-    "                      k (Fobs ~ k Fcalc) and R1 (a fraction, all reflections)\n";
+    "                      k (Fobs ~ k Fcalc) and R1 (a fraction, all reflections)\n"
+    "  Observed intensities are compared with the atoms as the refinement compares\n"
+    "  them (dispersion, extinction, twins, its scale and weights): R1, R1 gt\n"
+    "  (I > 2 sigma(I)) and wR2; a listing with Fobs and Fcalc gives k and R1.\n";
 
 std::string Fixed(float v, int digits) { return FormatFixed(v, 7, digits); }
 
@@ -82,13 +85,20 @@ void PrintText(const CifReader* reader, const MapModel& model, const AtomList& a
   if (m.rsigma) std::printf("Rsigma: %.4f\n", *m.rsigma);
 }
 
+/// The scale and agreement figures, one a line.
+void PrintFigures(const RefinementStatistics& f) {
+  std::printf("k: %.5g\nR1: %.4f (%d reflections)\n", f.scale, f.r1, f.n);
+  if (f.r1Gt) std::printf("R1 gt: %.4f (%d reflections with I > 2 sigma(I))\n", *f.r1Gt, f.nGt);
+  if (f.wr2) std::printf("wR2: %.4f\n", *f.wr2);
+}
+
 /// A JSON number, or null when there is none.
 std::string JsonOptional(const std::optional<double>& v) {
   return v ? JsonNumber(static_cast<float>(*v)) : std::string("null");
 }
 
 void PrintJson(const CifReader* reader, const MapModel& model, const AtomList& atoms,
-               const std::optional<zelka::ScaleFit>& fit,
+               const std::optional<RefinementStatistics>& figures,
                const std::vector<std::string>& warnings) {
   std::string out = "{\"blocks\":[";
   for (int i = 0; reader && i < reader->blockCount; ++i)
@@ -115,8 +125,11 @@ void PrintJson(const CifReader* reader, const MapModel& model, const AtomList& a
   out += std::string(",\"phases\":") + (model.reflections.HasPhases() ? "true" : "false");
   out += ",\"unique_reflections\":" +
          std::to_string(CountUniqueReflections(model.crystal, model.reflections));
-  if (fit) out += ",\"k\":" + JsonNumber(static_cast<float>(fit->k)) +
-                  ",\"r1\":" + JsonNumber(static_cast<float>(fit->r1));
+  if (figures) out += ",\"k\":" + JsonNumber(static_cast<float>(figures->scale));
+  out += ",\"r1\":" + JsonOptional(figures ? std::optional<double>(figures->r1) : std::nullopt) +
+         ",\"r1_gt\":" + JsonOptional(figures ? figures->r1Gt : std::nullopt) +
+         ",\"n_gt\":" + (figures && figures->r1Gt ? std::to_string(figures->nGt) : "null") +
+         ",\"wr2\":" + JsonOptional(figures ? figures->wr2 : std::nullopt);
   if (!model.intensities.empty()) {
     const MergedIntensities& m = model.merged;
     out += ",\"reflections_read\":" + std::to_string(m.inputCount) +
@@ -212,23 +225,25 @@ int RunInfo(const Args& args) {
     }
   }
   ApplyMergedIntensities(model);
-  // What was read is printed as read; k and R1 come from a copy phased by the atoms.
-  std::optional<ScaleFit> fit;
-  if (CanPhaseFromAtoms(model, atoms)) {
-    MapModel phased = model;
-    const Result<ScaleFit> fitted = PhaseFromAtoms(phased, atoms);
-    if (!fitted) {
-      std::fprintf(stderr, "zelka-cli info: phases from the atoms: %s\n",
-                   fitted.reason().c_str());
+  // What was read is printed as read; the figures come from a comparison on the side.
+  std::optional<RefinementStatistics> figures;
+  const bool phased = model.reflections.HasFobs() && model.reflections.HasFcalc();
+  if (HasIntensitiesToCompare(model, atoms) || CanPhaseFromAtoms(model, atoms) || phased) {
+    const Result<RefinementStatistics> made = AgreementOfModel(model, atoms);
+    if (made) {
+      figures = *made;
+    } else if (!phased) {
+      std::fprintf(stderr, "zelka-cli info: phases from the atoms: %s\n", made.reason().c_str());
       return 1;
+    } else {
+      std::fprintf(stderr, "zelka-cli info: warning: no R1: %s\n", made.reason().c_str());
     }
-    fit = *fitted;
   }
   if (json) {
-    PrintJson(reader ? &*reader : nullptr, model, atoms, fit, report.warnings);
+    PrintJson(reader ? &*reader : nullptr, model, atoms, figures, report.warnings);
   } else {
     PrintText(reader ? &*reader : nullptr, model, atoms);
-    if (fit) std::printf("k: %.5g\nR1: %.4f\n", fit->k, fit->r1);
+    if (figures) PrintFigures(*figures);
     std::printf("warnings: %zu\n", report.warnings.size());
     for (const std::string& warning : report.warnings) std::printf("  %s\n", warning.c_str());
   }

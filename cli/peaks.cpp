@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "atom_options.h"
 #include "calc/map_peaks.h"
 #include "commands.h"
 #include "files/json_text.h"
@@ -34,6 +35,7 @@ int Fail(const std::string& message) {
 void PrintUsage(std::FILE* to) {
   std::fputs(PeaksUsage, to);
   std::fputs(MapOptionsUsage, to);
+  std::fputs(AtomMapOptionsUsage, to);
   std::fputs(PeaksOwnUsage, to);
 }
 
@@ -73,6 +75,7 @@ void PrintTable(const char* title, char prefix, const std::vector<MapPeak>& list
 
 int RunPeaks(const Args& args) {
   MapOptions map;
+  AtomMapOptions atomOptions;
   PeakSearchOptions search;
   bool json = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -82,6 +85,9 @@ int RunPeaks(const Args& args) {
       return 0;
     }
     std::string error;
+    const OptionParse fromAtoms = ParseAtomMapOption(args, i, atomOptions, error);
+    if (fromAtoms == OptionParse::Bad) return Fail(error);
+    if (fromAtoms == OptionParse::Taken) continue;
     const OptionParse parsed = ParseMapOption(args, i, map, error);
     if (parsed == OptionParse::Bad) return Fail(error);
     if (parsed == OptionParse::Taken) continue;
@@ -109,6 +115,9 @@ int RunPeaks(const Args& args) {
   MapModel model;
   AtomList atoms;
   if (Status loaded = LoadCommandFiles(map, model, atoms); !loaded) return Fail(loaded.reason());
+  // Observed data without phases take them from the atoms, as for map.
+  std::string error, fitted;
+  if (!PrepareAtomReflections(atomOptions, map, model, atoms, error, fitted)) return Fail(error);
   if (Status made = CalculateMap(model, SettingsOf(map)); !made) return Fail(made.reason());
   const PeakList list = FindMapPeaks(model, atoms, search);
   if (json) {

@@ -137,3 +137,35 @@ Result<ScaleFit> PhaseFromAtoms(MapModel& model, const AtomList& atoms) {
 }
 
 }  // namespace zelka
+
+namespace zelka {
+
+Result<RefinementStatistics> AgreementOfModel(const MapModel& model, const AtomList& atoms) {
+  if (HasIntensitiesToCompare(model, atoms)) {
+    Result<ModelComparison> comparison = CompareIntensitiesWithAtoms(model, atoms);
+    if (!comparison) return Failure{comparison.reason()};
+    return StatisticsOf(*comparison, model.refinement);
+  }
+  const Reflections& r = model.reflections;
+  ScaleFit fit;
+  if (r.HasFobs() && r.HasFcalc()) {
+    std::vector<double> fo(r.fobs.begin(), r.fobs.end()), fc(r.fcalc.begin(), r.fcalc.end());
+    Result<ScaleFit> fitted = FitScale(fo, fc);
+    if (!fitted) return Failure{fitted.reason()};
+    fit = *fitted;
+  } else if (CanPhaseFromAtoms(model, atoms)) {
+    MapModel phased = model;
+    Result<ScaleFit> fitted = PhaseFromAtoms(phased, atoms);
+    if (!fitted) return Failure{fitted.reason()};
+    fit = *fitted;
+  } else {
+    return Failure{"there are no observed data to compare with the model"};
+  }
+  RefinementStatistics st;
+  st.r1 = fit.r1;
+  st.n = static_cast<int>(fit.used);
+  st.scale = fit.k;
+  return st;
+}
+
+}  // namespace zelka

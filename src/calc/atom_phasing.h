@@ -42,6 +42,14 @@ bool HasIntensitiesToCompare(const MapModel& model, const AtomList& atoms);
 Result<ModelComparison> CompareIntensitiesWithAtoms(const MapModel& model, const AtomList& atoms,
                                                     const CalcProgress& progress = {});
 
+/// The agreement figures of the model's observed data: with observed
+/// intensities, the refinement's comparison (R1, R1 gt, wR2); else for
+/// reflections with Fobs and Fcalc (a phased listing) R1 at the fitted k of
+/// those columns; else for Fobs without phases R1 at the fitted k of Fcalc
+/// from the atoms (PhaseFromAtoms on a copy). Fails, with the reason, when
+/// the model holds no observed data or they cannot be compared.
+Result<RefinementStatistics> AgreementOfModel(const MapModel& model, const AtomList& atoms);
+
 /// For loaded reflections with Fobs: Fcalc (with anomalous dispersion) and
 /// phases of the loaded indices from the atoms (replacing any Fcalc read), k
 /// and R1 fitted over all of them, and fobsScale set to 1 / k so that the

@@ -217,6 +217,7 @@ Result<RefinementStatistics> StatisticsOf(const ModelComparison& c, const Refine
     b = (*details.weight)[1];
   }
   double diff = 0, sum = 0, diffGt = 0, sumGt = 0, wDiff = 0, wSum = 0;
+  const double s2 = c.scale * c.scale > 0 && std::isfinite(c.scale) ? c.scale * c.scale : 1.0;
   bool weightsOk = std::isfinite(a) && std::isfinite(b);
   for (std::size_t o = 0; o < c.fo2.size(); ++o) {
     const double fo = std::sqrt(std::max(c.fo2[o], 0.0));
@@ -229,15 +230,18 @@ Result<RefinementStatistics> StatisticsOf(const ModelComparison& c, const Refine
       sumGt += fo;
       ++st.nGt;
     }
-    const double p = (std::max(c.fo2[o], 0.0) + 2 * c.fc2[o]) / 3;
-    const double variance = c.sigma[o] * c.sigma[o] + (a * p) * (a * p) + b * p;
+    // The weights act on the absolute scale, where the refinement's a and b
+    // were fitted: Fo^2, Fc^2 and sigma divided by the scale squared.
+    const double fo2 = c.fo2[o] / s2, fc2 = c.fc2[o] / s2, sigma = c.sigma[o] / s2;
+    const double p = (std::max(fo2, 0.0) + 2 * fc2) / 3;
+    const double variance = sigma * sigma + (a * p) * (a * p) + b * p;
     if (!(variance > 0) || !std::isfinite(variance)) {
       weightsOk = false;
       continue;
     }
     const double w = 1 / variance;
-    wDiff += w * (c.fo2[o] - c.fc2[o]) * (c.fo2[o] - c.fc2[o]);
-    wSum += w * c.fo2[o] * c.fo2[o];
+    wDiff += w * (fo2 - fc2) * (fo2 - fc2);
+    wSum += w * fo2 * fo2;
   }
   if (!(sum > 0)) return Failure{"no observed amplitude is above zero; R1 is undefined"};
   st.r1 = diff / sum;

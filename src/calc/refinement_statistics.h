@@ -74,7 +74,8 @@ struct RefinementStatistics {
   int nGt = 0;
   /// sqrt(sum w (Fo^2 - Fc^2)^2 / sum w (Fo^2)^2), w = 1 / (sigma^2 + (a P)^2 + b P),
   /// P = (max(Fo^2, 0) + 2 Fc^2) / 3 with the details' WGHT a, b (else
-  /// 0, 0); none when a weight is not positive and finite.
+  /// 0, 0), all on the absolute scale (divided by scale^2); none when a
+  /// weight is not positive and finite.
   std::optional<double> wr2;
   double scale = 1;
   bool scaleFromDetails = false;

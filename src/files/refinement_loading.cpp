@@ -7,6 +7,7 @@
 
 #include "files/cif_embedded_texts.h"
 #include "files/cif_loading.h"
+#include "files/cif_refinement_details.h"
 #include "files/cif_reader.h"
 #include "files/shelx_hkl_reader.h"
 #include "files/shelx_instructions.h"
@@ -100,6 +101,10 @@ void LoadEmbeddedRefinementData(const std::string& path, const std::string& bloc
   if (!MentionsRefinementTexts(path)) return;
   Result<std::string> bytes = ReadTextFile(path, MaxCifTextLength);
   if (!bytes) return;
+  // What the block states in its own items; embedded instructions replace it.
+  RefinementDetails stated = ReadCifRefinementDetails(*bytes, block);
+  if (stated.wavelength) model.refinement.wavelength = stated.wavelength;
+  if (!stated.dispersion.empty()) model.refinement.dispersion = std::move(stated.dispersion);
   const EmbeddedRefinementTexts texts = FindEmbeddedTexts(*bytes, blockName, block);
   if (!texts.any()) return;
   int hklf = 4;

@@ -29,7 +29,9 @@ Status LoadShelxIntensities(const std::string& path, MapModel& model,
 /// "loop_", "global_", '_' or '#') rather than rows of numbers.
 bool LooksLikeCif(const std::string& path);
 
-/// Reads what the CIF block carries embedded: the instructions into
+/// Reads the wavelength and dispersion terms the CIF block states
+/// (ReadCifRefinementDetails) into model.refinement, then what it carries
+/// embedded: the instructions into
 /// model.refinement (dispersion read before is kept when they give none),
 /// the reflection file into model.intensities, and, when the block has
 /// neither its own reflections nor an embedded reflection file, the FCF

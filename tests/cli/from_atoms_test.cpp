@@ -121,7 +121,7 @@ TEST(FromAtomsCommandTest, InfoPrintsKAndR1OfObservedData) {
   const CliResult obsMap = RunCli({"map", cif, "--reflections", hkl, "--coef", "fobs"});
   ASSERT_EQ(diffMap.status, 0) << diffMap.err;
   ASSERT_EQ(obsMap.status, 0) << obsMap.err;
-  EXPECT_EQ(Fields(diffMap.out)["R1"], fields["R1"]);
+  EXPECT_EQ(std::stod(Fields(diffMap.out)["R1"]), std::stod(fields["R1"]));
   EXPECT_LT(std::stod(Fields(diffMap.out)["max"]), 0.2 * std::stod(Fields(obsMap.out)["max"]));
 }
 
