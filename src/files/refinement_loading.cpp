@@ -98,13 +98,13 @@ bool LooksLikeCif(const std::string& path) {
 
 void LoadEmbeddedRefinementData(const std::string& path, const std::string& blockName,
                                 int block, MapModel& model, std::vector<std::string>& warnings) {
-  if (!MentionsRefinementTexts(path)) return;
   Result<std::string> bytes = ReadTextFile(path, MaxCifTextLength);
   if (!bytes) return;
   // What the block states in its own items; embedded instructions replace it.
   RefinementDetails stated = ReadCifRefinementDetails(*bytes, block);
   if (stated.wavelength) model.refinement.wavelength = stated.wavelength;
   if (!stated.dispersion.empty()) model.refinement.dispersion = std::move(stated.dispersion);
+  if (!MentionsRefinementTexts(path)) return;
   const EmbeddedRefinementTexts texts = FindEmbeddedTexts(*bytes, blockName, block);
   if (!texts.any()) return;
   int hklf = 4;
