@@ -21,9 +21,9 @@ Result<AtomStructure> StructureOf(const MapModel& model, const AtomList& atoms) 
 // absolute scale, |Fc| and its phase.
 Result<ScaleFit> PhaseFromComparison(MapModel& model, const AtomList& atoms) {
   Result<ModelComparison> comparison = CompareIntensitiesWithAtoms(model, atoms);
-  if (!comparison) return Failure{comparison.reason()};
+  if (!comparison) return comparison.failure();
   Result<RefinementStatistics> statistics = StatisticsOf(*comparison, model.refinement);
-  if (!statistics) return Failure{statistics.reason()};
+  if (!statistics) return statistics.failure();
   Reflections coefficients = ResidualCoefficients(*comparison);
   if (coefficients.empty()) return Failure{"no observation has a calculated amplitude of its own"};
   ScaleFit fit;
@@ -43,7 +43,7 @@ Result<AtomStructure> StructureWithDispersion(const MapModel& model, const AtomL
   std::vector<std::string> elements;
   for (const StructureSite& site : structure->sites) elements.push_back(site.element);
   Result<DispersionTable> dispersion = DispersionFor(elements, model.refinement);
-  if (!dispersion) return Failure{dispersion.reason()};
+  if (!dispersion) return dispersion.failure();
   structure->dispersion = std::move(*dispersion);
   return structure;
 }
@@ -58,7 +58,7 @@ Result<ModelComparison> CompareIntensitiesWithAtoms(const MapModel& model, const
   if (!HasIntensitiesToCompare(model, atoms))
     return Failure{"there are no observed intensities or no atoms to compare"};
   Result<AtomStructure> structure = StructureWithDispersion(model, atoms);
-  if (!structure) return Failure{structure.reason()};
+  if (!structure) return structure.failure();
   IntensityObservations observations;
   if (model.refinement.hklf5 && model.intensities.HasComponents()) {
     observations.hkl = model.intensities.hkl;
@@ -143,7 +143,7 @@ namespace zelka {
 Result<RefinementStatistics> AgreementOfModel(const MapModel& model, const AtomList& atoms) {
   if (HasIntensitiesToCompare(model, atoms)) {
     Result<ModelComparison> comparison = CompareIntensitiesWithAtoms(model, atoms);
-    if (!comparison) return Failure{comparison.reason()};
+    if (!comparison) return comparison.failure();
     return StatisticsOf(*comparison, model.refinement);
   }
   const Reflections& r = model.reflections;
@@ -151,12 +151,12 @@ Result<RefinementStatistics> AgreementOfModel(const MapModel& model, const AtomL
   if (r.HasFobs() && r.HasFcalc()) {
     std::vector<double> fo(r.fobs.begin(), r.fobs.end()), fc(r.fcalc.begin(), r.fcalc.end());
     Result<ScaleFit> fitted = FitScale(fo, fc);
-    if (!fitted) return Failure{fitted.reason()};
+    if (!fitted) return fitted.failure();
     fit = *fitted;
   } else if (CanPhaseFromAtoms(model, atoms)) {
     MapModel phased = model;
     Result<ScaleFit> fitted = PhaseFromAtoms(phased, atoms);
-    if (!fitted) return Failure{fitted.reason()};
+    if (!fitted) return fitted.failure();
     fit = *fitted;
   } else {
     return Failure{"there are no observed data to compare with the model"};

@@ -78,7 +78,7 @@ Result<ModelComparison> CompareWithModel(const AtomStructure& structure,
                                          const RefinementDetails& details,
                                          const IntensityObservations& observations,
                                          const CalcProgress& progress) {
-  if (Status s = CheckObservations(observations); !s) return Failure{s.reason()};
+  if (Status s = CheckObservations(observations); !s) return s.failure();
   const std::size_t rows = observations.hkl.size();
   const bool perRow = !observations.component.empty();
 
@@ -124,7 +124,7 @@ Result<ModelComparison> CompareWithModel(const AtomStructure& structure,
     }
   }
   Result<std::vector<double>> fractions = TwinFractions(details, components);
-  if (!fractions) return Failure{fractions.reason()};
+  if (!fractions) return fractions.failure();
 
   // Fc of every distinct index once.
   std::unordered_map<Key, std::size_t, KeyHash> indexOf;
@@ -137,7 +137,7 @@ Result<ModelComparison> CompareWithModel(const AtomStructure& structure,
     slot[c] = it->second;
   }
   Result<std::vector<std::complex<double>>> F = CalcStructureFactors(structure, distinct, progress);
-  if (!F) return Failure{F.reason()};
+  if (!F) return F.failure();
 
   const std::size_t n = lastRow.size();
   ModelComparison out;

@@ -62,7 +62,7 @@ bool MentionsRefinementTexts(const std::string& path) {
 Status LoadShelxStructure(const std::string& path, MapModel& model, AtomList& atoms,
                           std::vector<std::string>& warnings) {
   Result<ShelxInstructions> read = ReadShelxInstructionsFile(path);
-  if (!read) return Failure{read.reason()};
+  if (!read) return read.failure();
   ShelxInstructions& ins = *read;
   ReleaseModel(model);
   model = MapModel{};
@@ -78,7 +78,7 @@ Status LoadShelxIntensities(const std::string& path, MapModel& model,
                             std::vector<std::string>& warnings) {
   Result<ObservedIntensities> read =
       ReadShelxHklFile(path, HklDataOf(model.refinement.hklf), &warnings);
-  if (!read) return Failure{read.reason()};
+  if (!read) return read.failure();
   model.reflections.Release();
   model.merged = MergedIntensities{};
   model.intensities = std::move(*read);
