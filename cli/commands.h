@@ -16,5 +16,6 @@ int RunSection(const Args& args);
 int RunPsd(const Args& args);
 int RunConvert(const Args& args);
 int RunPeaks(const Args& args);
+int RunPores(const Args& args);
 
 }  // namespace zelka

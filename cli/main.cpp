@@ -21,6 +21,7 @@ const char* const Usage =
     "  section STRUCTURE  render a section through the map or structure as PNG\n"
     "  psd STRUCTURE      pore-size distribution and porosity of the grid map\n"
     "  peaks STRUCTURE    highest maxima and deepest minima of the grid map\n"
+    "  pores FILE...      hard-sphere pore analysis (LCD, PLD, volumes, surface)\n"
     "  convert STRUCTURE  write the structure as an atom file or a CIF\n"
     "  help               show this text\n"
     "  --version          show the version of zelka-cli\n"
@@ -51,6 +52,7 @@ int RunCommandLine(int argc, char** argv) {
     if (command == "psd") return RunPsd(args);
     if (command == "convert") return RunConvert(args);
     if (command == "peaks") return RunPeaks(args);
+    if (command == "pores") return RunPores(args);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zelka-cli %s: %s\n", command.c_str(), e.what());
     return 1;
