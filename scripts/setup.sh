@@ -1,15 +1,16 @@
 #!/bin/sh
 # Installs the Debian packages Zelka needs to build and test; skips what is
 # already installed and does not touch the package lists when nothing is missing.
-# python3-numpy is the peer of the Fourier-section benchmark only; locales
+# python3-numpy is the peer of the Fourier-section benchmark, with python3-scipy
+# and python3-gemmi that of the pore-analysis benchmark; locales
 # gives the tests a decimal-comma locale (scripts/test.sh). python3 writes the
 # man pages; dpkg-dev (dpkg-shlibdeps) finds the Debian package's Depends;
 # desktop-file-utils, shared-mime-info and man-db check the installed tree.
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev libfftw3-dev gemmi-dev
 libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev qt6-svg-dev qt6-charts-dev
-libqt6opengl6-dev librsvg2-bin python3 python3-numpy locales dpkg-dev desktop-file-utils
-shared-mime-info man-db"
+libqt6opengl6-dev librsvg2-bin python3 python3-numpy python3-scipy python3-gemmi locales dpkg-dev
+desktop-file-utils shared-mime-info man-db"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
