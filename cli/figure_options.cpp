@@ -12,7 +12,17 @@ const char* const FigureOptionsUsage =
     "  --interpolate       sample the grid map trilinearly between its points\n"
     "  --tricubic          sample the grid map by tricubic interpolation\n"
     "  --svg OUT           also (or only) write the figure as SVG\n"
-    "  --scale-image N     write the PNG at N times the image size (1, 2, 3 or 4)\n";
+    "  --scale-image N     write the PNG at N times the image size (1, 2, 3 or 4)\n"
+    "  --bonds             draw bonds between atoms within their covalent radii\n"
+    "                      (plus 0.4 A)\n"
+    "  --labels            atom labels of one size at any zoom, with a halo, beside\n"
+    "                      the atoms\n"
+    "  --no-h-labels       with --labels: leave the hydrogen atoms unlabelled\n"
+    "  --scale-bar         a bar of a round length in A, bottom left\n"
+    "  --colours SCHEME    difference (positive green, negative red) or classic\n"
+    "  --window-look       the window's first picture: --tricubic --block 1\n"
+    "                      --contours sigma:1,1 --bonds --labels --scale-bar\n"
+    "                      --colours difference --plane-molecule\n";
 
 FigureParse ParseFigureOption(const std::vector<std::string>& args, std::size_t& i,
                               FigureCommandOptions& o, std::string& error) {
@@ -29,11 +39,28 @@ FigureParse ParseFigureOption(const std::vector<std::string>& args, std::size_t&
     o.legendChoice = a == "--legend" ? 1 : 0;
     return FigureParse::Taken;
   }
+  if (a == "--bonds") {
+    o.figure.atoms.bonds = true;
+    return FigureParse::Taken;
+  }
+  if (a == "--labels") {
+    o.figure.atoms.screenLabels = true;
+    return FigureParse::Taken;
+  }
+  if (a == "--no-h-labels") {
+    o.figure.atoms.hydrogenLabels = false;
+    return FigureParse::Taken;
+  }
+  if (a == "--scale-bar") {
+    o.figure.atoms.scaleBar = true;
+    return FigureParse::Taken;
+  }
   if (a == "--interpolate" || a == "--tricubic") {
     o.sampling = a == "--tricubic" ? zelka::GridSampling::Tricubic : zelka::GridSampling::Trilinear;
     return FigureParse::Taken;
   }
-  if (a != "--contours" && a != "--svg" && a != "--scale-image") return FigureParse::NotMine;
+  if (a != "--contours" && a != "--svg" && a != "--scale-image" && a != "--colours")
+    return FigureParse::NotMine;
   if (i + 1 >= args.size()) {
     error = a + " needs a value";
     return FigureParse::Bad;
@@ -48,6 +75,12 @@ FigureParse ParseFigureOption(const std::vector<std::string>& args, std::size_t&
     }
     o.figure.contours = *spec;
     o.figure.contours.zeroLine = zero;
+  } else if (a == "--colours") {
+    if (v != "difference" && v != "classic") {
+      error = "--colours " + v + " refused: it must be difference or classic";
+      return FigureParse::Bad;
+    }
+    o.colourScheme = v == "difference" ? zelka::ColourScheme::Difference : zelka::ColourScheme::Classic;
   } else if (a == "--svg") {
     if (v.empty()) {
       error = "--svg needs a file name";

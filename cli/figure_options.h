@@ -13,6 +13,7 @@ extern const char* const FigureOptionsUsage;
 struct FigureCommandOptions {
   zelka::FigureOptions figure;
   zelka::GridSampling sampling = zelka::GridSampling::Nearest;
+  zelka::ColourScheme colourScheme = zelka::ColourScheme::Classic;
   std::string svg;       ///< the SVG file to write, if any
   int imageScale = 1;    ///< the PNG at this many times the picture size
   bool scaleGiven = false;
@@ -26,7 +27,7 @@ struct FigureCommandOptions {
   /// as a figure (the plain picture stays exactly as it always was).
   bool WantsFigure() const {
     return figure.contours.enabled || !figure.shading || legendChoice == 1 || !svg.empty() ||
-           imageScale != 1;
+           imageScale != 1 || figure.atoms.Any();
   }
 };
 

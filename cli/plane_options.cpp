@@ -14,10 +14,17 @@ const char* const PlaneOptionsUsage =
     "                      each index at most 1000 in size\n"
     "  --through P         with --plane-hkl: through X,Y,Z or an atom (default the\n"
     "                      cursor point)\n"
-    "  --centre ATOM       centre the section on ATOM, keeping the orientation\n";
+    "  --centre ATOM       centre the section on ATOM, keeping the orientation\n"
+    "  --plane-molecule    the plane holding most atoms of the largest molecule\n"
+    "                      (its least-squares plane or that of one of its rings),\n"
+    "                      centred on them\n";
 
 bool ParsePlaneOption(const Args& args, std::size_t& i, PlaneRequest& request) {
   const std::string& a = args[i];
+  if (a == "--plane-molecule") {
+    request.molecule = true;
+    return true;
+  }
   if (a != "--plane-atoms" && a != "--plane-hkl" && a != "--through" && a != "--centre") return false;
   if (i + 1 >= args.size()) throw std::runtime_error(a + " needs a value");
   const std::string& v = args[++i];

@@ -173,6 +173,18 @@ SectionOptions ParseArgs(const Args& args, bool& help) {
     if (figureParsed == FigureParse::Bad) throw SectionError{error};
     if (figureParsed == FigureParse::Taken) continue;
     if (ParsePlaneOption(args, i, o.plane)) continue;
+    if (a == "--window-look") {
+      // The window's first picture after opening a structure.
+      o.figure.sampling = GridSampling::Tricubic;
+      o.view.pixelBlock = 1;
+      o.figure.figure.contours = ContourSettings{true, ContourUnit::Sigma, 1, 1, false};
+      o.figure.figure.atoms.bonds = o.figure.figure.atoms.screenLabels = true;
+      o.figure.figure.atoms.scaleBar = true;
+      o.figure.colourScheme = ColourScheme::Difference;
+      o.negative = true;
+      o.plane.molecule = true;
+      continue;
+    }
     const bool flag =
         a == "--fourier" || a == "--negative" || a == "--no-atoms" || a == "--no-cell";
     if (flag) {
@@ -288,6 +300,7 @@ int Run(const Args& args) {
   const PicturePoint centre =
       PrepareSectionView(model, WindowOptions{o.view, 5.0f, o.width, o.height}, o.figure.sampling);
   const int centreX = centre.x, centreY = centre.y;
+  model.display.colourScheme = o.figure.colourScheme;
   std::string readout = RefreshView(model, centreX, centreY);
 
   if (model.reflections.HasUsableReflections()) {

@@ -9,8 +9,14 @@
 #include <QSvgGenerator>
 #include <algorithm>
 
+#include "calc/covalent_bonds.h"
 #include "canvas/section_painter.h"
 #include "files/safe_file.h"
+#include "view/atom_overlay.h"
+#include "view/bond_overlay.h"
+#include "view/cell_outline.h"
+#include "view/label_placement.h"
+#include "view/scale_bar.h"
 
 namespace zelka {
 namespace {
@@ -68,7 +74,83 @@ Status SaveBytes(const std::string& path, const QByteArray& bytes) {
   });
 }
 
+// Text with a white halo, so that it reads over shading, contours and bonds.
+void DrawHaloText(QPainter& painter, const QPointF& baseline, const QString& text,
+                  const QFont& font, const QColor& colour) {
+  QPainterPath path;
+  path.addText(baseline, font, text);
+  painter.strokePath(path, QPen(QColor(255, 255, 255, 230), 3, Qt::SolidLine, Qt::RoundCap,
+                                Qt::RoundJoin));
+  painter.fillPath(path, colour);
+}
+
+void PaintScaleBar(QPainter& painter, const MapModel& model, const QSize& size, const QFont& font) {
+  const ScaleBar bar = ChooseScaleBar(model.frame.pixelsPerAngstrom, size.width() / 5.0);
+  if (!(bar.pixels >= 4)) return;
+  const QFontMetricsF metrics(font);
+  const qreal x = 12, y = size.height() - 12;
+  const QColor ink(30, 30, 30);
+  painter.setPen(QPen(QColor(255, 255, 255, 230), 6, Qt::SolidLine, Qt::FlatCap));
+  painter.drawLine(QPointF(x, y), QPointF(x + bar.pixels, y));
+  painter.setPen(QPen(ink, 3, Qt::SolidLine, Qt::FlatCap));
+  painter.drawLine(QPointF(x, y), QPointF(x + bar.pixels, y));
+  const QString text = QString::fromStdString(bar.text);
+  const qreal tx = x + (bar.pixels - metrics.horizontalAdvance(text)) / 2;
+  DrawHaloText(painter, QPointF(std::max<qreal>(tx, 2), y - 6), text, font, ink);
+}
+
 }  // namespace
+
+void PaintAtomFigure(QPainter& painter, const MapModel& model, const AtomList& atoms,
+                     const AtomLook& look, const QSize& size) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setBrush(Qt::NoBrush);
+  if (look.bonds) {
+    painter.setPen(QPen(QColor(40, 40, 40), 2, Qt::SolidLine, Qt::RoundCap));
+    for (const BondLine& b : BondOverlay(model, atoms))
+      painter.drawLine(QPointF(b.x1 + 0.5, b.y1 + 0.5), QPointF(b.x2 + 0.5, b.y2 + 0.5));
+  }
+  const std::vector<AtomCopy> copies = DrawnAtomCopies(model, atoms);
+  painter.setPen(QPen(ToQColor(AtomColor), 1.5));
+  for (const AtomCopy& c : copies)
+    painter.drawEllipse(QPointF(c.x + 0.5, c.y + 0.5), c.radius, c.radius);
+  if (look.screenLabels && HaveFonts()) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(ScreenLabelPixels);
+    font.setBold(true);
+    const QFontMetricsF metrics(font);
+    // Heavy atoms are placed first: they keep the best places.
+    std::vector<const AtomCopy*> order;
+    for (const AtomCopy& c : copies)
+      if (!IsHydrogen(atoms.sites[c.atomIndex])) order.push_back(&c);
+    if (look.hydrogenLabels) {
+      for (const AtomCopy& c : copies)
+        if (IsHydrogen(atoms.sites[c.atomIndex])) order.push_back(&c);
+    }
+    std::vector<LabelRequest> requests;
+    std::vector<QString> texts;
+    for (const AtomCopy* c : order) {
+      texts.push_back(QString::fromStdString(atoms.sites[c->atomIndex].label));
+      requests.push_back({c->x + 0.5f, c->y + 0.5f, std::max(c->radius, 3.0f),
+                          static_cast<float>(metrics.horizontalAdvance(texts.back())),
+                          static_cast<float>(metrics.ascent())});
+    }
+    const auto placed = PlaceLabels(requests, static_cast<float>(size.width()),
+                                    static_cast<float>(size.height()));
+    const QColor ink(70, 0, 90);
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+      DrawHaloText(painter, QPointF(placed[k].left, placed[k].top + metrics.ascent()), texts[k],
+                   font, ink);
+    }
+  }
+  if (look.scaleBar && HaveFonts()) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    PaintScaleBar(painter, model, size, font);
+  }
+  painter.restore();
+}
 
 void PaintLegend(QPainter& painter, const SectionLegend& legend, const QSize& size) {
   if (!legend.hasBar && legend.keys.empty()) return;
@@ -141,7 +223,18 @@ void PaintSectionFigure(QPainter& painter, const SectionFigure& figure, const Ma
   painter.restore();
   PaintContours(painter, figure);
   painter.save();
-  PaintSectionOverlays(painter, model, atoms, flags, 1.0);
+  if (figure.atomLook.Any()) {
+    PaintSectionOverlays(painter, model, atoms, flags & ~DrawAtoms, 1.0);
+    if (flags & DrawAtoms) {
+      PaintAtomFigure(painter, model, atoms, figure.atomLook, figure.size);
+    } else if (figure.atomLook.scaleBar) {
+      AtomLook barOnly;
+      barOnly.scaleBar = true;
+      PaintAtomFigure(painter, model, AtomList(), barOnly, figure.size);
+    }
+  } else {
+    PaintSectionOverlays(painter, model, atoms, flags, 1.0);
+  }
   painter.restore();
   if (figure.showLegend) PaintLegend(painter, figure.legend, figure.size);
 }

@@ -14,9 +14,13 @@
 #include "model/map_model.h"
 #include "model/result.h"
 #include "view/contour_lines.h"
+#include "view/figure_options.h"
 #include "view/section_legend.h"
 
 namespace zelka {
+
+/// Pixel height of the labels drawn at a fixed size.
+inline constexpr int ScreenLabelPixels = 13;
 
 /// The parts of a figure beyond the atoms and the cell, in picture pixels.
 struct SectionFigure {
@@ -27,6 +31,7 @@ struct SectionFigure {
   QPointF sampleOrigin;              ///< picture pixel of sample (0, 0)
   bool showLegend = false;
   SectionLegend legend;
+  AtomLook atomLook;
 };
 
 /// Paints the figure in picture pixels (the painter may scale them): the
@@ -36,6 +41,11 @@ struct SectionFigure {
 /// frame must be current.
 void PaintSectionFigure(QPainter& painter, const SectionFigure& figure, const MapModel& model,
                         const AtomList& atoms, int flags);
+
+/// Paints the atoms (circles, with bonds and fixed-size labels by `look`)
+/// and the scale bar under the current frame, antialiased.
+void PaintAtomFigure(QPainter& painter, const MapModel& model, const AtomList& atoms,
+                     const AtomLook& look, const QSize& size);
 
 /// Paints only the legend, in the top right corner of a picture of `size`.
 void PaintLegend(QPainter& painter, const SectionLegend& legend, const QSize& size);

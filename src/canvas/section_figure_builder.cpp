@@ -1,6 +1,7 @@
 #include "canvas/section_figure_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "canvas/section_painter.h"
@@ -9,6 +10,19 @@
 #include "view/section_image.h"
 
 namespace zelka {
+
+int FigureSampleBlock(const MapModel& model) {
+  const DisplayOptions& display = model.display;
+  if (display.pixelBlock != 1 || display.densityMode != DensityMode::Grid ||
+      display.gridSampling == GridSampling::Nearest || !model.grid.HoldsMap())
+    return std::max(display.pixelBlock, 1);
+  const auto& cell = model.crystal.cell();
+  const double spacing = std::min({cell[0] / model.grid.nx, cell[1] / model.grid.ny,
+                                   cell[2] / model.grid.nz}) * model.frame.pixelsPerAngstrom;
+  if (!std::isfinite(spacing)) return 1;
+  return static_cast<int>(std::clamp(std::floor(spacing / SamplesPerGridSpacing), 1.0,
+                                     double(MaxFigureSampleBlock)));
+}
 
 Result<SectionFigure> BuildSectionFigure(const MapModel& model, int flags,
                                          const FigureOptions& options, const MapStatistics& map,
@@ -20,24 +34,69 @@ Result<SectionFigure> BuildSectionFigure(const MapModel& model, int flags,
   const bool shading = options.shading && density && (flags & DrawDensity) != 0 &&
                        display.densityScale != 0;
   const bool contours = options.contours.enabled && density;
+  const int g = FigureSampleBlock(model);
   std::vector<float> samples;
-  const int bw = ReducedWidth(display), bh = ReducedHeight(display);
-  if ((shading || contours) && bw > 0 && bh > 0) samples = SectionSamples(model);
+  const int bw = std::max(display.imageWidth, 0) / g, bh = std::max(display.imageHeight, 0) / g;
+  if ((shading || contours) && bw > 0 && bh > 0) samples = SectionSamples(model, FourierSummation::Parallel, g);
+
+  // Sample (bx, by) is taken at frame point g (bx - offX, by - offY), whose
+  // pixel is that point plus the cell corner's pixel; + 0.5 for the pixel's centre.
+  const SectionFrame& frame = model.frame;
+  const int cornerX = frame.originX + frame.cellCornerX, cornerY = frame.originY + frame.cellCornerY;
+  const int offX = RoundHalfAway(static_cast<float>(cornerX) / g);
+  const int offY = RoundHalfAway(static_cast<float>(cornerY) / g);
+  figure.sampleSpacing = g;
+  figure.sampleOrigin = QPointF(cornerX - g * offX + 0.5, cornerY - g * offY + 0.5);
 
   if (shading && !samples.empty()) {
-    // The colours of RenderDensityImage, from the samples already taken.
-    SectionBitmap bitmap(bw, bh);
     const LevelScale scale = MakeLevelScale(display.colorLevels, display.densityScale);
     const bool negative = (flags & DrawNegative) != 0;
-    for (int by = 0; by < bh; ++by) {
-      std::uint8_t* row = bitmap.Row(by);
-      for (int bx = 0; bx < bw; ++bx) {
-        const BgrColor c = LevelColor(DensityLevel(samples[static_cast<std::size_t>(by) * bw + bx], scale), negative);
-        row[3 * bx] = c.blue, row[3 * bx + 1] = c.green, row[3 * bx + 2] = c.red;
+    // Levels beyond +-512 take the colours of +-512: one table for them all.
+    std::array<BgrColor, 1025> table;
+    for (int level = -512; level <= 512; ++level)
+      table[static_cast<std::size_t>(level + 512)] = LevelColor(level, negative, display.colourScheme);
+    auto colour = [&](float value) {
+      return table[static_cast<std::size_t>(std::clamp(DensityLevel(value, scale), -512, 512) + 512)];
+    };
+    if (g == std::max(display.pixelBlock, 1)) {
+      // The colours of RenderDensityImage, from the samples already taken.
+      SectionBitmap bitmap(bw, bh);
+      for (int by = 0; by < bh; ++by) {
+        std::uint8_t* row = bitmap.Row(by);
+        for (int bx = 0; bx < bw; ++bx) {
+          const BgrColor c = colour(samples[static_cast<std::size_t>(by) * bw + bx]);
+          row[3 * bx] = c.blue, row[3 * bx + 1] = c.green, row[3 * bx + 2] = c.red;
+        }
+      }
+      figure.shading = QImage(size, QImage::Format_RGB32);
+      if (!figure.shading.isNull()) StretchBitmap(bitmap, figure.shading, figure.shading.rect());
+    } else {
+      // Samples sparser than the pixels: each pixel takes the value
+      // interpolated linearly between the four samples around its centre,
+      // placed where they were taken (as the contour lines are).
+      figure.shading = QImage(size, QImage::Format_RGB32);
+      if (!figure.shading.isNull()) {
+        const QPointF o = figure.sampleOrigin;
+        for (int y = 0; y < size.height(); ++y) {
+          auto* line = reinterpret_cast<QRgb*>(figure.shading.scanLine(y));
+          const double v = std::clamp((y + 0.5 - o.y()) / g, 0.0, double(bh - 1));
+          const int j = std::min(static_cast<int>(v), bh - 2 < 0 ? 0 : bh - 2);
+          const float ty = bh > 1 ? static_cast<float>(v - j) : 0;
+          const float* r0 = samples.data() + static_cast<std::size_t>(j) * bw;
+          const float* r1 = bh > 1 ? r0 + bw : r0;
+          for (int x = 0; x < size.width(); ++x) {
+            const double u = std::clamp((x + 0.5 - o.x()) / g, 0.0, double(bw - 1));
+            const int i = std::min(static_cast<int>(u), bw - 2 < 0 ? 0 : bw - 2);
+            const int i1 = bw > 1 ? i + 1 : i;
+            const float tx = bw > 1 ? static_cast<float>(u - i) : 0;
+            const float top = r0[i] + (r0[i1] - r0[i]) * tx;
+            const float bottom = r1[i] + (r1[i1] - r1[i]) * tx;
+            const BgrColor c = colour(top + (bottom - top) * ty);
+            line[x] = qRgb(c.red, c.green, c.blue);
+          }
+        }
       }
     }
-    figure.shading = QImage(size, QImage::Format_RGB32);
-    if (!figure.shading.isNull()) StretchBitmap(bitmap, figure.shading, figure.shading.rect());
   }
 
   std::vector<float> levels;
@@ -51,16 +110,8 @@ Result<SectionFigure> BuildSectionFigure(const MapModel& model, int flags,
     levels = std::move(*found);
     figure.contours = TraceContours(samples.data(), bw, bh, levels);
   }
-  // Sample (bx, by) is taken at frame point g (bx - offX, by - offY), whose
-  // pixel is that point plus the cell corner's pixel; + 0.5 for the pixel's centre.
-  const int g = std::max(display.pixelBlock, 1);
-  const SectionFrame& frame = model.frame;
-  const int cornerX = frame.originX + frame.cellCornerX, cornerY = frame.originY + frame.cellCornerY;
-  const int offX = RoundHalfAway(static_cast<float>(cornerX) / g);
-  const int offY = RoundHalfAway(static_cast<float>(cornerY) / g);
-  figure.sampleSpacing = g;
-  figure.sampleOrigin = QPointF(cornerX - g * offX + 0.5, cornerY - g * offY + 0.5);
 
+  figure.atomLook = options.atoms;
   figure.showLegend = options.legend;
   if (options.legend) {
     LegendInput input;
@@ -68,6 +119,7 @@ Result<SectionFigure> BuildSectionFigure(const MapModel& model, int flags,
     input.colorLevels = display.colorLevels;
     input.displayScale = display.densityScale;
     input.drawNegative = (flags & DrawNegative) != 0;
+    input.colourScheme = display.colourScheme;
     input.sigma = map.rms;
     input.contours = options.contours;
     input.levels = levels;

@@ -16,6 +16,19 @@
 
 namespace zelka {
 
+/// Smooth sampling of the grid map takes at least this many samples per grid
+/// spacing; beyond that the figure interpolates linearly between samples.
+inline constexpr double SamplesPerGridSpacing = 4;
+/// The sparsest sampling of a smooth figure at a pixel block of 1.
+inline constexpr int MaxFigureSampleBlock = 4;
+
+/// Pixels between the samples of the figure: the pixel block, except for a
+/// grid map sampled smoothly (trilinear or tricubic) at a block of 1: there
+/// samples a quarter of a grid spacing apart (at most MaxFigureSampleBlock
+/// pixels) are taken, and the shading interpolates linearly between them, at
+/// a fraction of the reads of one sample per pixel.
+int FigureSampleBlock(const MapModel& model);
+
 /// The figure of the section under the current frame (UpdateFrame must have
 /// run) for a picture of `size`: with a density source, the samples of the
 /// density image (SectionSamples) give the shading (with DrawDensity in

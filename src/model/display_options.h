@@ -25,6 +25,12 @@ enum class DensityMode {
   Fourier,  ///< summed over the Fourier terms at each sample
 };
 
+/// The colours of the density levels.
+enum class ColourScheme {
+  Classic,     ///< positive grey to black to red, negative green to blue
+  Difference,  ///< positive white to green, negative white to red, as difference maps are read
+};
+
 /// An RGB colour as 0xRRGGBB.
 using RgbColor = std::uint32_t;
 
@@ -42,6 +48,7 @@ struct DisplayOptions {
   /// How the grid map is read between its points for the section and the
   /// read-out.
   GridSampling gridSampling = GridSampling::Nearest;
+  ColourScheme colourScheme = ColourScheme::Classic;
   std::array<RgbColor, 4> cellEdgeColors{0x808080, 0xFF0000, 0x008000, 0x0000FF};
 };
 

@@ -72,6 +72,30 @@ std::vector<AtomMark> AtomOverlay(const MapModel& model, const AtomList& atoms) 
   return marks;
 }
 
+std::vector<AtomCopy> DrawnAtomCopies(const MapModel& model, const AtomList& atoms) {
+  std::vector<AtomCopy> copies;
+  const float s = model.frame.angstromPerPixel;
+  const float halfDepth = 0.5f * model.display.sectionDepth / s;
+  const float r0sq = halfDepth * halfDepth;
+  const float capSq = 0.25f / (s * s);
+  const float shift = static_cast<float>(model.display.pixelBlock - 1);
+  // Copies within a hundredth of an Angstrom are the same point.
+  const float sameSq = (0.01f / s) * (0.01f / s);
+  ForEachAtomCopy(model, atoms, [&](int i, const Vec3f& S) {
+    const float dz = S[2] + model.frame.sectionOffset;
+    float w = capSq - dz * dz + r0sq;
+    if (!(w > 0)) return false;
+    for (const AtomCopy& c : copies) {
+      if (c.atomIndex != i) continue;
+      const float dx = c.screen[0] - S[0], dy = c.screen[1] - S[1], dd = c.screen[2] - S[2];
+      if (dx * dx + dy * dy + dd * dd <= sameSq) return false;
+    }
+    copies.push_back({i, S, S[0] + shift, S[1] + shift, std::sqrt(std::min(w, capSq))});
+    return false;
+  });
+  return copies;
+}
+
 int PickAtom(const MapModel& model, const AtomList& atoms) {
   const float s2 = model.frame.angstromPerPixel * model.frame.angstromPerPixel;
   int found = -1;

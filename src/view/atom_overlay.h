@@ -35,6 +35,19 @@ int AtomFontHeight(const MapModel& model);
 /// blocks of the density image. Uses the frame of the last UpdateFrame.
 std::vector<AtomMark> AtomOverlay(const MapModel& model, const AtomList& atoms);
 
+/// One drawn copy of an atom: its frame point (screen x, y and frame z) and
+/// where its circle's centre is drawn (shifted onto the density blocks).
+struct AtomCopy {
+  int atomIndex;
+  Vec3f screen;
+  float x, y;
+  float radius;  ///< of the circle drawn, in pixels
+};
+
+/// The copies AtomOverlay draws, one per point: copies of one atom that fall
+/// together (an atom on a special position) are listed once.
+std::vector<AtomCopy> DrawnAtomCopies(const MapModel& model, const AtomList& atoms);
+
 /// Pick mode: the index of the first atom, in the order of the loops (all atoms
 /// under the identity, then under the next operation, ...), with a copy within
 /// 0.5 Angstrom of the anchor point (anchorX, anchorY, anchorZ); -1 if none.

@@ -38,20 +38,59 @@ class LevelTracer {
     tables.Prepare(static_cast<std::size_t>(horizontal_ + static_cast<std::int64_t>(width) * (height - 1)));
   }
 
+  // The squares in tiles of TileSide x TileSide, with the lowest and highest
+  // sample each touches: a level outside a tile's range crosses none of its
+  // squares, so that a level is traced at the cost of the tiles it passes.
+  static constexpr int TileSide = 32;
+  void MeasureTiles() {
+    tilesX_ = (w_ - 1 + TileSide - 1) / TileSide;
+    tilesY_ = (h_ - 1 + TileSide - 1) / TileSide;
+    tileLow_.assign(static_cast<std::size_t>(tilesX_) * tilesY_, INFINITY);
+    tileHigh_.assign(tileLow_.size(), -INFINITY);
+    for (int j = 0; j < h_; ++j) {
+      const float* row = v_ + static_cast<std::size_t>(j) * w_;
+      // Sample row j belongs to the squares of rows j - 1 and j.
+      for (int tj : {(j - 1) / TileSide, std::min(j, h_ - 2) / TileSide}) {
+        if (j == 0 && tj != 0) continue;
+        for (int ti = 0; ti < tilesX_; ++ti) {
+          const int from = ti * TileSide, to = std::min(from + TileSide, w_ - 1);
+          float lo = tileLow_[static_cast<std::size_t>(tj) * tilesX_ + ti];
+          float hi = tileHigh_[static_cast<std::size_t>(tj) * tilesX_ + ti];
+          for (int i = from; i <= to; ++i) {
+            lo = std::min(lo, row[i]);  // NaN compares false and is passed over
+            hi = std::max(hi, row[i]);
+          }
+          tileLow_[static_cast<std::size_t>(tj) * tilesX_ + ti] = lo;
+          tileHigh_[static_cast<std::size_t>(tj) * tilesX_ + ti] = hi;
+        }
+      }
+    }
+  }
+
   void Trace(float level, std::vector<ContourLine>& out) {
     level_ = level;
     segments_.clear();
     tables_.clean = false;
-    for (int j = 0; j + 1 < h_; ++j) {
-      const float* low = v_ + static_cast<std::size_t>(j) * w_;
-      const float* high = low + w_;
-      bool left0 = low[0] >= level, left3 = high[0] >= level;
-      for (int i = 0; i + 1 < w_; ++i) {
-        const bool right1 = low[i + 1] >= level, right2 = high[i + 1] >= level;
-        // Most squares lie wholly on one side (a NaN compares as below).
-        const bool uniform = left0 == right1 && left0 == right2 && left0 == left3;
-        if (!uniform) AddSquare(i, j);
-        left0 = right1, left3 = right2;
+    if (tileLow_.empty()) MeasureTiles();
+    for (int tj = 0; tj < tilesY_; ++tj) {
+      for (int ti = 0; ti < tilesX_; ++ti) {
+        const std::size_t t = static_cast<std::size_t>(tj) * tilesX_ + ti;
+        // Every corner below, or every corner at or above: no square is cut.
+        if (!(tileHigh_[t] >= level) || tileLow_[t] >= level) continue;
+        const int i0 = ti * TileSide, i1 = std::min(i0 + TileSide, w_ - 1);
+        const int j0 = tj * TileSide, j1 = std::min(j0 + TileSide, h_ - 1);
+        for (int j = j0; j < j1; ++j) {
+          const float* low = v_ + static_cast<std::size_t>(j) * w_;
+          const float* high = low + w_;
+          bool left0 = low[i0] >= level, left3 = high[i0] >= level;
+          for (int i = i0; i < i1; ++i) {
+            const bool right1 = low[i + 1] >= level, right2 = high[i + 1] >= level;
+            // Most squares lie wholly on one side (a NaN compares as below).
+            const bool uniform = left0 == right1 && left0 == right2 && left0 == left3;
+            if (!uniform) AddSquare(i, j);
+            left0 = right1, left3 = right2;
+          }
+        }
       }
     }
     Join(out);
@@ -178,6 +217,8 @@ class LevelTracer {
   std::vector<int>& secondAt_;
   std::vector<Segment> segments_;
   std::vector<unsigned char> used_;
+  std::vector<float> tileLow_, tileHigh_;
+  int tilesX_ = 0, tilesY_ = 0;
   float level_ = 0;
 };
 

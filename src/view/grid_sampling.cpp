@@ -14,6 +14,11 @@ struct Cell1D {
 
 Cell1D Locate(double fraction, int n) {
   double u = fraction * n;
+  // The common case, a fraction already in the cell, without fmod.
+  if (u >= 0 && u < n) {
+    const int i = static_cast<int>(u);
+    return {i, u - i};
+  }
   if (!std::isfinite(u)) u = 0;
   const double below = std::floor(u);
   // fmod keeps huge coordinates in range before the conversion to int.
@@ -27,12 +32,6 @@ Cell1D Locate(double fraction, int n) {
 int Next(int i, int n) { return i + 1 == n ? 0 : i + 1; }
 
 double Lerp(double a, double b, double t) { return a + (b - a) * t; }
-
-// The Catmull-Rom cubic through b (t = 0) and c (t = 1) with neighbours a, d.
-double CatmullRom(double t, double a, double b, double c, double d) {
-  return -0.5 * (a * t * ((t - 2) * t + 1) - b * ((3 * t - 5) * t * t + 2) +
-                 t * (c * ((3 * t - 4) * t - 1) - d * (t - 1) * t));
-}
 
 // As the section has always been sampled: the fraction wrapped into [0, 1)
 // first, then n f rounded with halves away from zero; the top half step is
@@ -63,28 +62,50 @@ float SampleTrilinear(const PeriodicGrid& grid, double fx, double fy, double fz)
   return static_cast<float>(Lerp(plane(z.i), plane(z1), z.t));
 }
 
+// The weights of the points at -1, 0, 1, 2 in the Catmull-Rom cubic through
+// the points at 0 and 1, at offset t from 0.
+static void CatmullRomWeights(double t, double (&w)[4]) {
+  const double t2 = t * t, t3 = t2 * t;
+  w[0] = 0.5 * (-t3 + 2 * t2 - t);
+  w[1] = 0.5 * (3 * t3 - 5 * t2 + 2);
+  w[2] = 0.5 * (-3 * t3 + 4 * t2 + t);
+  w[3] = 0.5 * (t3 - t2);
+}
+
 float SampleTricubic(const PeriodicGrid& grid, double fx, double fy, double fz) {
   if (grid.empty()) return 0;
   const Cell1D x = Locate(fx, grid.nx), y = Locate(fy, grid.ny), z = Locate(fz, grid.nz);
-  auto indices = [](const Cell1D& c, int n, int (&out)[4]) {
-    out[1] = c.i;
-    out[0] = c.i == 0 ? n - 1 : c.i - 1;
-    out[2] = Next(out[1], n);
-    out[3] = Next(out[2], n);
-  };
-  int ix[4], iy[4], iz[4];
-  indices(x, grid.nx, ix);
-  indices(y, grid.ny, iy);
-  indices(z, grid.nz, iz);
-  double row[4], alongY[4], alongZ[4];
-  for (int k = 0; k < 4; ++k) {
-    for (int j = 0; j < 4; ++j) {
-      for (int i = 0; i < 4; ++i) row[i] = grid.At(ix[i], iy[j], iz[k]);
-      alongY[j] = CatmullRom(x.t, row[0], row[1], row[2], row[3]);
+  // Offsets of the four points along each axis, wrapped into the cell.
+  auto offsets = [](const Cell1D& c, int n, std::ptrdiff_t stride, std::ptrdiff_t (&out)[4]) {
+    int i = c.i == 0 ? n - 1 : c.i - 1;
+    for (int k = 0; k < 4; ++k) {
+      out[k] = i * stride;
+      i = Next(i, n);
     }
-    alongZ[k] = CatmullRom(y.t, alongY[0], alongY[1], alongY[2], alongY[3]);
+  };
+  std::ptrdiff_t ox[4], oy[4], oz[4];
+  offsets(x, grid.nx, grid.strideX, ox);
+  offsets(y, grid.ny, grid.strideY, oy);
+  offsets(z, grid.nz, grid.strideZ, oz);
+  double wx[4], wy[4], wz[4];
+  CatmullRomWeights(x.t, wx);
+  CatmullRomWeights(y.t, wy);
+  CatmullRomWeights(z.t, wz);
+  // The sum is separable: the cheapest order reads along the fastest axis
+  // innermost, whichever it is.
+  double total = 0;
+  for (int k = 0; k < 4; ++k) {
+    const float* plane = grid.data + oz[k];
+    double alongX = 0;
+    for (int i = 0; i < 4; ++i) {
+      const float* line = plane + ox[i];
+      const double alongY =
+          wy[0] * line[oy[0]] + wy[1] * line[oy[1]] + wy[2] * line[oy[2]] + wy[3] * line[oy[3]];
+      alongX += wx[i] * alongY;
+    }
+    total += wz[k] * alongX;
   }
-  return static_cast<float>(CatmullRom(z.t, alongZ[0], alongZ[1], alongZ[2], alongZ[3]));
+  return static_cast<float>(total);
 }
 
 float SampleGrid(const PeriodicGrid& grid, GridSampling mode, double fx, double fy, double fz) {

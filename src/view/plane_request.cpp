@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "calc/model_crystal.h"
+#include "calc/molecule_plane.h"
 #include "calc/plane_geometry.h"
 #include "view/section_plane.h"
 
@@ -64,6 +65,9 @@ Result<std::vector<PlaneAtom>> ApplyPlaneRequest(const PlaneRequest& request, Ma
   if (!request.atoms.empty() && request.byIndices) {
     return Failure{"a plane through atoms and one by indices exclude each other"};
   }
+  if (request.molecule && (!request.atoms.empty() || request.byIndices)) {
+    return Failure{"the molecule's plane excludes a plane through atoms or by indices"};
+  }
   if (!request.atoms.empty() && request.atoms.size() != 3) {
     return Failure{"a plane through atoms needs three labels"};
   }
@@ -93,6 +97,11 @@ Result<std::vector<PlaneAtom>> ApplyPlaneRequest(const PlaneRequest& request, Ma
 
   const Lattice lattice = LatticeOf(model);
   std::vector<PlaneAtom> placed;
+  if (request.molecule) {
+    const auto plane = MoleculePlane(lattice, SymOpsOf(model), atoms);
+    if (!plane.ok()) return Failure{plane.reason()};
+    ShowPlane(model, *plane);
+  }
   if (!request.atoms.empty()) {
     const auto plane =
         PlaneThroughSites(lattice, SymOpsOf(model), {sites[0], sites[1], sites[2]});

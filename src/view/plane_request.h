@@ -19,7 +19,10 @@ struct PlaneRequest {
   Vec3d hkl{0, 0, 1};
   std::string through;  ///< with byIndices: "X,Y,Z" or an atom label; empty: the cursor point
   std::string centre;   ///< an atom label to centre on, keeping the orientation
-  bool Any() const { return !atoms.empty() || byIndices || !through.empty() || !centre.empty(); }
+  bool molecule = false;  ///< the plane through the molecule (MoleculePlane)
+  bool Any() const {
+    return !atoms.empty() || byIndices || !through.empty() || !centre.empty() || molecule;
+  }
 };
 
 /// An atom the plane was laid through, at the copy used.
@@ -31,8 +34,8 @@ struct PlaneAtom {
 /// "X,Y,Z" (three numbers separated by commas) into value; false otherwise.
 bool ReadTriple(const std::string& text, Vec3d& value);
 
-/// Turns the view onto the requested plane (atoms, then indices, then the
-/// centre), recomputing the frame; the cursor goes to the centre of the
+/// Turns the view onto the requested plane (the molecule's, atoms, then
+/// indices, then the centre), recomputing the frame; the cursor goes to the centre of the
 /// atoms or the point, at the image centre. Returns the atoms named at the
 /// copies used, or the reason (an unknown label, atoms on a line, 0 0 0).
 Result<std::vector<PlaneAtom>> ApplyPlaneRequest(const PlaneRequest& request, MapModel& model,

@@ -29,8 +29,8 @@ struct SampleFrame {
   }
 };
 
-SampleFrame MakeSampleFrame(const MapModel& model) {
-  const int g = model.display.pixelBlock;
+SampleFrame MakeSampleFrame(const MapModel& model, int block = 0) {
+  const int g = block > 0 ? block : model.display.pixelBlock;
   SampleFrame s{};
   s.toFraction = model.frame.toFraction;
   for (auto& row : s.toFraction) {
@@ -84,9 +84,9 @@ void FourierBlock(FourierBlockKernel kernel, const FourierTermArrays& terms, con
 }
 
 void WriteRowColours(const float* values, int count, const LevelScale& scale, bool negative,
-                     std::uint8_t* row) {
+                     ColourScheme scheme, std::uint8_t* row) {
   for (int bx = 0; bx < count; ++bx) {
-    const BgrColor c = LevelColor(DensityLevel(values[bx], scale), negative);
+    const BgrColor c = LevelColor(DensityLevel(values[bx], scale), negative, scheme);
     row[3 * bx] = c.blue;
     row[3 * bx + 1] = c.green;
     row[3 * bx + 2] = c.red;
@@ -102,12 +102,20 @@ SectionBitmap::SectionBitmap(int w, int h) {
   bytes.assign(static_cast<std::size_t>(w) * h * 3, 255);
 }
 
-BgrColor LevelColor(int L, bool drawNegative) {
+BgrColor LevelColor(int L, bool drawNegative, ColourScheme scheme) {
   if (!drawNegative && L < 0) L = 0;
   auto rgb = [](int r, int g, int b) {
     return BgrColor{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g),
                     static_cast<std::uint8_t>(r)};
   };
+  if (scheme == ColourScheme::Difference) {
+    if (L >= 512) return rgb(0, 128, 0);
+    if (L >= 256) return rgb(0, 255 - (L - 256) / 2, 0);
+    if (L >= 0) return rgb(255 - L, 255, 255 - L);
+    if (L >= -255) return rgb(255, 255 + L, 255 + L);
+    if (L >= -511) return rgb(255 - (-L - 256) / 2, 0, 0);
+    return rgb(128, 0, 0);
+  }
   if (L >= 512) return rgb(255, 0, 0);
   if (L >= 256) return rgb(L - 256, 0, 0);
   if (L >= 1) return rgb(255 - L, 255 - L, 255 - L);
@@ -148,8 +156,9 @@ namespace {
 // (false is then returned and some samples were never handed on).
 template <typename RowSink>
 bool SampleSection(const MapModel& model, DensityMode mode, FourierSummation summation, int bw,
-                   int bh, const RowSink& rowSink, const CalcProgress* progress = nullptr) {
-  const SampleFrame s = MakeSampleFrame(model);
+                   int bh, const RowSink& rowSink, const CalcProgress* progress = nullptr,
+                   int block = 0) {
+  const SampleFrame s = MakeSampleFrame(model, block);
   // Samples summed beforehand are handed on as they are.
   const bool summed = !model.fourierSamples.empty() &&
                       static_cast<long long>(bw) * bh == static_cast<long long>(model.fourierSamples.size());
@@ -218,17 +227,18 @@ std::vector<Vec3i> FourierSamplePoints(const MapModel& model) {
   return points;
 }
 
-std::vector<float> SectionSamples(const MapModel& model, FourierSummation summation) {
-  const int bw = ReducedWidth(model.display);
-  const int bh = ReducedHeight(model.display);
+std::vector<float> SectionSamples(const MapModel& model, FourierSummation summation, int block) {
+  DisplayOptions display = model.display;
+  if (block > 0 && display.densityMode == DensityMode::Grid) display.pixelBlock = block;
+  const int bw = ReducedWidth(display);
+  const int bh = ReducedHeight(display);
   std::vector<float> samples(static_cast<std::size_t>(bw) * bh, 0.0f);
-  if (model.display.densityMode != DensityMode::Grid &&
-      model.display.densityMode != DensityMode::Fourier)
+  if (display.densityMode != DensityMode::Grid && display.densityMode != DensityMode::Fourier)
     return samples;
-  SampleSection(model, model.display.densityMode, summation, bw, bh,
+  SampleSection(model, display.densityMode, summation, bw, bh,
                 [&](int by, int bx, const float* values, int n) {
     std::copy(values, values + n, samples.begin() + static_cast<std::ptrdiff_t>(by) * bw + bx);
-  });
+  }, nullptr, display.pixelBlock);
   return samples;
 }
 
@@ -260,7 +270,8 @@ SectionBitmap RenderDensityImage(const MapModel& model, int flags, FourierSummat
   const bool negative = (flags & DrawNegative) != 0;
   SampleSection(model, model.display.densityMode, summation, bitmap.width, bitmap.height,
                 [&](int by, int bx, const float* values, int n) {
-                  WriteRowColours(values, n, scale, negative, bitmap.Row(by) + 3 * bx);
+                  WriteRowColours(values, n, scale, negative, model.display.colourScheme,
+                                  bitmap.Row(by) + 3 * bx);
                 });
   return bitmap;
 }

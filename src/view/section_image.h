@@ -37,8 +37,10 @@ struct BgrColor {
 /// Colour of level L: red from 512 on, black rising to red from 256, light grey
 /// falling to black from 1 to 255, white at 0 falling to green at -255, green
 /// turning to blue down to -511, blue from -512. Without drawNegative every
-/// negative level is drawn as level 0 (white).
-BgrColor LevelColor(int level, bool drawNegative);
+/// negative level is drawn as level 0 (white). That is the Classic scheme; the
+/// Difference scheme runs from white at 0 to green at 255 and dark green from
+/// 512 on, and from white to red at -255 and dark red from -512 on.
+BgrColor LevelColor(int level, bool drawNegative, ColourScheme scheme = ColourScheme::Classic);
 
 /// The two factors of the level formula: k1 = colorLevels * densityScale / 512
 /// and k2 = 512 / colorLevels.
@@ -68,8 +70,11 @@ int ReducedHeight(const DisplayOptions& display);
 /// (g bx, g by), g = pixelBlock, within the rounding of the cell corner to
 /// whole blocks, from the grid map (DensityMode::Grid) or by Fourier summation
 /// (DensityMode::Fourier), averaged over the slab with its layers sectionStep apart.
+/// With `block` above 0 the samples of the grid map are taken every `block`
+/// pixels instead of every pixelBlock (the Fourier section keeps pixelBlock).
 std::vector<float> SectionSamples(const MapModel& model,
-                                  FourierSummation summation = FourierSummation::Parallel);
+                                  FourierSummation summation = FourierSummation::Parallel,
+                                  int block = 0);
 
 /// The samples SectionSamples gives in DensityMode::Fourier, summed for the
 /// terms, frame and display of `model`, reporting to `progress` from the

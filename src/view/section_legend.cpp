@@ -66,7 +66,7 @@ SectionLegend DescribeLegend(const LegendInput& input) {
     bar.colours.reserve(BarSteps);
     for (int i = 0; i < BarSteps; ++i) {
       const float v = bar.low + (bar.high - bar.low) * (i + 0.5f) / BarSteps;
-      bar.colours.push_back(LevelColor(DensityLevel(v, scale), input.drawNegative));
+      bar.colours.push_back(LevelColor(DensityLevel(v, scale), input.drawNegative, input.colourScheme));
     }
     const int ticks = input.drawNegative ? 4 : 2;
     for (int i = 0; i <= ticks; ++i) {

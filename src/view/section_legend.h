@@ -53,6 +53,7 @@ struct LegendInput {
   int colorLevels = 512;
   float displayScale = 1;  ///< colour levels per e/A^3
   bool drawNegative = false;
+  ColourScheme colourScheme = ColourScheme::Classic;
   float sigma = 0;
   ContourSettings contours;
   std::vector<float> levels;  ///< e/A^3, as drawn

@@ -45,6 +45,20 @@ TEST(LevelColor, ShowsNegativeLevelsWhiteWithoutDrawNegative) {
   EXPECT_EQ(LevelColor(384, false), Rgb(128, 0, 0));
 }
 
+TEST(LevelColor, TheDifferenceSchemeIsGreenAboveAndRedBelow) {
+  const struct {
+    int level;
+    BgrColor color;
+  } cases[] = {
+      {0, Rgb(255, 255, 255)},  {128, Rgb(127, 255, 127)}, {255, Rgb(0, 255, 0)},
+      {384, Rgb(0, 191, 0)},    {600, Rgb(0, 128, 0)},     {-128, Rgb(255, 127, 127)},
+      {-255, Rgb(255, 0, 0)},   {-384, Rgb(191, 0, 0)},    {-9000, Rgb(128, 0, 0)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LevelColor(c.level, true, ColourScheme::Difference), c.color) << c.level;
+  EXPECT_EQ(LevelColor(-200, false, ColourScheme::Difference), Rgb(255, 255, 255));
+}
+
 TEST(DensityLevel, TruncatesTheScaledValueWith512Levels) {
   const LevelScale scale = MakeLevelScale(512, 2.0f);
   EXPECT_EQ(DensityLevel(100.7f, scale), 201);
