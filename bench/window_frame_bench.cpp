@@ -3,11 +3,16 @@
 // defaults (tricubic sampling, 1-pixel blocks, contours every sigma from 1
 // sigma, bonds, labels and scale bar) and, in the same run, with the old
 // defaults (nearest grid point, 3-pixel blocks, no contours). "ms/frame" is
-// the figure's time; "ratio" is the new frame's time over the old one's.
+// the figure's wall-clock time; "cpu ms/frame" the processor time of all the
+// process's threads over it (on a machine shared with other work the wall
+// clock also counts the waits for a core); "ratio" is the new frame's time
+// over the old one's.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
+#include <sys/resource.h>
+
 #include <chrono>
 #include <string>
 
@@ -28,6 +33,14 @@ namespace zelka {
 namespace {
 
 constexpr int Width = 1400, Height = 1000;
+
+// Processor seconds of every thread of the process so far.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // Fonts need a GUI application; the labels are part of the frame.
 void EnsureGuiApplication() {
@@ -96,9 +109,11 @@ void BM_WindowFrame(benchmark::State& state) {
     return;
   }
   QImage image(Width, Height, QImage::Format_RGB32);
-  double fresh = 0, old = 0;
+  double fresh = 0, old = 0, cpu = 0;
   for (auto _ : state) {
+    const double c0 = ProcessCpuSeconds();
     const double t = NewFrame(scene, image);
+    cpu += ProcessCpuSeconds() - c0;
     if (t < 0) {
       state.SkipWithError("the figure was refused");
       return;
@@ -108,6 +123,7 @@ void BM_WindowFrame(benchmark::State& state) {
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["ms/frame"] = 1000 * fresh / n;
+  state.counters["cpu ms/frame"] = 1000 * cpu / n;
   state.counters["old ms/frame"] = 1000 * old / n;
   state.counters["ratio"] = fresh / old;
 }

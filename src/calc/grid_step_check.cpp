@@ -20,11 +20,17 @@ Status CheckGridStep(const CellConstants& cell, float step) {
     return Failure{"A grid spacing of " + std::string(std::isfinite(step) ? "zero or less" : "NaN") +
                    " gives no grid: " + range};
   }
+  // The limit, not the memory, refuses the finest spacings: say so.
+  if (!(step > 0.01f)) {
+    char text[120];
+    std::snprintf(text, sizeof text, "A grid spacing of %g A is finer than allowed: ", step);
+    return Failure{std::string(text) + range};
+  }
   const std::int64_t nx = GridPointsAlongEdge(cell[0], step);
   const std::int64_t ny = GridPointsAlongEdge(cell[1], step);
   const std::int64_t nz = GridPointsAlongEdge(cell[2], step);
   char text[400];
-  if (nx > 0 && ny > 0 && nz > 0) {
+  if (nx > 0 && ny > 0 && nz > 0 && step < quarter) {
     const double points = static_cast<double>(nx) * static_cast<double>(ny) * static_cast<double>(nz);
     // Edges that fit the index range cannot overflow 64-bit byte counts
     // below 1e17 points; beyond that the figure is only an estimate anyway.

@@ -8,8 +8,8 @@
 namespace zelka {
 
 /// Ok when the spacing passes the panel's rule (IsGridStepAcceptable);
-/// otherwise the reason, with the grid it would give in points and the bytes
-/// it would need, and the range of spacings the cell allows.
+/// otherwise the reason (finer than the 0.01 A limit, or too coarse for the
+/// cell) and the range of spacings the cell allows.
 Status CheckGridStep(const CellConstants& cell, float step);
 
 }  // namespace zelka

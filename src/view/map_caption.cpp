@@ -1,5 +1,7 @@
 #include "view/map_caption.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace zelka {
@@ -24,6 +26,17 @@ std::string CoefficientName(const GridMap& grid) {
   return Fixed(grid.fobsScale, 3) + " Fobs - Fcalc";
 }
 
+// A grid spacing with two decimals, or as many more (up to four) as it needs:
+// 0.15, 0.025.
+std::string Spacing(float step) {
+  for (int decimals = 2; decimals < 4; ++decimals) {
+    const double scale = std::pow(10.0, decimals);
+    if (std::fabs(std::round(step * scale) / scale - step) < 1e-6 * std::max(1.0f, step))
+      return Fixed(step, decimals);
+  }
+  return Fixed(step, 4);
+}
+
 }  // namespace
 
 std::string MapCaption(const GridMap& grid) {
@@ -44,7 +57,7 @@ std::string MapCaption(const GridMap& grid) {
       name += " of the Patterson of " + CoefficientName(grid);
       break;
   }
-  return name + ", grid " + Fixed(grid.step, 2) + " A";
+  return name + ", grid " + Spacing(grid.step) + " A";
 }
 
 }  // namespace zelka

@@ -159,3 +159,26 @@ TEST(FigureCommandTest, MapWrittenAsCcp4ReadsBackInGemmi) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.err.find("/proc/x"), std::string::npos) << bad.err;
 }
+
+// The window's first picture from the command line: the ring plane, green
+// positive density, bonds; a colour scheme not known is refused.
+TEST(FigureCommandTest, WindowLookDrawsTheMoleculePlaneInDifferenceColours) {
+  const std::string png = Temp("look.png");
+  const CliResult r = RunCli({"section", Structure, "--reflections", Reflections, "--size",
+                              "300x240", "--window-look", "--png", png});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const QImage image(QString::fromStdString(png));
+  ASSERT_EQ(image.size(), QSize(300, 240));
+  int green = 0, grey = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      green += qGreen(p) > 150 && qRed(p) < 100 && qBlue(p) < 100;
+      grey += qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) > 20 && qRed(p) < 200;
+    }
+  EXPECT_GT(green, 300);  // the atoms' density in the molecule's plane
+  EXPECT_GT(grey, 100);   // bonds
+  const CliResult bad = RunCli({"section", Structure, "--colours", "rainbow", "--png", png});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("--colours rainbow refused"), std::string::npos) << bad.err;
+}

@@ -122,7 +122,7 @@ class GridMapPanelTest : public QObject {
     panel->differenceChoice->setChecked(true);
     // Refused spacings say why, keep the text and calculate nothing: too
     // coarse (not below a quarter of the shortest edge), too fine (0.001 A:
-    // the points and bytes it would take).
+    // beyond the 0.01 A limit, with no memory figure).
     const float stepBefore = model.grid.step;
     for (const char* refused : {"2.5", "0.001"}) {
       w->boxes.clear();
@@ -135,8 +135,8 @@ class GridMapPanelTest : public QObject {
       QCOMPARE(model.grid.calculated, false);
       QCOMPARE(model.grid.step, stepBefore);
     }
-    QVERIFY(w->boxes[0].text.contains(" points, which would need ") &&
-            w->boxes[0].text.contains(" bytes"));
+    QVERIFY(w->boxes[0].text.contains("0.001 A is finer than allowed") &&
+            !w->boxes[0].text.contains(" bytes"));
     w->boxes.clear();
     TypeInto(panel->spacingEdit, "0.15");
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);

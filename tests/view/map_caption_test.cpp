@@ -50,6 +50,22 @@ TEST(MapCaptionTest, NamesEveryKindOfMapAndItsSpacing) {
             "0.50 A");
 }
 
+TEST(MapCaptionTest, TheSpacingKeepsTheDecimalsItNeeds) {
+  GridMap grid;
+  grid.values.assign(8, 1.0f);
+  grid.nx = grid.ny = grid.nz = 2;
+  grid.calculated = true;
+  grid.coefficient = MapCoefficient::Fobs;
+  for (const auto& [step, text] : {std::pair{0.025f, "Fobs, grid 0.025 A"},
+                                   {0.15f, "Fobs, grid 0.15 A"},
+                                   {0.3f, "Fobs, grid 0.30 A"},
+                                   {0.0125f, "Fobs, grid 0.0125 A"}}) {
+    grid.step = step;
+    ASSERT_TRUE(grid.HoldsMap());
+    EXPECT_EQ(MapCaption(grid), text);
+  }
+}
+
 }  // namespace
 
 }  // namespace zelka
