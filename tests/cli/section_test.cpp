@@ -64,6 +64,7 @@ TEST(SectionCommandTest, DrawsAtomsAndCellWithoutReflections) {
 
 TEST(SectionCommandTest, RefusesWhatTheOptionsDialogRefuses) {
   const std::string png = TempPng("refused");
+  std::remove(png.c_str());  // the folder is shared: a file left by another run is not this one's
   const std::vector<std::vector<std::string>> refused = {
       {"--block", "0"},    {"--block", "11"}, {"--levels", "0"},     {"--levels", "513"},
       {"--zoom", "0.001"}, {"--zoom", "abc"}, {"--size", "0x100"},   {"--size", "500"},
