@@ -22,7 +22,7 @@
 #include "calc/molecule_plane.h"
 #include "canvas/section_figure_builder.h"
 #include "canvas/section_painter.h"
-#include "files/structure_loading.h"
+#include "core/structure_loading.h"
 #include "view/section_frame.h"
 #include "view/contour_lines.h"
 #include "view/section_image.h"

@@ -19,7 +19,7 @@
 #include "commands.h"
 #include "files/c_format.h"
 #include "files/radii_file.h"
-#include "files/structure_loading.h"
+#include "core/structure_loading.h"
 #include "structure_loading.h"
 
 namespace zelka {
@@ -158,7 +158,7 @@ Result<PoreAnalysis> AnalyseFile(const std::string& path, const PoreAnalysisOpti
   AtomList atoms;
   StructureFiles files;
   files.structure = path;
-  if (Status loaded = LoadStructure(files, model, atoms); !loaded) return Failure{loaded.reason()};
+  if (Status loaded = LoadStructure(files, model, atoms); !loaded) return loaded.failure();
   Result<AtomStructure> structure = MakeAtomStructure(model.crystal, atoms.sites);
   if (!structure) return Failure{path + ": " + structure.reason()};
   Result<PoreAnalysis> analysis = AnalysePores(*structure, options);

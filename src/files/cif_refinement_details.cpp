@@ -29,11 +29,21 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && StartsWithNoCase(a, b);
 }
 
+bool IsTag(const Token& t) { return !t.value && !t.text.empty() && t.text[0] == '_'; }
+
+bool IsKeyword(const Token& t) {
+  return !t.value && (EqualNoCase(t.text, "loop_") || StartsWithNoCase(t.text, "save_") ||
+                      StartsWithNoCase(t.text, "global_") || StartsWithNoCase(t.text, "stop_"));
+}
+
 // The tokens of block `block` (counted from 0): blank-separated words, quoted
 // strings and semicolon text fields, comments left out. A quote closes only
 // before a blank; an unterminated text field runs to the end of the text.
+// The values of loops without an _atom_type tag are left out: a block with
+// millions of reflection rows would otherwise cost gigabytes of tokens.
 std::vector<Token> BlockTokens(std::string_view s, int block) {
   std::vector<Token> out;
+  bool loopHeader = false, loopKept = false, dropping = false;
   int current = -1;
   std::size_t i = 0;
   const std::size_t n = s.size();
@@ -68,16 +78,25 @@ std::vector<Token> BlockTokens(std::string_view s, int block) {
       if (++current > block) break;
       continue;
     }
-    if (current == block) out.push_back(t);
+    if (current != block) continue;
+    if (IsTag(t) || IsKeyword(t)) {
+      dropping = false;
+      if (!t.value && EqualNoCase(t.text, "loop_")) {
+        loopHeader = true;
+        loopKept = false;
+      } else if (loopHeader && (StartsWithNoCase(t.text, "_atom_type_") ||
+                                StartsWithNoCase(t.text, "_atom_type."))) {
+        loopKept = true;
+      } else if (!IsTag(t)) {
+        loopHeader = false;
+      }
+    } else if (loopHeader) {
+      loopHeader = false;
+      dropping = !loopKept;
+    }
+    if (!dropping) out.push_back(t);
   }
   return out;
-}
-
-bool IsTag(const Token& t) { return !t.value && !t.text.empty() && t.text[0] == '_'; }
-
-bool IsKeyword(const Token& t) {
-  return !t.value && (EqualNoCase(t.text, "loop_") || StartsWithNoCase(t.text, "save_") ||
-                      StartsWithNoCase(t.text, "global_") || StartsWithNoCase(t.text, "stop_"));
 }
 
 // A CIF number ("0.1484", "0.082(11)", "141E1(13)"); nothing for '?', '.',

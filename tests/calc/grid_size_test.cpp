@@ -8,7 +8,7 @@
 #include "calc/atom_phasing.h"
 #include "calc/grid_map.h"
 #include "calc/map_request.h"
-#include "files/structure_loading.h"
+#include "core/structure_loading.h"
 #include "model/space_group.h"
 
 namespace zelka {

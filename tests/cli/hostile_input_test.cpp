@@ -494,8 +494,8 @@ TEST(MemoryBound, HundredThousandReflectionsAndAFineMap) {
   Report("map of 10^5 reflections at 0.1 A", r);
   std::remove(path.c_str());
   ASSERT_EQ(r.status, 0) << Summary("map", r) << r.err;
-  // 10 A over the float nearest 0.1 is 99.99999: 2 * 99 points per edge.
-  EXPECT_NE(r.out.find("grid: 198 198 198\n"), std::string::npos) << r.out;
+  // 20 A at no more than 0.1 A: 200 points per edge.
+  EXPECT_NE(r.out.find("grid: 200 200 200\n"), std::string::npos) << r.out;
   // 7.8 * 10^6 points take 93 MB (complex buffer and map); the terms a few MB more.
   EXPECT_LT(r.peakKilobytes, 400 * Megabyte) << Summary("map", r);
 }

@@ -133,13 +133,15 @@ TEST(CliInfo, JsonObject) {
       0u)
       << j.substr(0, 400);
   EXPECT_NE(j.find("],\"reflections\":0,\"fobs\":false,\"fcalc\":false,\"phases\":false,"
-                   "\"unique_reflections\":0,\"warnings\":[]}\n"),
+                   "\"unique_reflections\":0,\"r1\":null,\"r1_gt\":null,\"n_gt\":null,"
+                   "\"wr2\":null,\"warnings\":[]}\n"),
             std::string::npos);
 
   r = RunCli({"info", "--json", Data("sucrose_P21/sucrose.fcf")});
   EXPECT_NE(
       r.out.find("\"atoms\":[],\"reflections\":3318,\"fobs\":true,\"fcalc\":true,\"phases\":true,"
-                 "\"unique_reflections\":3318,\"warnings\":[]}"),
+                 "\"unique_reflections\":3318,\"k\":0.9979962,\"r1\":0.029304346,"
+                 "\"r1_gt\":null,\"n_gt\":null,\"wr2\":null,\"warnings\":[]}"),
       std::string::npos)
       << r.out;
 

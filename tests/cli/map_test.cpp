@@ -40,8 +40,10 @@ TEST(MapCommandTest, PrintsGridTermsAndExtremes) {
   const CliResult r = RunCli({"map", Structure, "--reflections", Reflections});
   ASSERT_EQ(r.status, 0) << r.err;
   auto lines = Lines(r.out);
-  // 7.852 x 13.714 x 13.265 A at 0.15 A; P 21/c gives two terms for most reflections.
-  EXPECT_EQ(lines["grid"], "52 90 88");
+  // 7.852 x 13.714 x 13.265 A at no more than 0.15 A: 53, 92 and 89 points at
+  // least, rounded up to counts of factors 2, 3 and 5 that P 21/c maps onto
+  // itself (b and c even); P 21/c gives two terms for most reflections.
+  EXPECT_EQ(lines["grid"], "54 96 90");
   EXPECT_EQ(lines["terms"], "6069");
   const double min = std::stod(lines["min"]), max = std::stod(lines["max"]);
   EXPECT_LT(min, 0);
@@ -52,7 +54,7 @@ TEST(MapCommandTest, PrintsGridTermsAndExtremes) {
                                       "--grid", "0.3", "--coef", "fcalc"});
   ASSERT_EQ(patterson.status, 0) << patterson.err;
   lines = Lines(patterson.out);
-  EXPECT_EQ(lines["grid"], "26 44 44");
+  EXPECT_EQ(lines["grid"], "27 48 48");  // 27, 46 and 45 at least; 46 has 23
   EXPECT_GT(std::stod(lines["max"]), 100 * max);  // squared amplitudes
 }
 
@@ -135,7 +137,7 @@ TEST(MapCommandTest, FcalcIsTheDefaultWithoutFobs) {
   CliResult r = RunCli({"map", path});
   ASSERT_EQ(r.status, 0) << r.err;
   auto lines = Lines(r.out);
-  EXPECT_EQ(lines["grid"], "66 66 66");
+  EXPECT_EQ(lines["grid"], "72 72 72");  // 67 at least; 72 = 2^3 3^2
   EXPECT_EQ(lines["terms"], "3");
   // Three cosines, each doubled for its absent Friedel mate, over 1000 A^3.
   EXPECT_NEAR(std::stod(lines["max"]), 0.06, 1e-6);

@@ -44,8 +44,8 @@ TEST(SectionCommandTest, WritesThePictureAndPrintsReadoutAndStatus) {
   EXPECT_EQ(r.out.rfind("  [ X : 0.", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("]  [ Distance : 0.200 ]  [ Value : "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" [ Data : p-1"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("]   [ Map : Fcalc, grid 0.15 A ]   [ Maximum : 15.177 ]   [ Minimum : "
-                       "-1.254 ]   [ rms : "),
+  EXPECT_NE(r.out.find("]   [ Map : Fcalc, grid 0.15 A ]   [ Maximum : 15.118 ]   [ Minimum : "
+                       "-1.243 ]   [ rms : "),
             std::string::npos)
       << r.out;
   std::remove(png.c_str());
