@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "calc/atom_structure.h"
-#include "calc/chunk_threads.h"
+#include "calc/task_pool.h"
 #include "calc/pore_analysis.h"
 #include "commands.h"
 #include "files/c_format.h"
@@ -284,7 +284,7 @@ int RunPores(const Args& args) {
   }
 
   // Workers take files in order; results are printed in the order of the list.
-  const int cores = ChunkThreadCount(jobs);
+  const int cores = TaskThreads(jobs);
   const int workers = std::max(1, std::min<int>(cores, static_cast<int>(todo.size())));
   options.threads = std::max(1, cores / workers);
   std::vector<Outcome> outcomes(todo.size());

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <random>
 
-#include "calc/chunk_threads.h"
+#include "calc/task_pool.h"
 #include "calc/clearance_field.h"
 
 namespace zelka {

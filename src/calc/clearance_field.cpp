@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "calc/chunk_threads.h"
+#include "calc/task_pool.h"
 
 namespace zelka {
 

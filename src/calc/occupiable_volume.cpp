@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/chunk_threads.h"
+#include "calc/task_pool.h"
 
 namespace zelka {
 
