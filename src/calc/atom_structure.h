@@ -47,14 +47,6 @@ struct AtomStructure {
 /// symbol or label, a number is not finite, or the cell has no volume.
 Result<AtomStructure> MakeAtomStructure(const Crystal& crystal, const std::vector<AtomSite>& atoms);
 
-/// Metric tensors of the cell: G (direct, A^2) and G* (reciprocal, A^-2).
-Mat3d DirectMetric(const std::array<double, 6>& cell);
-Mat3d ReciprocalMetric(const std::array<double, 6>& cell);
-/// Fractional to Cartesian (A), a along x, b in the xy plane.
-Mat3d OrthogonalisationMatrix(const std::array<double, 6>& cell);
-/// Cell volume in A^3; 0 or NaN for a cell without volume.
-double CellVolumeOf(const std::array<double, 6>& cell);
-
 /// How many operations map the position onto itself (or a lattice translate
 /// of it), within 0.01 A; at least 1.
 int SiteSymmetryOrder(const AtomStructure& structure, const Vec3d& position);

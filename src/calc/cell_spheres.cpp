@@ -1,4 +1,5 @@
 #include "calc/cell_spheres.h"
+#include "calc/cell_metric.h"
 
 #include <cmath>
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "calc/cell_metric.h"
 #include "calc/task_pool.h"
 
 namespace zelka {

@@ -1,4 +1,5 @@
 #include "calc/hard_sphere_pores.h"
+#include "calc/cell_metric.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "calc/cell_metric.h"
+
 namespace zelka {
 
 namespace {
-
-constexpr double DegreesToRadians = 3.14159265358979323846 / 180.0;
 
 Vec3d Times(const Mat3d& m, const Vec3d& v) {
   Vec3d r;
@@ -35,13 +35,7 @@ std::string FractionText(double t) {
 }  // namespace
 
 Lattice::Lattice(const std::array<float, 6>& cell) {
-  const double a = cell[0], b = cell[1], c = cell[2];
-  const double ca = std::cos(cell[3] * DegreesToRadians), cb = std::cos(cell[4] * DegreesToRadians);
-  const double cg = std::cos(cell[5] * DegreesToRadians), sg = std::sin(cell[5] * DegreesToRadians);
-  const double cy = (ca - cb * cg) / sg;
-  const double cz = std::sqrt(std::fabs(1 - cb * cb - cy * cy));
-  // Columns a, b, c.
-  toCartesian_ = Mat3d{{{a, b * cg, c * cb}, {0, b * sg, c * cy}, {0, 0, c * cz}}};
+  toCartesian_ = OrthogonalisationMatrix({cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]});
   toFractional_ = Inverse(toCartesian_);
 }
 

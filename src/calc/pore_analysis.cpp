@@ -8,6 +8,7 @@
 #include <string>
 
 #include "calc/accessible_surface.h"
+#include "calc/cell_metric.h"
 #include "calc/clearance_field.h"
 #include "calc/largest_cavity.h"
 #include "calc/occupiable_size_distribution.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "calc/cell_metric.h"
 #include "calc/structure_factors.h"
 
 namespace zelka {

@@ -1,4 +1,5 @@
 #include "calc/reflection_indices.h"
+#include "calc/cell_metric.h"
 
 #include <algorithm>
 #include <cmath>

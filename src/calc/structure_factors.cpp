@@ -1,4 +1,5 @@
 #include "calc/structure_factors.h"
+#include "calc/cell_metric.h"
 
 #include <gemmi/it92.hpp>  // for IT92 form factor coefficients
 

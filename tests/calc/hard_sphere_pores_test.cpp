@@ -1,5 +1,6 @@
 // Hard-sphere occupancy and the largest empty sphere on real frameworks,
 // against a brute-force search written here and the published figures.
+#include "calc/cell_metric.h"
 #include "calc/hard_sphere_pores.h"
 
 #include <gtest/gtest.h>

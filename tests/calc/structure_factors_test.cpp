@@ -1,5 +1,6 @@
 // Structure factors, unique indices and the scale fit against sums written
 // here in Cartesian form and against the files' own calculated values.
+#include "calc/cell_metric.h"
 #include "calc/structure_factors.h"
 
 #include <gemmi/it92.hpp>
