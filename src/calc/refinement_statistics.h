@@ -60,7 +60,7 @@ struct ModelComparison {
 /// component n). Fails on observations of unequal lengths, values that are
 /// not finite, twin fractions outside 0..1 or summing above 1, and
 /// reflections whose Fc cannot be computed (the reason of
-/// CalcStructureFactors, "cancelled" included).
+/// CalcStructureFactors, passed on whole: a Cancel stays a Cancel).
 Result<ModelComparison> CompareWithModel(const AtomStructure& structure,
                                          const RefinementDetails& details,
                                          const IntensityObservations& observations,
