@@ -14,7 +14,7 @@
 #include "files/cif_loading.h"
 #include "files/shelx_hkl_reader.h"
 #include "files/shelx_instructions.h"
-#include "files/text_file.h"
+#include "files/input_bytes.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ const std::string Path = std::string(ZELKA_TEST_DATA) + "/embedded/Zucker2_P21.c
 
 // The whole preparation from the file's name; the number of merged reflections.
 int ReadAndMerge() {
-  Result<std::string> bytes = ReadTextFile(Path, MaxCifTextLength);
+  Result<std::string> bytes = ReadInputBytes(Path, MaxCifTextLength);
   if (!bytes) return -1;
   const EmbeddedRefinementTexts texts = FindEmbeddedTexts(*bytes, "", 0);
   if (!texts.instructions || !texts.reflections) return -1;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "files/text_file.h"
+#include "files/input_bytes.h"
 #include "model/space_group.h"
 #include "model/symop_text.h"
 
@@ -31,13 +31,11 @@ void Release(std::vector<T>& values) {
 }  // namespace
 
 zelka::Result<CifReader> ReadCifFile(const std::string& path) {
-  auto bytes = zelka::ReadTextFile(path, MaxCifTextLength);
-  if (!bytes) return zelka::Failure{bytes.reason()};
-  auto refuse = [&](const std::string& why) {
-    return zelka::FileFailure(path.empty() ? "(no file name)" : path, 0, why);
-  };
+  Result<std::string> bytes = ReadInputBytes(path, MaxCifTextLength);
+  if (!bytes) return Failure{bytes.reason()};
   CifReader reader(*bytes, path);
-  if (reader.blockCount == 0) return refuse("no data block (a CIF starts a block with data_NAME)");
+  if (reader.blockCount == 0)
+    return FileFailure(InputName(path), 0, "no data block (a CIF starts a block with data_NAME)");
   return reader;
 }
 

@@ -14,7 +14,8 @@
 
 namespace zelka {
 
-/// Reads the whole file (binary) into a reader, which finds its blocks. The
+/// Reads the whole file (binary; a pipe, "-" for standard input, gzip
+/// inflated: ReadInputBytes) into a reader, which finds its blocks. The
 /// failure names the file and why: it cannot be read, is empty or too long,
 /// or holds no "data_" block. Any length that holds a block is read.
 Result<CifReader> ReadCifFile(const std::string& path);

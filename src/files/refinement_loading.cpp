@@ -11,7 +11,7 @@
 #include "files/cif_reader.h"
 #include "files/shelx_hkl_reader.h"
 #include "files/shelx_instructions.h"
-#include "files/text_file.h"
+#include "files/input_bytes.h"
 
 namespace zelka {
 
@@ -35,24 +35,11 @@ void TakeDetails(RefinementDetails details, MapModel& model) {
   model.refinement = std::move(details);
 }
 
-// Whether the file names a tag that starts "_shelx_" or "_iucr_refine_" (any
-// case), read in pieces: a large CIF without them is not held twice.
-bool MentionsRefinementTexts(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  constexpr std::size_t Piece = 1 << 20, Overlap = 16;
-  std::string buffer;
-  std::vector<char> piece(Piece);
-  while (file) {
-    file.read(piece.data(), static_cast<std::streamsize>(Piece));
-    const std::size_t got = static_cast<std::size_t>(file.gcount());
-    if (got == 0) break;
-    buffer.append(piece.data(), got);
-    for (std::size_t i = buffer.find('_'); i != std::string::npos; i = buffer.find('_', i + 1)) {
-      const std::string_view rest = std::string_view(buffer).substr(i);
-      if (StartsWithNoCase(rest, "_shelx_") || StartsWithNoCase(rest, "_iucr_refine_")) return true;
-    }
-    buffer.erase(0, buffer.size() > Overlap ? buffer.size() - Overlap : 0);
+// Whether the text names a tag that starts "_shelx_" or "_iucr_refine_" (any case).
+bool MentionsRefinementTexts(std::string_view text) {
+  for (std::size_t i = text.find('_'); i != std::string_view::npos; i = text.find('_', i + 1)) {
+    const std::string_view rest = text.substr(i);
+    if (StartsWithNoCase(rest, "_shelx_") || StartsWithNoCase(rest, "_iucr_refine_")) return true;
   }
   return false;
 }
@@ -86,7 +73,7 @@ Status LoadShelxIntensities(const std::string& path, MapModel& model,
 }
 
 bool LooksLikeCif(const std::string& path) {
-  Result<std::string> text = ReadTextFile(path, MaxCifTextLength);
+  Result<std::string> text = ReadInputBytes(path, MaxCifTextLength);
   if (!text) return true;  // the CIF path names why it cannot be read
   std::string_view t = *text;
   std::size_t i = 0;
@@ -98,13 +85,13 @@ bool LooksLikeCif(const std::string& path) {
 
 void LoadEmbeddedRefinementData(const std::string& path, const std::string& blockName,
                                 int block, MapModel& model, std::vector<std::string>& warnings) {
-  Result<std::string> bytes = ReadTextFile(path, MaxCifTextLength);
+  Result<std::string> bytes = ReadInputBytes(path, MaxCifTextLength);
   if (!bytes) return;
   // What the block states in its own items; embedded instructions replace it.
   RefinementDetails stated = ReadCifRefinementDetails(*bytes, block);
   if (stated.wavelength) model.refinement.wavelength = stated.wavelength;
   if (!stated.dispersion.empty()) model.refinement.dispersion = std::move(stated.dispersion);
-  if (!MentionsRefinementTexts(path)) return;
+  if (!MentionsRefinementTexts(*bytes)) return;
   const EmbeddedRefinementTexts texts = FindEmbeddedTexts(*bytes, blockName, block);
   if (!texts.any()) return;
   int hklf = 4;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <optional>
 
-#include "files/text_file.h"
+#include "files/input_bytes.h"
 #include "files/text_words.h"
 
 namespace zelka {
@@ -203,7 +203,7 @@ Result<ObservedIntensities> ReadShelxHkl(std::string_view text, const std::strin
 
 Result<ObservedIntensities> ReadShelxHklFile(const std::string& path, HklData data,
                                              std::vector<std::string>* warnings) {
-  Result<std::string> text = ReadTextFile(path, MaxHklBytes);
+  Result<std::string> text = ReadInputBytes(path, MaxHklBytes);
   if (!text) return Failure{text.reason()};
   return ReadShelxHkl(*text, path, 1, data, warnings);
 }

@@ -8,7 +8,7 @@
 #include <unordered_set>
 
 #include "files/shelx_symmetry.h"
-#include "files/text_file.h"
+#include "files/input_bytes.h"
 #include "files/text_words.h"
 #include "model/displacement.h"
 #include "model/element_symbol.h"
@@ -595,7 +595,7 @@ Result<ShelxInstructions> ReadShelxInstructions(std::string_view text, const std
 }
 
 Result<ShelxInstructions> ReadShelxInstructionsFile(const std::string& path) {
-  Result<std::string> text = ReadTextFile(path, MaxInstructionBytes);
+  Result<std::string> text = ReadInputBytes(path, MaxInstructionBytes);
   if (!text) return Failure{text.reason()};
   return ReadShelxInstructions(*text, path);
 }
