@@ -1,64 +1,36 @@
 #include "atom_options.h"
 
-#include <cstdio>
-
 #include "calc/atom_phasing.h"
 
 namespace zelka {
 
-const char* const AtomMapOptionsUsage =
-    "  --from-atoms        Fcalc and phases from the atoms instead of a reflection file\n"
-    "  --resolution D      d spacing (A) of --from-atoms; default that of the loaded\n"
-    "                      reflections, else 0.8\n"
-    "  (reflections with Fobs but no phases take their phases from the atoms)\n";
-
-OptionParse ParseAtomMapOption(const Args& args, std::size_t& i, AtomMapOptions& options,
-                               std::string& error) {
-  const std::string& a = args[i];
-  if (a == "--from-atoms") {
-    options.fromAtoms = true;
-    return OptionParse::Taken;
-  }
-  if (a == "--resolution") {
-    if (i + 1 >= args.size()) {
-      error = "--resolution needs a value";
-      return OptionParse::Bad;
-    }
-    double d = 0;
-    if (!ReadNumber(args[++i], d) || !(d > 0)) {
-      error = "--resolution needs a positive number of Angstrom, not '" + args[i] + "'";
-      return OptionParse::Bad;
-    }
+Result<AtomMapOptions> ReadAtomMapOptions(const ParsedArgs& args) {
+  AtomMapOptions options;
+  options.fromAtoms = args.Has("--from-atoms");
+  if (args.Has("--resolution")) {
+    const double d = args.Number("--resolution", 0);
+    if (!(d > 0))
+      return Failure{"--resolution needs a positive number of Angstrom, not '" +
+                     args.Text("--resolution") + "'"};
+    if (!options.fromAtoms) return Failure{"--resolution needs --from-atoms"};
     options.resolution = d;
-    return OptionParse::Taken;
   }
-  if (a == "--k") options.kGiven = true;
-  return OptionParse::NotMine;
+  return options;
 }
 
-bool PrepareAtomReflections(const AtomMapOptions& options, MapOptions& map, MapModel& model,
-                            const AtomList& atoms, std::string& error, std::string& report) {
-  if (options.resolution > 0 && !options.fromAtoms) {
-    error = "--resolution needs --from-atoms";
-    return false;
-  }
+Result<std::optional<ScaleFit>> PrepareAtomReflections(const AtomMapOptions& options,
+                                                        const MapOptions& map, MapModel& model,
+                                                        const AtomList& atoms) {
   if (options.fromAtoms) {
-    const double d = options.resolution > 0 ? options.resolution : zelka::ResolutionForAtoms(model);
-    const zelka::Status s = zelka::CalcReflectionsFromAtoms(model, atoms, d);
-    if (!s) error = "Fcalc from the atoms: " + s.reason();
-    return s.ok();
+    const double d = options.resolution > 0 ? options.resolution : ResolutionForAtoms(model);
+    const Status s = CalcReflectionsFromAtoms(model, atoms, d);
+    if (!s) return Failure{"Fcalc from the atoms: " + s.reason()};
+    return std::optional<ScaleFit>{};
   }
-  if (map.patterson || !zelka::CanPhaseFromAtoms(model, atoms)) return true;
-  const zelka::Result<zelka::ScaleFit> fit = zelka::PhaseFromAtoms(model, atoms);
-  if (!fit) {
-    error = "phases from the atoms: " + fit.reason();
-    return false;
-  }
-  if (!options.kGiven) map.k = model.grid.fobsScale;
-  char text[96];
-  std::snprintf(text, sizeof text, "k: %.5g\nR1: %.4f\n", fit->k, fit->r1);
-  report = text;
-  return true;
+  if (map.patterson || !CanPhaseFromAtoms(model, atoms)) return std::optional<ScaleFit>{};
+  const Result<ScaleFit> fit = PhaseFromAtoms(model, atoms);
+  if (!fit) return Failure{"phases from the atoms: " + fit.reason()};
+  return std::optional<ScaleFit>{*fit};
 }
 
 }  // namespace zelka

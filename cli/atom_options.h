@@ -1,36 +1,36 @@
 /// @file
-/// @brief Maps from the model's atoms for map, section and psd: --from-atoms
-/// and --resolution, and phases from the atoms for Fobs without phases.
+/// @brief Maps from the model's atoms for every command that makes a map:
+/// --from-atoms and --resolution, and phases from the atoms for Fobs without
+/// phases.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "calc/scale_fit.h"
 #include "model/atom_list.h"
 #include "model/map_model.h"
+#include "option_table.h"
 #include "structure_loading.h"
 
 namespace zelka {
 
-extern const char* const AtomMapOptionsUsage;
-
 struct AtomMapOptions {
   bool fromAtoms = false;  ///< --from-atoms
   double resolution = 0;   ///< --resolution D; 0: the loaded reflections', else 0.8 A
-  bool kGiven = false;     ///< --k was given: it is kept over the fitted one
 };
 
-/// Call before ParseMapOption: takes --from-atoms and --resolution D; notes
-/// --k and leaves it to ParseMapOption.
-OptionParse ParseAtomMapOption(const Args& args, std::size_t& i, AtomMapOptions& options,
-                               std::string& error);
+/// --from-atoms and --resolution D of a command's arguments; a failure is a
+/// usage error naming the option.
+Result<AtomMapOptions> ReadAtomMapOptions(const ParsedArgs& args);
 
 /// After loading: with --from-atoms, the unique reflections to the resolution
 /// with Fcalc and phases from the atoms; without it, when the reflections
-/// have Fobs but no phases and there are atoms, phases from the atoms, the
-/// fitted k (the difference map's factor becomes 1 / k unless --k was given)
-/// and the lines "k: ..." and "R1: ..." in `report`. False with a message
-/// when the calculation cannot be made.
-bool PrepareAtomReflections(const AtomMapOptions& options, MapOptions& map, MapModel& model,
-                            const AtomList& atoms, std::string& error, std::string& report);
+/// have Fobs but no phases and there are atoms (and no Patterson map is
+/// asked for), phases from the atoms and the fit (k of Fobs ~ k Fcalc, R1),
+/// which is returned. Fails with the reason when the calculation cannot be made.
+Result<std::optional<ScaleFit>> PrepareAtomReflections(const AtomMapOptions& options,
+                                                        const MapOptions& map, MapModel& model,
+                                                        const AtomList& atoms);
 
 }  // namespace zelka

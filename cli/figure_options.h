@@ -6,9 +6,8 @@
 #include <string>
 
 #include "canvas/section_figure_builder.h"
+#include "option_table.h"
 #include "view/grid_sampling.h"
-
-extern const char* const FigureOptionsUsage;
 
 struct FigureCommandOptions {
   zelka::FigureOptions figure;
@@ -31,9 +30,6 @@ struct FigureCommandOptions {
   }
 };
 
-enum class FigureParse { NotMine, Taken, Bad };
-
-/// Reads the figure option at args[i] (advancing i past its value); on Bad,
-/// `error` says why.
-FigureParse ParseFigureOption(const std::vector<std::string>& args, std::size_t& i,
-                              FigureCommandOptions& options, std::string& error);
+/// The figure options of a section command's arguments (settled); a failure
+/// is a usage error naming the option.
+zelka::Result<FigureCommandOptions> ReadFigureOptions(const zelka::ParsedArgs& args);

@@ -1,45 +1,54 @@
 // zelka-cli info: what a CIF holds and what loading it would put into the model.
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include <gemmi/symmetry.hpp>
+
 #include "calc/atom_phasing.h"
 #include "calc/grid_map.h"
 #include "calc/observed_amplitudes.h"
+#include "command_table.h"
+#include "commands.h"
+#include "files/ccp4_map_writer.h"
 #include "core/structure_loading.h"
 #include "files/cif_loading.h"
-#include "files/json_text.h"
+#include "files/json_writer.h"
 #include "files/refinement_loading.h"
 #include "files/shelx_instructions.h"
+#include "model/displacement.h"
+#include "model/symop_text.h"
+#include "option_table.h"
 #include "view/number_format.h"
 
 namespace zelka {
 
 namespace {
 
-const char* const InfoUsage =
-    "Usage: zelka-cli info FILE [--block N] [--json] [--reflections HKL] [--merge-duplicates]\n"
-    "  Lists the data blocks of FILE, reads block N (default 0) and prints what\n"
-    "  it offers and what loading all of it would put into the model, then the\n"
-    "  warnings: what the reader repaired or assumed, atoms listed twice. FILE\n"
-    "  may be a refinement's instructions (.res/.ins; the .hkl beside it is\n"
-    "  read). Observed intensities (a .hkl, or embedded in the CIF) are merged\n"
-    "  and the merging figures printed.\n"
-    "  --json              the same as one JSON object\n"
-    "  --merge-duplicates  merge atoms listed twice at one site into the first\n"
-    "  --reflections HKL   then load only the reflections of HKL's first block (or\n"
-    "                      the rows of a .hkl file); when\n"
-    "                      they have Fobs but no phases and there are atoms, print\n"
-    "                      k (Fobs ~ k Fcalc) and R1 (a fraction, all reflections)\n"
-    "  Observed intensities are compared with the atoms as the refinement compares\n"
-    "  them (dispersion, extinction, twins, its scale and weights): R1, R1 gt\n"
-    "  (I > 2 sigma(I)) and wR2; a listing with Fobs and Fcalc gives k and R1.\n";
-
 std::string Fixed(float v, int digits) { return FormatFixed(v, 7, digits); }
 
+std::optional<std::string> Known(const std::string& text) {
+  return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
+// Figures as precise as they are printed: the float's shortest text.
+std::optional<float> AsFloat(std::optional<double> v) {
+  return v ? std::optional<float>(static_cast<float>(*v)) : std::nullopt;
+}
+
+// U_iso of an isotropic atom, U_eq of an anisotropic one.
+double IsotropicU(const AtomSite& atom, const CellConstants& cell) {
+  return atom.anisotropic ? EquivalentIsotropicU(cell, atom.uAniso) : atom.uIso;
+}
+
+std::optional<int> SpaceGroupNumber(const Crystal& crystal) {
+  const gemmi::SpaceGroup* group =
+      SpaceGroupForMap(TrimmedSymbol(crystal.spaceGroupHM), crystal.spaceGroupHall);
+  return group ? std::optional<int>(group->number) : std::nullopt;
+}
+
+// A CIF's blocks, or (reader null) the refinement's instructions.
 void PrintText(const CifReader* reader, const MapModel& model, const AtomList& atoms) {
   if (reader) {
     std::printf("blocks: %d\n", reader->blockCount);
@@ -63,8 +72,8 @@ void PrintText(const CifReader* reader, const MapModel& model, const AtomList& a
   for (const AtomSite& a : atoms.sites) {
     std::printf("  %s %s %s %s %s %s %s %d %s", a.label.c_str(), a.typeSymbol.c_str(),
                 Fixed(a.x, 5).c_str(), Fixed(a.y, 5).c_str(), Fixed(a.z, 5).c_str(),
-                Fixed(a.uIso, 5).c_str(), Fixed(a.occupancy, 4).c_str(), a.multiplicity,
-                a.anisotropic ? "yes" : "no");
+                Fixed(static_cast<float>(IsotropicU(a, model.crystal.cell())), 5).c_str(),
+                Fixed(a.occupancy, 4).c_str(), a.multiplicity, a.anisotropic ? "yes" : "no");
     for (float u : a.uAniso) std::printf(" %s", Fixed(u, 5).c_str());
     std::printf("\n");
   }
@@ -85,104 +94,110 @@ void PrintText(const CifReader* reader, const MapModel& model, const AtomList& a
   if (m.rsigma) std::printf("Rsigma: %.4f\n", *m.rsigma);
 }
 
-/// The scale and agreement figures, one a line.
+// The scale and agreement figures, one a line.
 void PrintFigures(const RefinementStatistics& f) {
   std::printf("k: %.5g\nR1: %.4f (%d reflections)\n", f.scale, f.r1, f.n);
   if (f.r1Gt) std::printf("R1 gt: %.4f (%d reflections with I > 2 sigma(I))\n", *f.r1Gt, f.nGt);
   if (f.wr2) std::printf("wR2: %.4f\n", *f.wr2);
 }
 
-/// A JSON number, or null when there is none.
-std::string JsonOptional(const std::optional<double>& v) {
-  return v ? JsonNumber(static_cast<float>(*v)) : std::string("null");
-}
-
-void PrintJson(const CifReader* reader, const MapModel& model, const AtomList& atoms,
-               const std::optional<RefinementStatistics>& figures,
+void PrintJson(const std::string& file, const CifReader* reader, const MapModel& model,
+               const AtomList& atoms, const std::optional<RefinementStatistics>& figures,
                const std::vector<std::string>& warnings) {
-  std::string out = "{\"blocks\":[";
-  for (int i = 0; reader && i < reader->blockCount; ++i)
-    out += (i ? "," : "") + JsonString(reader->BlockName(i));
-  out += "],\"block\":" + JsonString(model.crystal.dataName) + ",\"cell\":[";
-  for (int i = 0; i < 6; ++i) out += (i ? "," : "") + JsonNumber(model.crystal.cell()[i]);
-  out += "],\"hm\":" + JsonString(TrimmedSymbol(model.crystal.spaceGroupHM));
-  out += ",\"hall\":" + JsonString(model.crystal.spaceGroupHall);
-  out += ",\"symops\":" + std::to_string(model.crystal.operationCount()) + ",\"atoms\":[";
-  for (int i = 0; i < atoms.count(); ++i) {
-    const AtomSite& a = atoms.sites[i];
-    out += std::string(i ? "," : "") + "{\"label\":" + JsonString(a.label) +
-           ",\"type\":" + JsonString(a.typeSymbol) + ",\"x\":" + JsonNumber(a.x) +
-           ",\"y\":" + JsonNumber(a.y) + ",\"z\":" + JsonNumber(a.z) +
-           ",\"uiso\":" + JsonNumber(a.uIso) + ",\"occupancy\":" + JsonNumber(a.occupancy) +
-           ",\"multiplicity\":" + std::to_string(a.multiplicity) +
-           ",\"aniso\":" + (a.anisotropic ? "true" : "false") + ",\"u\":[";
-    for (int k = 0; k < 6; ++k) out += (k ? "," : "") + JsonNumber(a.uAniso[k]);
-    out += "]}";
+  const Crystal& crystal = model.crystal;
+  JsonWriter json;
+  json.BeginObject().Field("file", file).Key("blocks").BeginArray();
+  for (int i = 0; reader && i < reader->blockCount; ++i) json.String(reader->BlockName(i));
+  json.EndArray().Field("block", crystal.dataName).Field("block_index", reader ? reader->currentBlock : 0);
+  json.Key("cell");
+  if (!reader || reader->hasCell) {
+    json.BeginArray();
+    for (float v : crystal.cell()) json.Number(v);
+    json.EndArray();
+  } else {
+    json.Null();
   }
-  out += "],\"reflections\":" + std::to_string(model.reflections.count());
-  out += std::string(",\"fobs\":") + (model.reflections.HasFobs() ? "true" : "false");
-  out += std::string(",\"fcalc\":") + (model.reflections.HasFcalc() ? "true" : "false");
-  out += std::string(",\"phases\":") + (model.reflections.HasPhases() ? "true" : "false");
-  out += ",\"unique_reflections\":" +
-         std::to_string(CountUniqueReflections(model.crystal, model.reflections));
-  if (figures) out += ",\"k\":" + JsonNumber(static_cast<float>(figures->scale));
-  out += ",\"r1\":" + JsonOptional(figures ? std::optional<double>(figures->r1) : std::nullopt) +
-         ",\"r1_gt\":" + JsonOptional(figures ? figures->r1Gt : std::nullopt) +
-         ",\"n_gt\":" + (figures && figures->r1Gt ? std::to_string(figures->nGt) : "null") +
-         ",\"wr2\":" + JsonOptional(figures ? figures->wr2 : std::nullopt);
+  json.Field("hm", Known(TrimmedSymbol(crystal.spaceGroupHM)))
+      .Field("hall", Known(crystal.spaceGroupHall))
+      .Field("space_group_number", SpaceGroupNumber(crystal))
+      .Field("symops", crystal.operationCount())
+      .Key("operations")
+      .BeginArray();
+  for (const SymOp& op : crystal.symOps) json.String(FormatSymopTriplet(op.rotation, op.translation));
+  json.EndArray().Key("atoms").BeginArray();
+  for (const AtomSite& a : atoms.sites) {
+    json.BeginObject()
+        .Field("label", a.label)
+        .Field("type", Known(a.typeSymbol))
+        .Field("x", a.x)
+        .Field("y", a.y)
+        .Field("z", a.z)
+        .Field("uiso", static_cast<float>(IsotropicU(a, crystal.cell())))
+        .Field("occupancy", a.occupancy)
+        .Field("multiplicity", a.multiplicity)
+        .Field("aniso", a.anisotropic != 0)
+        .Key("u");
+    if (a.anisotropic) {
+      json.BeginArray();
+      for (float u : a.uAniso) json.Number(u);
+      json.EndArray();
+    } else {
+      json.Null();
+    }
+    json.EndObject();
+  }
+  json.EndArray()
+      .Field("reflections", model.reflections.count())
+      .Field("fobs", model.reflections.HasFobs())
+      .Field("fcalc", model.reflections.HasFcalc())
+      .Field("phases", model.reflections.HasPhases())
+      .Field("unique_reflections", CountUniqueReflections(crystal, model.reflections))
+      .Field("k", figures ? AsFloat(figures->scale) : std::nullopt)
+      .Field("r1", figures ? AsFloat(figures->r1) : std::nullopt)
+      .Field("r1_gt", figures ? AsFloat(figures->r1Gt) : std::nullopt)
+      .Field("n_gt", figures && figures->r1Gt ? std::optional<int>(figures->nGt) : std::nullopt)
+      .Field("wr2", figures ? AsFloat(figures->wr2) : std::nullopt);
+  // The merging of observed intensities; null without them.
+  json.Key("merging");
   if (!model.intensities.empty()) {
     const MergedIntensities& m = model.merged;
-    out += ",\"reflections_read\":" + std::to_string(m.inputCount) +
-           ",\"absences_removed\":" + std::to_string(m.absencesRemoved) +
-           ",\"omitted_removed\":" + std::to_string(m.omittedRemoved) +
-           ",\"shell_removed\":" + std::to_string(m.shellRemoved) +
-           ",\"unique_merged\":" + std::to_string(m.count()) +
-           ",\"friedel_merged\":" + (m.friedelMerged ? "true" : "false") +
-           ",\"rint\":" + JsonOptional(m.rint) + ",\"rsigma\":" + JsonOptional(m.rsigma);
+    json.BeginObject()
+        .Field("reflections_read", m.inputCount)
+        .Field("absences_removed", m.absencesRemoved)
+        .Field("omitted_removed", m.omittedRemoved)
+        .Field("shell_removed", m.shellRemoved)
+        .Field("unique_merged", m.count())
+        .Field("friedel_merged", m.friedelMerged)
+        .Field("rint", AsFloat(m.rint))
+        .Field("rsigma", AsFloat(m.rsigma))
+        .EndObject();
+  } else {
+    json.Null();
   }
-  out += ",\"warnings\":[";
-  for (std::size_t i = 0; i < warnings.size(); ++i) out += (i ? "," : "") + JsonString(warnings[i]);
-  out += "]}\n";
-  std::fputs(out.c_str(), stdout);
+  json.Key("warnings")
+      .BeginArray();
+  for (const std::string& warning : warnings) json.String(warning);
+  json.EndArray().EndObject();
+  std::printf("%s\n", json.Text().c_str());
+}
+
+// The blocks that hold something to load, for the message about one that does not.
+std::string BlocksWithData(CifReader reader) {
+  std::string list;
+  for (int i = 0; i < reader.blockCount; ++i) {
+    reader.currentBlock = i;
+    if (reader.ReadBlock() && GroupsIn(reader).any()) list += (list.empty() ? "" : ", ") + std::to_string(i);
+  }
+  return list;
 }
 
 }  // namespace
 
-int RunInfo(const Args& args) {
-  std::string path, reflections;
-  int block = 0;
-  bool json = false;
-  bool mergeDuplicates = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(InfoUsage, stdout);
-      return 0;
-    }
-    if (a == "--json") {
-      json = true;
-    } else if (a == "--merge-duplicates") {
-      mergeDuplicates = true;
-    } else if (a == "--reflections" && i + 1 < args.size()) {
-      reflections = args[++i];
-    } else if (a == "--block" && i + 1 < args.size()) {
-      const std::string& n = args[++i];
-      const auto result = std::from_chars(n.data(), n.data() + n.size(), block);
-      if (result.ec != std::errc() || result.ptr != n.data() + n.size() || block < 0) {
-        std::fprintf(stderr, "zelka-cli info: bad block number '%s'\n", n.c_str());
-        return 1;
-      }
-    } else if (path.empty() && !a.empty() && a[0] != '-') {
-      path = a;
-    } else {
-      std::fputs(InfoUsage, stderr);
-      return 1;
-    }
-  }
-  if (path.empty()) {
-    std::fputs(InfoUsage, stderr);
-    return 1;
-  }
+int RunInfo(const ParsedArgs& args) {
+  const std::string_view name = InfoCommand().name;
+  const std::string& path = args.operands.front();
+  const std::string reflections = args.Text("--reflections");
+  const int block = static_cast<int>(args.Number("--block", 0));
 
   MapModel model;
   AtomList atoms;
@@ -190,35 +205,33 @@ int RunInfo(const Args& args) {
   std::optional<CifReader> reader;
   if (IsShelxInstructionsPath(path)) {
     const Status loaded = LoadStructure({path, 0, reflections}, model, atoms, &report);
-    if (!loaded) {
-      std::fprintf(stderr, "zelka-cli info: %s\n", loaded.reason().c_str());
-      return 1;
-    }
+    if (!loaded) return RunFailure(name, path, loaded.reason());
   } else {
     auto read = ReadCifFile(path);
-    if (!read) {
-      std::fprintf(stderr, "zelka-cli info: %s\n", read.reason().c_str());
-      return 1;
-    }
+    if (!read) return RunFailure(name, path, read.reason());
     reader = std::move(*read);
-    if (Status chosen = ChooseBlock(*reader, block, path); !chosen) {
-      std::fprintf(stderr, "zelka-cli info: %s\n", chosen.reason().c_str());
-      return 1;
+    if (block >= reader->blockCount) {
+      return RunFailure(name, path,
+                        "no block " + std::to_string(block) + " (the file has " +
+                            std::to_string(reader->blockCount) + ")");
     }
+    reader->currentBlock = block;
+    if (Status read = reader->ReadBlock(); !read) return RunFailure(name, path, read.reason());
     if (!GroupsIn(*reader).any()) {
-      std::fprintf(stderr, "zelka-cli info: %s: Insufficient Data! \n", path.c_str());
-      return 1;
+      const std::string others = BlocksWithData(*reader);
+      return RunFailure(name, path,
+                        "block " + std::to_string(block) + " (" + reader->BlockName(block) +
+                            ") holds no cell, symmetry, atoms or reflections" +
+                            (others.empty() ? std::string("; nor does any other block")
+                                            : "; try --block with one of " + others));
     }
     report = LoadChosenData(*reader, model, atoms, GroupsIn(*reader));
-    if (mergeDuplicates) MergeReportedDuplicates(atoms, report);
+    if (args.Has("--merge-duplicates")) MergeReportedDuplicates(atoms, report);
     LoadEmbeddedRefinementData(path, reader->BlockName(block), block, model, report.warnings);
     if (!reflections.empty()) {
       const Result<ReflectionsLoaded> loaded =
           LoadReflectionsFile(reflections, StatedByBlock(*reader), path, model, atoms);
-      if (!loaded) {
-        std::fprintf(stderr, "zelka-cli info: %s\n", loaded.reason().c_str());
-        return 1;
-      }
+      if (!loaded) return RunFailure(name, reflections, loaded.reason());
       report.warnings.insert(report.warnings.end(), loaded->warnings.begin(),
                              loaded->warnings.end());
       if (!loaded->differs.empty()) report.warnings.push_back(loaded->differs);
@@ -233,21 +246,20 @@ int RunInfo(const Args& args) {
     if (made) {
       figures = *made;
     } else if (!phased) {
-      std::fprintf(stderr, "zelka-cli info: phases from the atoms: %s\n", made.reason().c_str());
-      return 1;
+      return RunFailure(name, path, "phases from the atoms: " + made.reason());
     } else {
       std::fprintf(stderr, "zelka-cli info: warning: no R1: %s\n", made.reason().c_str());
     }
   }
-  if (json) {
-    PrintJson(reader ? &*reader : nullptr, model, atoms, figures, report.warnings);
+  if (args.Has("--json")) {
+    PrintJson(path, reader ? &*reader : nullptr, model, atoms, figures, report.warnings);
   } else {
     PrintText(reader ? &*reader : nullptr, model, atoms);
     if (figures) PrintFigures(*figures);
     std::printf("warnings: %zu\n", report.warnings.size());
     for (const std::string& warning : report.warnings) std::printf("  %s\n", warning.c_str());
   }
-  return 0;
+  return ExitSuccess;
 }
 
 }  // namespace zelka

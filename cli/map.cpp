@@ -1,20 +1,21 @@
-// zelka-cli map: calculates a grid map by FFT, prints its size and extremes
-// and optionally writes it as a GRD file.
-#include <cerrno>
-#include <cmath>
+// zelka-cli map: calculates a grid map by FFT, prints its size and figures
+// (as text or JSON, with a histogram of its values) and writes it as a GRD or
+// CCP4 file.
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "atom_options.h"
+#include "calc/map_histogram.h"
 #include "calc/map_statistics.h"
-#include "calc/minimum_function.h"
+#include "command_output.h"
+#include "command_table.h"
 #include "commands.h"
 #include "core/saving.h"
-#include "files/grd_writer.h"
-#include "files/safe_file.h"
+#include "files/json_writer.h"
+#include "map_figures.h"
 #include "structure_loading.h"
 #include "view/number_format.h"
 
@@ -22,139 +23,129 @@ namespace zelka {
 
 namespace {
 
-const char* const MapUsage =
-    "Usage: zelka-cli map STRUCTURE [options]\n"
-    "  Loads block N of STRUCTURE, calculates the grid map and prints\n"
-    "  grid: NX NY NZ, terms: N, and min: V, max: V and rms: V (the r.m.s.\n"
-    "  deviation from the mean) of the map calculated.\n";
+constexpr int HistogramBins = 24;
+constexpr int HistogramBar = 50;
 
-const char* const MapOwnUsage =
-    "  --grd OUT           write the map as a GRD file (every second grid point)\n"
-    "  --ccp4 OUT          write the map as a CCP4/MRC file (the full grid, mode 2)\n"
-    "  --smf               the Patterson map, then its symmetry minimum function\n"
-    "  --imf X,Y,Z         the Patterson map, then its image minimum function about\n"
-    "                      the fractional position X, Y, Z\n"
-    "  (with --smf or --imf, min, max and rms are those of the minimum function)\n";
-
-struct MapCommandOptions {
-  MapOptions map;
-  AtomMapOptions atoms;
-  std::string grdPath;
-  std::string ccp4Path;
-  bool symmetryMinimum = false;
-  bool imageMinimum = false;
-  float atom[3] = {0, 0, 0};  ///< the position of --imf
-};
-
-/// Reads "X,Y,Z": three finite numbers separated by commas.
-bool ReadPosition(const std::string& text, float* xyz) {
-  const char* p = text.c_str();
-  for (int e = 0; e < 3; ++e) {
-    char* end = nullptr;
-    errno = 0;
-    const float v = std::strtof(p, &end);
-    if (end == p || errno == ERANGE || !std::isfinite(v)) return false;
-    xyz[e] = v;
-    if (*end != (e < 2 ? ',' : '\0')) return false;
-    p = end + 1;
+std::string CoefficientName(MapCoefficient coefficient) {
+  switch (coefficient) {
+    case MapCoefficient::Fobs:
+      return "fobs";
+    case MapCoefficient::Fcalc:
+      return "fcalc";
+    case MapCoefficient::Difference:
+      return "diff";
   }
-  return true;
+  return "fobs";
 }
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "zelka-cli map: %s\n", message.c_str());
-  return 1;
+// Bins of the values, one line each: the bin's range, its count and a bar.
+void PrintHistogram(std::FILE* to, const MapHistogram& histogram, const std::string& units) {
+  const std::int64_t most =
+      std::max<std::int64_t>(1, *std::max_element(histogram.counts.begin(), histogram.counts.end()));
+  std::fprintf(to, "histogram (%s, %zu bins):\n", units.c_str(), histogram.counts.size());
+  for (std::size_t i = 0; i < histogram.counts.size(); ++i) {
+    const double from = histogram.low + histogram.BinWidth() * static_cast<double>(i);
+    const std::int64_t n = histogram.counts[i];
+    const int bar = static_cast<int>((n * HistogramBar + most - 1) / most);
+    std::fprintf(to, "  %10.4f %10.4f %10lld %s\n", from, from + histogram.BinWidth(),
+                 static_cast<long long>(n), std::string(static_cast<std::size_t>(bar), '#').c_str());
+  }
 }
 
-void PrintUsage(std::FILE* to) {
-  std::fputs(MapUsage, to);
-  std::fputs(MapOptionsUsage, to);
-  std::fputs(AtomMapOptionsUsage, to);
-  std::fputs(MapOwnUsage, to);
+void PrintJson(std::FILE* to, const MapOptions& options, const MapModel& model,
+               const std::optional<ScaleFit>& fit, const std::optional<MapHistogram>& histogram) {
+  const MapStatistics& s = model.grid.statistics;
+  JsonWriter json;
+  json.BeginObject()
+      .Field("file", options.structure)
+      .Field("map", MapKindName(model.grid))
+      .Field("coefficient", CoefficientName(model.grid.coefficient))
+      .Field("units", MapUnits(model.grid));
+  json.Key("grid").BeginArray().Integer(model.grid.nx).Integer(model.grid.ny).Integer(model.grid.nz).EndArray();
+  json.Field("spacing", model.grid.step)
+      .Field("terms", model.terms.count())
+      .Field("min", s.min)
+      .Field("max", s.max)
+      .Field("mean", s.mean)
+      .Field("rms", s.rms);
+  const bool difference = model.grid.coefficient == MapCoefficient::Difference &&
+                          model.grid.kind == MapKind::Fourier;
+  // The k of Fobs ~ k Fcalc the difference map used: --k, else the fitted one.
+  const double k = options.k ? *options.k : fit ? fit->k : 1.0;
+  json.Field("k", difference ? std::optional<double>(k) : std::nullopt);
+  json.Field("r1", fit ? std::optional<double>(fit->r1) : std::nullopt);
+  json.Key("histogram");
+  if (histogram) {
+    json.BeginObject().Field("low", histogram->low).Field("high", histogram->high).Key("counts").BeginArray();
+    for (std::int64_t n : histogram->counts) json.Integer(n);
+    json.EndArray().EndObject();
+  } else {
+    json.Null();
+  }
+  json.EndObject();
+  std::fprintf(to, "%s\n", json.Text().c_str());
 }
 
 }  // namespace
 
-int RunMap(const Args& args) {
-  MapCommandOptions options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      PrintUsage(stdout);
-      return 0;
-    }
-    std::string error;
-    const OptionParse fromAtoms = ParseAtomMapOption(args, i, options.atoms, error);
-    if (fromAtoms == OptionParse::Bad) return Fail(error);
-    if (fromAtoms == OptionParse::Taken) continue;
-    const OptionParse parsed = ParseMapOption(args, i, options.map, error);
-    if (parsed == OptionParse::Bad) return Fail(error);
-    if (parsed == OptionParse::Taken) continue;
-    if (a == "--grd") {
-      if (i + 1 >= args.size()) return Fail("--grd needs a value");
-      options.grdPath = args[++i];
-    } else if (a == "--ccp4") {
-      if (i + 1 >= args.size()) return Fail("--ccp4 needs a value");
-      options.ccp4Path = args[++i];
-    } else if (a == "--smf") {
-      options.symmetryMinimum = true;
-    } else if (a == "--imf") {
-      if (i + 1 >= args.size()) return Fail("--imf needs a value");
-      if (!ReadPosition(args[++i], options.atom))
-        return Fail("--imf needs X,Y,Z, not '" + args[i] + "'");
-      options.imageMinimum = true;
-    } else {
-      std::fprintf(stderr, "zelka-cli map: unknown argument '%s'\n", a.c_str());
-      PrintUsage(stderr);
-      return 1;
-    }
-  }
-  if (options.map.structure.empty()) {
-    PrintUsage(stderr);
-    return 1;
-  }
-  if (options.symmetryMinimum && options.imageMinimum)
-    return Fail("--smf and --imf exclude each other");
-  if (options.symmetryMinimum || options.imageMinimum) options.map.patterson = true;
+int RunMap(const ParsedArgs& args) {
+  const CommandSpec& spec = MapCommand();
+  const Result<MapOptions> map = ReadMapOptions(args);
+  if (!map) return UsageFailure(spec.name, map.reason());
+  const Result<AtomMapOptions> fromAtoms = ReadAtomMapOptions(args);
+  if (!fromAtoms) return UsageFailure(spec.name, fromAtoms.reason());
+  const std::string grdPath = args.Text("--grd"), ccp4Path = args.Text("--ccp4");
+  if (!grdPath.empty() && grdPath == ccp4Path && grdPath != "-")
+    return UsageFailure(spec.name, "--grd and --ccp4 name the same file");
+  if (grdPath == "-" && ccp4Path == "-")
+    return UsageFailure(spec.name, "only one file can go to standard output");
+  std::FILE* report = ReportStream(args, spec);
+  const std::string& structure = map->structure;
 
   MapModel model;
   AtomList atoms;
-  if (Status loaded = LoadCommandFiles(options.map, model, atoms); !loaded)
-    return Fail(loaded.reason());
-  std::string error, fitted;
-  if (!PrepareAtomReflections(options.atoms, options.map, model, atoms, error, fitted))
-    return Fail(error);
-  std::optional<MinimumFunction> minimum;
-  if (options.symmetryMinimum) minimum = MinimumFunction::Symmetry;
-  if (options.imageMinimum) minimum = MinimumFunction::Image;
-  const Vec3f centre{options.atom[0], options.atom[1], options.atom[2]};
-  if (Status made = CalculateMap(model, SettingsOf(options.map), minimum, centre); !made)
-    return Fail(made.reason());
-  std::printf("grid: %d %d %d\n", model.grid.nx, model.grid.ny, model.grid.nz);
-  std::printf("terms: %d\n", model.terms.count());
+  if (Status loaded = LoadCommandFiles(*map, model, atoms); !loaded)
+    return RunFailure(spec.name, structure, loaded.reason());
+  const auto fit = PrepareAtomReflections(*fromAtoms, *map, model, atoms);
+  if (!fit) return RunFailure(spec.name, structure, fit.reason());
+  if (Status made = CalculateMap(model, SettingsOf(*map, *fit, &model), map->minimum, map->imageCentre);
+      !made)
+    return RunFailure(spec.name, structure, made.reason());
+
   // The map's own figures: a minimum function keeps the Patterson map's
   // extremes for its colour scale, but its values are its own.
   const MapStatistics& statistics = model.grid.statistics;
-  std::printf("min: %s\n", FormatGeneral(statistics.min).c_str());
-  std::printf("max: %s\n", FormatGeneral(statistics.max).c_str());
-  std::printf("rms: %s\n", FormatGeneral(statistics.rms).c_str());
-  std::fputs(fitted.c_str(), stdout);
-  std::fflush(stdout);
+  std::optional<MapHistogram> histogram;
+  if (args.Has("--histogram"))
+    histogram = ComputeMapHistogram(GridView(model.grid), HistogramBins, statistics.min, statistics.max);
+  if (args.Has("--json")) {
+    PrintJson(report, *map, model, *fit, histogram);
+  } else {
+    std::fprintf(report, "grid: %d %d %d\n", model.grid.nx, model.grid.ny, model.grid.nz);
+    std::fprintf(report, "terms: %d\n", model.terms.count());
+    std::fprintf(report, "min: %s\n", FormatGeneral(statistics.min).c_str());
+    std::fprintf(report, "max: %s\n", FormatGeneral(statistics.max).c_str());
+    std::fprintf(report, "mean: %s\n", FormatGeneral(statistics.mean).c_str());
+    std::fprintf(report, "rms: %s\n", FormatGeneral(statistics.rms).c_str());
+    if (*fit) std::fprintf(report, "k: %.5g\nR1: %.4f\n", (*fit)->k, (*fit)->r1);
+    if (histogram) PrintHistogram(report, *histogram, MapUnits(model.grid));
+  }
+  std::fflush(report);
+
   // Both files or neither: a refused second file must not leave the first written.
-  if (!options.grdPath.empty() && !options.ccp4Path.empty()) {
-    for (const std::string& path : {options.grdPath, options.ccp4Path}) {
-      if (Status writable = CheckWritable(path); !writable) return Fail(writable.reason());
-    }
+  if (!grdPath.empty() && !ccp4Path.empty()) {
+    for (const std::string& path : {grdPath, ccp4Path})
+      if (Status writable = CheckOutput(path); !writable)
+        return RunFailure(spec.name, path, writable.reason());
   }
-  if (!options.grdPath.empty()) {
-    if (Status written = SaveMap(model, options.grdPath, MapFormat::Grd); !written)
-      return Fail(written.reason());
+  for (const auto& [path, format] : {std::pair{grdPath, MapFormat::Grd}, std::pair{ccp4Path, MapFormat::Ccp4}}) {
+    if (path.empty()) continue;
+    const Status written = WriteOutput(path, [&, format = format](std::ostream& out) {
+      return WriteMapTo(model, format, out);
+    });
+    if (!written) return RunFailure(spec.name, path, written.reason());
   }
-  if (!options.ccp4Path.empty()) {
-    if (Status written = SaveMap(model, options.ccp4Path, MapFormat::Ccp4); !written)
-      return Fail(written.reason());
-  }
-  return 0;
+  return ExitSuccess;
 }
 
 }  // namespace zelka

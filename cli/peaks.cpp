@@ -1,64 +1,55 @@
 // zelka-cli peaks: the highest maxima and deepest minima of the grid map, with
-// refined positions, heights and their nearest atoms, as a table or JSON.
+// refined positions, heights and their nearest atoms, as a table or JSON. The
+// extrema of a Patterson map or minimum function are vectors: no atom is
+// named for them.
 #include <cstdio>
 #include <string>
 
 #include "atom_options.h"
 #include "calc/map_peaks.h"
+#include "command_table.h"
 #include "commands.h"
-#include "files/json_text.h"
+#include "files/json_writer.h"
 #include "files/reflection_partner.h"
+#include "map_figures.h"
 #include "structure_loading.h"
 
 namespace zelka {
 
 namespace {
 
-const char* const PeaksUsage =
-    "Usage: zelka-cli peaks STRUCTURE [options]\n"
-    "  Calculates the grid map and lists its highest maxima and deepest minima\n"
-    "  (symmetry-unique, at least 0.7 A apart), highest first: fractional\n"
-    "  coordinates refined between grid points, height in e/A^3 and in sigma\n"
-    "  (root-mean-square deviation of the map), and the nearest atom with its\n"
-    "  symmetry copy. Without --reflections, a STRUCTURE.fcf beside STRUCTURE\n"
-    "  is loaded when there is one.\n";
-
-const char* const PeaksOwnUsage =
-    "  --count N           maxima and minima listed, each (default 20)\n"
-    "  --json              {\"peaks\": [...], \"holes\": [...]} instead of the table\n";
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "zelka-cli peaks: %s\n", message.c_str());
-  return 1;
-}
-
-void PrintUsage(std::FILE* to) {
-  std::fputs(PeaksUsage, to);
-  std::fputs(MapOptionsUsage, to);
-  std::fputs(AtomMapOptionsUsage, to);
-  std::fputs(PeaksOwnUsage, to);
-}
-
-void PrintJsonList(const std::vector<MapPeak>& list) {
-  std::printf("[");
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const MapPeak& p = list[i];
-    std::printf("%s{\"x\":%.5f,\"y\":%.5f,\"z\":%.5f,\"height\":%.4f,\"sigma\":%.3f,", i ? "," : "",
-                p.fraction[0], p.fraction[1], p.fraction[2], p.height, p.sigma);
+void JsonList(JsonWriter& json, const std::vector<MapPeak>& list) {
+  json.BeginArray();
+  for (const MapPeak& p : list) {
+    json.BeginObject()
+        .Field("x", p.fraction[0])
+        .Field("y", p.fraction[1])
+        .Field("z", p.fraction[2])
+        .Field("height", p.height)
+        .Field("sigma", p.sigma)
+        .Key("nearest");
     if (p.nearest.atomIndex < 0) {
-      std::printf("\"nearest\":null}");
+      json.Null();
     } else {
-      std::printf("\"nearest\":{\"label\":%s,\"distance\":%.4f,\"symmetry\":%s}}",
-                  JsonString(p.nearest.label).c_str(), p.nearest.distance,
-                  JsonString(p.nearest.triplet).c_str());
+      json.BeginObject()
+          .Field("label", p.nearest.label)
+          .Field("distance", p.nearest.distance)
+          .Field("symmetry", p.nearest.triplet)
+          .EndObject();
     }
+    json.EndObject();
   }
-  std::printf("]");
+  json.EndArray();
 }
 
-void PrintTable(const char* title, char prefix, const std::vector<MapPeak>& list) {
+void PrintTable(const char* title, char prefix, const std::vector<MapPeak>& list, bool vectors,
+                const std::string& units) {
   std::printf("%s: %zu\n", title, list.size());
-  std::printf("  #        x        y        z    e/A^3    sigma  nearest  distance  symmetry\n");
+  if (vectors) {
+    std::printf("  #        u        v        w %10s    sigma\n", units.c_str());
+  } else {
+    std::printf("  #        x        y        z    e/A^3    sigma  nearest  distance  symmetry\n");
+  }
   for (std::size_t i = 0; i < list.size(); ++i) {
     const MapPeak& p = list[i];
     std::printf("%c%-3zu %8.5f %8.5f %8.5f %8.3f %8.2f", prefix, i + 1, p.fraction[0], p.fraction[1],
@@ -73,66 +64,53 @@ void PrintTable(const char* title, char prefix, const std::vector<MapPeak>& list
 
 }  // namespace
 
-int RunPeaks(const Args& args) {
-  MapOptions map;
-  AtomMapOptions atomOptions;
+int RunPeaks(const ParsedArgs& args) {
+  const CommandSpec& spec = PeaksCommand();
+  Result<MapOptions> map = ReadMapOptions(args);
+  if (!map) return UsageFailure(spec.name, map.reason());
+  const Result<AtomMapOptions> fromAtoms = ReadAtomMapOptions(args);
+  if (!fromAtoms) return UsageFailure(spec.name, fromAtoms.reason());
   PeakSearchOptions search;
-  bool json = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      PrintUsage(stdout);
-      return 0;
-    }
-    std::string error;
-    const OptionParse fromAtoms = ParseAtomMapOption(args, i, atomOptions, error);
-    if (fromAtoms == OptionParse::Bad) return Fail(error);
-    if (fromAtoms == OptionParse::Taken) continue;
-    const OptionParse parsed = ParseMapOption(args, i, map, error);
-    if (parsed == OptionParse::Bad) return Fail(error);
-    if (parsed == OptionParse::Taken) continue;
-    if (a == "--json") {
-      json = true;
-    } else if (a == "--count") {
-      float count = 0;
-      if (i + 1 >= args.size()) return Fail("--count needs a value");
-      if (!ReadNumber(args[++i], count) || count < 1 || count > 10000 || count != static_cast<int>(count))
-        return Fail("--count must be a whole number from 1 to 10000, not '" + args[i] + "'");
-      search.count = static_cast<int>(count);
-    } else {
-      std::fprintf(stderr, "zelka-cli peaks: unknown argument '%s'\n", a.c_str());
-      PrintUsage(stderr);
-      return 1;
-    }
-  }
-  if (map.structure.empty()) {
-    PrintUsage(stderr);
-    return 1;
-  }
-  if (map.reflections.empty() && !FindReflectionPartner(map.structure).empty()) {
-    map.reflections = "auto";
+  search.count = static_cast<int>(args.Number("--count", search.count));
+  const std::string structure = map->structure;
+  if (map->reflections.empty() && !fromAtoms->fromAtoms && structure != "-" &&
+      !FindReflectionPartner(structure).empty()) {
+    map->reflections = "auto";
   }
   MapModel model;
   AtomList atoms;
-  if (Status loaded = LoadCommandFiles(map, model, atoms); !loaded) return Fail(loaded.reason());
-  // Observed data without phases take them from the atoms, as for map.
-  std::string error, fitted;
-  if (!PrepareAtomReflections(atomOptions, map, model, atoms, error, fitted)) return Fail(error);
-  if (Status made = CalculateMap(model, SettingsOf(map)); !made) return Fail(made.reason());
-  const PeakList list = FindMapPeaks(model, atoms, search);
-  if (json) {
-    std::printf("{\"rms\":%.5f,\"peaks\":", list.rms);
-    PrintJsonList(list.peaks);
-    std::printf(",\"holes\":");
-    PrintJsonList(list.holes);
-    std::printf("}\n");
+  if (Status loaded = LoadCommandFiles(*map, model, atoms); !loaded)
+    return RunFailure(spec.name, structure, loaded.reason());
+  const auto fit = PrepareAtomReflections(*fromAtoms, *map, model, atoms);
+  if (!fit) return RunFailure(spec.name, structure, fit.reason());
+  if (Status made = CalculateMap(model, SettingsOf(*map, *fit, &model), map->minimum, map->imageCentre);
+      !made)
+    return RunFailure(spec.name, structure, made.reason());
+  // A Patterson vector joins two atoms: there is no one atom to name.
+  const bool vectors = model.grid.kind != MapKind::Fourier;
+  const PeakList list = FindMapPeaks(model, vectors ? AtomList{} : atoms, search);
+  const std::string units = MapUnits(model.grid);
+  if (args.Has("--json")) {
+    JsonWriter json;
+    json.BeginObject()
+        .Field("file", structure)
+        .Field("map", MapKindName(model.grid))
+        .Field("units", units)
+        .Field("rms", list.rms);
+    json.Key("peaks");
+    JsonList(json, list.peaks);
+    json.Key("holes");
+    JsonList(json, list.holes);
+    json.EndObject();
+    std::printf("%s\n", json.Text().c_str());
   } else {
     std::printf("grid: %d %d %d\n", model.grid.nx, model.grid.ny, model.grid.nz);
-    std::printf("rms: %.4f e/A^3\n", list.rms);
-    PrintTable("peaks", 'Q', list.peaks);
-    PrintTable("holes", 'H', list.holes);
+    if (vectors) std::printf("map: %s (vectors u v w)\n", MapKindName(model.grid).c_str());
+    std::printf("rms: %.4f %s\n", list.rms, units.c_str());
+    PrintTable("peaks", 'Q', list.peaks, vectors, units);
+    PrintTable("holes", 'H', list.holes, vectors, units);
   }
-  return 0;
+  return ExitSuccess;
 }
 
 }  // namespace zelka

@@ -1,6 +1,8 @@
 // zelka-cli pores: the hard-sphere pore analysis of many structures, one
 // result per structure, on several cores and in shards for cluster job arrays.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -16,8 +18,11 @@
 #include "calc/atom_structure.h"
 #include "calc/task_pool.h"
 #include "calc/pore_analysis.h"
+#include "command_output.h"
+#include "command_table.h"
 #include "commands.h"
 #include "files/c_format.h"
+#include "files/json_text.h"
 #include "files/radii_file.h"
 #include "core/structure_loading.h"
 #include "structure_loading.h"
@@ -25,47 +30,6 @@
 namespace zelka {
 
 namespace {
-
-const char* const PoresUsage =
-    "Usage: zelka-cli pores FILE... [options]\n"
-    "  Analyses the pores of each structure's atoms as hard spheres: largest\n"
-    "  cavity diameter (LCD), pore-limiting diameter (PLD), the dimension of the\n"
-    "  channels the probe passes through, void fraction, probe-occupiable and\n"
-    "  accessible fractions and the accessible surface area. One result per file;\n"
-    "  a file that fails gets an error and the others go on (exit status 1).\n"
-    "  --radii uff|bondi|FILE  atomic radii: UFF sigma / 2 (default), Bondi, or a\n"
-    "                      file of lines \"Element radius\" (A)\n"
-    "  --probe R           probe radius in A (default 1.657, N2)\n"
-    "  --grid S            grid spacing in A (default 0.2)\n"
-    "  --bin W             bin width of the size distribution, A (default 0.25)\n"
-    "  --jobs N            structures analysed at once on N cores (default: all)\n"
-    "  --shard I/N         only files I, I + N, I + 2N, ... of the list (I from 0):\n"
-    "                      N shards together cover the list once\n"
-    "  --json              print JSON Lines, one object per file\n"
-    "  --csv OUT           write the results as a table to OUT\n"
-    "  --resume            keep OUT's rows and skip the files already in it\n"
-    "  --quiet             no progress on standard error\n";
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "zelka-cli pores: %s\n", message.c_str());
-  return 1;
-}
-
-std::string JsonText(const std::string& s) {
-  std::string out = "\"";
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20 || c == 0x7f) {
-      out += FormatC("\\u%04x", c);
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
 
 std::string CsvText(const std::string& s) {
   if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
@@ -108,9 +72,9 @@ struct Outcome {
 
 std::string JsonLine(const Outcome& o) {
   if (!o.analysis)
-    return "{\"file\":" + JsonText(o.file) + ",\"error\":" + JsonText(o.analysis.reason()) + "}";
+    return "{\"file\":" + JsonString(o.file) + ",\"error\":" + JsonString(o.analysis.reason()) + "}";
   const PoreAnalysis& a = *o.analysis;
-  std::string s = "{\"file\":" + JsonText(o.file);
+  std::string s = "{\"file\":" + JsonString(o.file);
   s += FormatC(",\"lcd\":%.3f,\"pld\":%.3f,\"dimension\":%d,\"void_fraction\":%.4f", a.lcd, a.pld,
                a.dimension, a.voidFraction);
   s += FormatC(",\"channel_dimension\":%d", a.channelDimension);
@@ -180,74 +144,31 @@ bool ReadShard(const std::string& text, int& index, int& count) {
 
 }  // namespace
 
-int RunPores(const Args& args) {
-  std::vector<std::string> files;
+int RunPores(const ParsedArgs& args) {
+  const CommandSpec& spec = PoresCommand();
+  const std::vector<std::string>& files = args.operands;
   PoreAnalysisOptions options;
-  int jobs = 0, shardIndex = 0, shardCount = 1;
-  bool json = false, resume = false, quiet = false;
-  std::string csv;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(PoresUsage, stdout);
-      return 0;
-    }
-    if (a == "--json") {
-      json = true;
-    } else if (a == "--resume") {
-      resume = true;
-    } else if (a == "--quiet") {
-      quiet = true;
-    } else if (a == "--radii" || a == "--probe" || a == "--grid" || a == "--bin" || a == "--jobs" ||
-               a == "--shard" || a == "--csv") {
-      if (i + 1 >= args.size()) return Fail(a + " needs a value");
-      const std::string& value = args[++i];
-      double number = 0;
-      if (a == "--radii") {
-        if (value == "uff") {
-          options.radii.table = RadiusTable::UffHalfSigma;
-        } else if (value == "bondi") {
-          options.radii.table = RadiusTable::Bondi;
-        } else {
-          auto list = ReadRadiiFile(value);
-          if (!list) return Fail(list.reason());
-          options.radii.listed = std::move(*list);
-          options.radii.listName = value;
-        }
-      } else if (a == "--csv") {
-        csv = value;
-      } else if (a == "--shard") {
-        if (!ReadShard(value, shardIndex, shardCount))
-          return Fail("--shard needs I/N with 0 <= I < N, not '" + value + "'");
-      } else if (!ReadNumber(value, number)) {
-        return Fail(a + " needs a number, not '" + value + "'");
-      } else if (a == "--probe") {
-        if (!(number >= 0 && number <= 50)) return Fail("--probe must lie in 0 ... 50 A");
-        options.probeRadius = number;
-      } else if (a == "--grid") {
-        if (!(number >= 0.02 && number <= 2)) return Fail("--grid must lie in 0.02 ... 2 A");
-        options.spacing = number;
-      } else if (a == "--bin") {
-        if (!(number >= 0.01 && number <= 10)) return Fail("--bin must lie in 0.01 ... 10 A");
-        options.binWidth = number;
-      } else {
-        if (!(number >= 1 && number <= 256) || number != static_cast<int>(number))
-          return Fail("--jobs must be a whole number in 1 ... 256");
-        jobs = static_cast<int>(number);
-      }
-    } else if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, "zelka-cli pores: unknown argument '%s'\n", a.c_str());
-      std::fputs(PoresUsage, stderr);
-      return 1;
-    } else {
-      files.push_back(a);
-    }
+  const std::string radii = args.Text("--radii");
+  if (radii == "bondi") {
+    options.radii.table = RadiusTable::Bondi;
+  } else if (!radii.empty() && radii != "uff") {
+    auto list = ReadRadiiFile(radii);
+    if (!list) return RunFailure(spec.name, radii, list.reason());
+    options.radii.listed = std::move(*list);
+    options.radii.listName = radii;
   }
-  if (files.empty()) {
-    std::fputs(PoresUsage, stderr);
-    return 1;
-  }
-  if (resume && csv.empty()) return Fail("--resume needs --csv OUT");
+  if (args.Has("--probe")) options.probeRadius = args.Number("--probe", options.probeRadius);
+  if (args.Has("--grid")) options.spacing = args.Number("--grid", options.spacing);
+  if (args.Has("--bin")) options.binWidth = args.Number("--bin", options.binWidth);
+  const int jobs = static_cast<int>(args.Number("--jobs", 0));
+  int shardIndex = 0, shardCount = 1;
+  if (args.Has("--shard") && !ReadShard(args.Text("--shard"), shardIndex, shardCount))
+    return UsageFailure(spec.name, "--shard needs I/N with 0 <= I < N, not '" + args.Text("--shard") + "'");
+  const bool json = args.Has("--json"), resume = args.Has("--resume"), quiet = args.Has("--quiet");
+  const std::string csv = args.Text("--csv");
+  if (resume && csv.empty()) return UsageFailure(spec.name, "--resume needs --csv OUT");
+  if (resume && csv == "-") return UsageFailure(spec.name, "--resume needs a file to keep, not -");
+  std::FILE* report = ReportStream(args, spec);
 
   std::vector<std::string> mine;
   for (std::size_t k = static_cast<std::size_t>(shardIndex); k < files.size();
@@ -276,9 +197,12 @@ int RunPores(const Args& args) {
                  mine.size(), csv.c_str());
 
   std::FILE* table = nullptr;
-  if (!csv.empty()) {
+  if (csv == "-") {
+    table = stdout;
+  } else if (!csv.empty()) {
+    // Rows are added as they come, so that a run stopped half-way can resume.
     table = std::fopen(csv.c_str(), resume ? "a" : "w");
-    if (!table) return Fail("cannot write '" + csv + "'");
+    if (!table) return RunFailure(spec.name, csv, std::string("cannot be written: ") + std::strerror(errno));
     if (!headingThere) std::fputs(CsvHeading, table);
     std::fflush(table);
   }
@@ -310,8 +234,8 @@ int RunPores(const Args& args) {
       while (printed < todo.size() && finished[printed]) {
         const Outcome& out = outcomes[printed];
         if (!out.analysis) ++errors;
-        std::fputs((json ? JsonLine(out) + "\n" : TextLine(out)).c_str(), stdout);
-        std::fflush(stdout);
+        std::fputs((json ? JsonLine(out) + "\n" : TextLine(out)).c_str(), report);
+        std::fflush(report);
         if (table) {
           writeFailed = writeFailed || std::fputs(CsvLine(out).c_str(), table) < 0 ||
                         std::fflush(table) != 0;
@@ -325,9 +249,9 @@ int RunPores(const Args& args) {
   for (int t = 1; t < workers; ++t) pool.emplace_back(work);
   work();
   for (std::thread& t : pool) t.join();
-  if (table && std::fclose(table) != 0) writeFailed = true;
-  if (writeFailed) return Fail("writing '" + csv + "' failed");
-  return errors > 0 ? 1 : 0;
+  if (table && (table == stdout ? std::fflush(table) : std::fclose(table)) != 0) writeFailed = true;
+  if (writeFailed) return RunFailure(spec.name, csv, "cannot be written whole");
+  return errors > 0 ? ExitFailure : ExitSuccess;
 }
 
 }  // namespace zelka

@@ -1,166 +1,169 @@
-// zelka-cli psd: calculates the grid map as `map` does, then the pore-size
-// distribution of its empty space, writes the result table and prints the
-// porosity line.
-#include <climits>
+// zelka-cli psd: calculates the grid map as `map` does (or places the atoms'
+// hard spheres), then the pore-size distribution of its empty space; writes
+// the result table, prints the porosity (as text or JSON) and draws the
+// distribution.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <utility>
 
 #include "atom_options.h"
+#include "command_output.h"
+#include "command_table.h"
 #include "commands.h"
 #include "core/pore_sizes.h"
+#include "files/json_writer.h"
+#include "files/line_chart_svg.h"
 #include "files/pore_size_writer.h"
-#include "files/safe_file.h"
 #include "structure_loading.h"
 
 namespace zelka {
 
 namespace {
 
-const char* const PsdUsage =
-    "Usage: zelka-cli psd STRUCTURE --out FILE [options]\n"
-    "  Calculates the grid map, samples its empty space with random points,\n"
-    "  writes the table of pore diameter against volume percentage to FILE\n"
-    "  and prints the seed and the porosity line.\n";
+// The classes the window plots: up to the one where the largest sphere ends.
+constexpr int PlottedClasses = 51;
 
-const char* const PsdOwnUsage =
-    "  --out FILE          the result table (required)\n"
-    "  --level L           density level: a grid point whose density's whole\n"
-    "                      part is at least L is occupied (default 0)\n"
-    "  --points N          random points (default 100000)\n"
-    "  --seed S            seed of the random generator, 0 ... 4294967295\n"
-    "                      (default the clock in seconds)\n"
-    "  --spheres           occupied: every grid point inside an atom's sphere, not\n"
-    "                      the density; prints the largest cavity diameter\n"
-    "  --radii T           radii of --spheres: uff (sigma / 2, default) or bondi\n"
-    "  --probe R           added to every radius of --spheres (A, default 0; at\n"
-    "                      most the longest cell edge)\n"
-    "  (with --spheres, --grid S is the sphere grid's spacing, default 0.2)\n";
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "zelka-cli psd: %s\n", message.c_str());
-  return 1;
+std::string Fixed(double v, int digits) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", digits, v);
+  return text;
 }
 
-void PrintUsage(std::FILE* to) {
-  std::fputs(PsdUsage, to);
-  std::fputs(MapOptionsUsage, to);
-  std::fputs(AtomMapOptionsUsage, to);
-  std::fputs(PsdOwnUsage, to);
+LineChart DistributionChart(const PoreSizeTable& table, double largest, const std::string& file) {
+  LineChart chart;
+  chart.title = "Porosity " + Fixed(table.porosity, 2) + " %, largest sphere " +
+                Fixed(largest, 2) + " A (" + file + ")";
+  chart.xTitle = "Diameter (A)";
+  chart.yTitle = "Volume %";
+  for (int k = 0; k < PlottedClasses; ++k) {
+    chart.x.push_back(table.diameter[static_cast<std::size_t>(k)]);
+    chart.y.push_back(table.volumePercent[static_cast<std::size_t>(k)]);
+  }
+  return chart;
 }
-
 
 }  // namespace
 
-int RunPsd(const Args& args) {
-  MapOptions map;
-  std::string out;
-  PoreSizeRequest request;
-  PoreSizeInputs& run = request.sampling;
-  run.points = 100000;
-  AtomMapOptions fromAtoms;
-  bool& spheres = request.spheres;
-  bool levelGiven = false, gridGiven = false;
-  SphereOptions& sphereOptions = request.sphereOptions;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      PrintUsage(stdout);
-      return 0;
-    }
-    std::string error;
-    const OptionParse atomParsed = ParseAtomMapOption(args, i, fromAtoms, error);
-    if (atomParsed == OptionParse::Bad) return Fail(error);
-    if (atomParsed == OptionParse::Taken) continue;
-    if (a == "--grid") gridGiven = true;
-    const OptionParse parsed = ParseMapOption(args, i, map, error);
-    if (parsed == OptionParse::Bad) return Fail(error);
-    if (parsed == OptionParse::Taken) continue;
-    if (a == "--spheres") {
-      spheres = true;
-      continue;
-    }
-    if (a == "--radii" || a == "--probe") {
-      if (i + 1 >= args.size()) return Fail(a + " needs a value");
-      const std::string& value = args[++i];
-      if (a == "--radii") {
-        if (value == "uff") {
-          sphereOptions.radii = RadiusTable::UffHalfSigma;
-        } else if (value == "bondi") {
-          sphereOptions.radii = RadiusTable::Bondi;
-        } else {
-          return Fail("--radii must be uff or bondi, not '" + value + "'");
-        }
-      } else if (!ReadNumber(value, sphereOptions.probe) || sphereOptions.probe < 0) {
-        return Fail("--probe needs a radius of 0 or more Angstrom, not '" + value + "'");
-      }
-      continue;
-    }
-    if (a == "--level") levelGiven = true;
-    if (a != "--out" && a != "--level" && a != "--points" && a != "--seed") {
-      std::fprintf(stderr, "zelka-cli psd: unknown argument '%s'\n", a.c_str());
-      PrintUsage(stderr);
-      return 1;
-    }
-    if (i + 1 >= args.size()) return Fail(a + " needs a value");
-    const std::string& value = args[++i];
-    double number = 0;
-    if (a == "--out") {
-      out = value;
-    } else if (!ReadNumber(value, number)) {
-      return Fail(a + " needs a number, not '" + value + "'");
-    } else if (a == "--level") {
-      if (std::fabs(number) > 3e38) return Fail("--level is out of range: " + value);
-      run.level = static_cast<float>(number);
-    } else if (a == "--points") {
-      if (number < 0 || number >= static_cast<double>(INT_MAX) + 1)
-        return Fail("--points must lie in 0 ... 2147483647");
-      run.points = static_cast<int>(number);  // truncated toward zero
-    } else {
-      if (number < 0 || number > 4294967295.0 || number != std::trunc(number))
-        return Fail("--seed must be a whole number in 0 ... 4294967295");
-      run.seed = static_cast<std::uint32_t>(number);
-    }
-  }
-  if (map.structure.empty() || out.empty()) {
-    PrintUsage(stderr);
-    return 1;
-  }
-
-  if (spheres && (levelGiven || fromAtoms.fromAtoms || fromAtoms.kGiven || map.patterson ||
+int RunPsd(const ParsedArgs& args) {
+  const CommandSpec& spec = PsdCommand();
+  const Result<MapOptions> read = ReadMapOptions(args);
+  if (!read) return UsageFailure(spec.name, read.reason());
+  MapOptions map = *read;
+  const Result<AtomMapOptions> fromAtoms = ReadAtomMapOptions(args);
+  if (!fromAtoms) return UsageFailure(spec.name, fromAtoms.reason());
+  const bool spheres = args.Has("--spheres");
+  const std::string out = args.Text("--out"), plot = args.Text("--plot");
+  const bool json = args.Has("--json");
+  if (out.empty() && plot.empty() && !json)
+    return UsageFailure(spec.name, "--out, --plot or --json is required");
+  if (!plot.empty() && !(plot.size() > 4 && plot.compare(plot.size() - 4, 4, ".svg") == 0) &&
+      plot != "-")
+    return UsageFailure(spec.name, "--plot draws SVG: name a FILE.svg (or - for standard output)");
+  if (out == "-" && plot == "-") return UsageFailure(spec.name, "only one file can go to standard output");
+  if (spheres && (args.Has("--level") || fromAtoms->fromAtoms || map.k || map.patterson ||
                   map.coefficient))
-    return Fail("--spheres takes no density options (--level, --coef, --k, --patterson, --from-atoms)");
-  if (!spheres && sphereOptions.probe > 0) return Fail("--probe needs --spheres");
+    return UsageFailure(spec.name,
+                        "--spheres takes no density options (--level, --coef, --k, --patterson, "
+                        "--from-atoms)");
+  if (!spheres && args.Has("--probe")) return UsageFailure(spec.name, "--probe needs --spheres");
+  if (!spheres && args.Has("--radii")) return UsageFailure(spec.name, "--radii needs --spheres");
+  // Which density counts as wall depends on the map: no level suits every one.
+  if (!spheres && !args.Has("--level"))
+    return UsageFailure(spec.name,
+                        "--level is required: the density (e/A^3) from which a grid point is "
+                        "occupied, e.g. --level 1 (or --spheres for the atoms' hard spheres)");
+  PoreSizeRequest request;
+  request.spheres = spheres;
+  PoreSizeInputs& run = request.sampling;
+  run.points = static_cast<int>(args.Number("--points", 100000));
+  if (args.Has("--seed")) run.seed = static_cast<std::uint32_t>(args.Number("--seed", 0));
+  const double level = args.Number("--level", 0);
+  if (std::fabs(level) > 3e38) return UsageFailure(spec.name, "--level is out of range: " + args.Text("--level"));
+  run.level = static_cast<float>(level);
+  SphereOptions& sphereOptions = request.sphereOptions;
+  if (args.Text("--radii") == "bondi") sphereOptions.radii = RadiusTable::Bondi;
+  if (args.Has("--probe")) {
+    const double probe = args.Number("--probe", 0);
+    if (!(probe >= 0))
+      return UsageFailure(spec.name, "--probe needs a radius of 0 or more Angstrom, not '" +
+                                         args.Text("--probe") + "'");
+    sphereOptions.probe = static_cast<float>(probe);
+  }
+  for (const std::string& path : {out, plot})
+    if (!path.empty())
+      if (Status writable = CheckOutput(path); !writable)
+        return RunFailure(spec.name, path, writable.reason());
+  std::FILE* report = ReportStream(args, spec);
+  const std::string& structure = map.structure;
 
-  // Refused before a long run is made for nothing.
-  if (Status writable = CheckWritable(out); !writable) return Fail(writable.reason());
   MapModel model;
   AtomList atoms;
   if (Status loaded = LoadCommandFiles(map, model, atoms); !loaded)
-    return Fail(loaded.reason());
+    return RunFailure(spec.name, structure, loaded.reason());
   if (spheres) {
-    if (atoms.count() == 0) return Fail(map.structure + ": no atoms to place spheres on");
-    if (gridGiven) sphereOptions.spacing = map.grid;
+    if (atoms.count() == 0) return RunFailure(spec.name, structure, "no atoms to place spheres on");
+    if (map.gridGiven) sphereOptions.spacing = map.grid;
   } else {
-    std::string error, fitted;
-    if (!PrepareAtomReflections(fromAtoms, map, model, atoms, error, fitted)) return Fail(error);
-    if (Status made = CalculateMap(model, SettingsOf(map)); !made) return Fail(made.reason());
+    const auto fit = PrepareAtomReflections(*fromAtoms, map, model, atoms);
+    if (!fit) return RunFailure(spec.name, structure, fit.reason());
+    if (Status made = CalculateMap(model, SettingsOf(map, *fit, &model), map.minimum, map.imageCentre);
+        !made)
+      return RunFailure(spec.name, structure, made.reason());
   }
   const Result<PoreSizes> sizes = CalculatePoreSizes(model, atoms, request);
-  if (!sizes) return Fail(map.structure + ": refused: " + sizes.reason());
-  if (Status written = SavePoreSizes(*sizes, out); !written) return Fail(written.reason());
+  if (!sizes) return RunFailure(spec.name, structure, "refused: " + sizes.reason());
   const PoreSizeResult& result = sizes->run;
-  std::printf("seed: %u\n", result.usedSeed);
+  const std::optional<double> largestCavity = sizes->largestCavity;
+  const PoreSizeTable table = TableOf(result);
+  const double largestSphere = result.LargestSphereDiameter();
+  if (!out.empty()) {
+    const std::string text = PoreSizeTableText(table);
+    if (Status written = WriteOutputBytes(out, text); !written)
+      return RunFailure(spec.name, out, written.reason());
+  }
+  if (!plot.empty()) {
+    const std::string svg = LineChartSvg(DistributionChart(table, largestSphere, structure));
+    if (Status written = WriteOutputBytes(plot, svg); !written)
+      return RunFailure(spec.name, plot, written.reason());
+  }
   if (result.total == 0)
     std::fputs("zelka-cli psd: no empty grid point was reached; every percentage is 0\n", stderr);
-  // The table's own last line, without its CR LF.
-  const std::string table = PoreSizeTableText(TableOf(result));
-  const std::size_t last = table.rfind("Porosity:");
-  std::printf("%s\n", table.substr(last, table.size() - last - 2).c_str());
-  if (sizes->largestCavity) std::printf("largest cavity diameter: %.3f A\n", *sizes->largestCavity);
-  return 0;
+  if (json) {
+    JsonWriter j;
+    j.BeginObject()
+        .Field("file", structure)
+        .Field("occupied", std::string(spheres ? "spheres" : "density"))
+        .Field("level", spheres ? std::nullopt : std::optional<double>(level))
+        .Field("points", static_cast<int>(args.Number("--points", 100000)))
+        .Field("seed", static_cast<long long>(result.usedSeed))
+        .Field("porosity_percent", table.porosity)
+        .Field("largest_sphere_diameter", largestSphere)
+        .Field("largest_cavity_diameter", largestCavity)
+        .Field("table", out.empty() ? std::nullopt : std::optional<std::string>(out))
+        .Key("distribution")
+        .BeginArray();
+    for (int k = 0; k < PlottedClasses; ++k) {
+      j.BeginObject()
+          .Field("diameter", table.diameter[static_cast<std::size_t>(k)])
+          .Field("volume_percent", table.volumePercent[static_cast<std::size_t>(k)])
+          .EndObject();
+    }
+    j.EndArray().EndObject();
+    std::fprintf(report, "%s\n", j.Text().c_str());
+    return ExitSuccess;
+  }
+  std::fprintf(report, "seed: %u\n", result.usedSeed);
+  // The table's own last line, without its line end.
+  const std::string text = PoreSizeTableText(table);
+  const std::size_t last = text.rfind("Porosity:");
+  if (last != std::string::npos) {
+    std::string line = text.substr(last);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    std::fprintf(report, "%s\n", line.c_str());
+  }
+  if (largestCavity) std::fprintf(report, "largest cavity diameter: %.3f A\n", *largestCavity);
+  return ExitSuccess;
 }
 
 }  // namespace zelka

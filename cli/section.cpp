@@ -2,6 +2,7 @@
 // reflections, the atoms and cell alone) as the main window shows it, and
 // writes it as PNG.
 #include <QGuiApplication>
+#include <QBuffer>
 #include <QImage>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,10 @@
 #include <vector>
 
 #include "atom_options.h"
+#include "calc/map_peaks.h"
+#include "canvas/peak_marks.h"
+#include "command_output.h"
+#include "command_table.h"
 #include "calc/grid_map.h"
 #include "canvas/section_painter.h"
 #include "calc/map_statistics.h"
@@ -19,12 +24,14 @@
 #include "commands.h"
 #include "core/view_preparation.h"
 #include "figure_options.h"
-#include "files/safe_file.h"
+#include "files/json_writer.h"
+#include "map_figures.h"
 #include "model/crystal.h"
 #include "plane_options.h"
 #include "model/rounding.h"
 #include "structure_loading.h"
 #include "view/number_format.h"
+#include "view/density_probe.h"
 #include "view/readout.h"
 #include "view/section_frame.h"
 #include "view/section_view.h"
@@ -33,31 +40,6 @@
 namespace zelka {
 
 namespace {
-
-const char* const SectionUsage =
-    "Usage: zelka-cli section STRUCTURE [options] --png OUT | --svg OUT\n"
-    "  Loads STRUCTURE, prepares the view as the window does after a load (the\n"
-    "  section through the cell centre parallel to a and b), calculates the grid\n"
-    "  map when reflections are loaded, navigates, and writes the picture without\n"
-    "  the cursor cross. Prints the read-out at the cursor and the status line.\n"
-    "  Here --block is the pixel block; the data block of STRUCTURE is --data-block N.\n";
-
-const char* const SectionOwnUsage =
-    "  --fourier           sum the section over the Fourier terms\n"
-    "  --rotate AXIS:DEG   turn about the cursor point (AXIS x, y or z); repeatable\n"
-    "  --move STEPS        move the plane by STEPS section steps (+ towards the viewer)\n"
-    "  --zoom Z            zoom, above 0.001 (default 1.0)\n"
-    "  --size WxH          image size in pixels, 1 to 9999 (default 500x500)\n"
-    "  --block G           screen pixels per density sample, 1 to 10 (default 3)\n"
-    "  --depth D           slab depth in Angstrom (default 0.0)\n"
-    "  --step S            section step in Angstrom (default 0.2)\n"
-    "  --levels L          colour levels, 1 to 512 (default 512)\n"
-    "  --scale K           density scale (default 1.0)\n"
-    "  --negative          colour the negative part\n"
-    "  --no-atoms          leave out the atoms\n"
-    "  --no-cell           leave out the cell outline\n"
-    "  --cursor X,Y        read out at this pixel (default the image centre)\n"
-    "  --png OUT           the PNG file to write\n";
 
 struct Rotation {
   int rowA, rowB;
@@ -80,32 +62,21 @@ struct SectionOptions {
   std::string png;
   FigureCommandOptions figure;
   PlaneRequest plane;
+  int peaks = 0;  ///< --peaks N: the highest N maxima marked
+  bool json = false;
 };
 
-// A refused argument or a failed step, with the reason printed.
+// A refused argument (usage) or a failed step, with the reason printed.
 struct SectionError {
   std::string message;
+  std::string file;  ///< the file the failure concerns; empty for a usage error
 };
 
-void PrintUsage(std::FILE* to) {
-  std::fputs(SectionUsage, to);
-  // The shared map options, with the data block under its name here.
-  std::string shared = MapOptionsUsage;
-  const std::string blockLine = "  --block N           block of STRUCTURE";
-  const auto at = shared.find(blockLine);
-  if (at != std::string::npos) shared.replace(at, blockLine.size(), "  --data-block N      block of STRUCTURE");
-  std::fputs(shared.c_str(), to);
-  std::fputs(AtomMapOptionsUsage, to);
-  std::fputs(SectionOwnUsage, to);
-  std::fputs(FigureOptionsUsage, to);
-  std::fputs(PlaneOptionsUsage, to);
-}
+SectionError Usage(const std::string& message) { return {message, ""}; }
 
 float Number(const std::string& option, const std::string& text) {
   float v = 0;
-  if (!ReadNumber(text, v)) {
-    throw SectionError{option + ": '" + text + "' is not a number"};
-  }
+  if (!ReadNumber(text, v)) throw Usage(option + ": '" + text + "' is not a number");
   return v;
 }
 
@@ -113,8 +84,8 @@ float Number(const std::string& option, const std::string& text) {
 int Truncated(const std::string& option, const std::string& text, int low, int high) {
   const float v = Number(option, text);
   if (!(v >= low && v < high + 1.0f)) {
-    throw SectionError{option + " " + text + " refused: it must lie from " + std::to_string(low) +
-                       " to " + std::to_string(high)};
+    throw Usage(option + " " + text + " refused: it must lie from " + std::to_string(low) +
+                " to " + std::to_string(high));
   }
   return static_cast<int>(v);
 }
@@ -123,14 +94,14 @@ int Truncated(const std::string& option, const std::string& text, int low, int h
 void Pair(const std::string& option, const std::string& text, char separator, int& a, int& b) {
   const auto at = text.find(separator);
   if (at == std::string::npos)
-    throw SectionError{option + ": '" + text + "' is not of the form A" + separator + "B"};
+    throw Usage(option + ": '" + text + "' is not of the form A" + separator + "B");
   a = Truncated(option, text.substr(0, at), -1000000, 1000000);
   b = Truncated(option, text.substr(at + 1), -1000000, 1000000);
 }
 
 Rotation ParseRotation(const std::string& text) {
   if (text.size() < 3 || text[1] != ':')
-    throw SectionError{"--rotate: '" + text + "' is not AXIS:DEG"};
+    throw Usage("--rotate: '" + text + "' is not AXIS:DEG");
   const float degrees = Number("--rotate", text.substr(2));
   switch (text[0]) {
     case 'x':
@@ -140,135 +111,196 @@ Rotation ParseRotation(const std::string& text) {
     case 'z':
       return {0, 1, degrees};  // as ZrRot
     default:
-      throw SectionError{"--rotate: the axis must be x, y or z, not '" + text.substr(0, 1) + "'"};
+      throw Usage("--rotate: the axis must be x, y or z, not '" + text.substr(0, 1) + "'");
   }
 }
 
-SectionOptions ParseArgs(const Args& args, bool& help) {
+template <typename T>
+T Checked(Result<T> result) {
+  if (!result) throw Usage(result.reason());
+  return std::move(*result);
+}
+
+SectionOptions ReadOptions(const ParsedArgs& args) {
   SectionOptions o;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      help = true;
-      return o;
-    }
-    // --block is the pixel block here; the structure's data block is
-    // --data-block, which the shared parser knows as --block.
-    std::string error;
-    if (a == "--data-block") {
-      Args renamed(args);
-      renamed[i] = "--block";
-      const OptionParse parsed = ParseMapOption(renamed, i, o.map, error);
-      if (parsed == OptionParse::Bad) throw SectionError{error};
-      continue;
-    }
-    const OptionParse fromAtoms = ParseAtomMapOption(args, i, o.fromAtoms, error);
-    if (fromAtoms == OptionParse::Bad) throw SectionError{error};
-    if (fromAtoms == OptionParse::Taken) continue;
-    const OptionParse parsed =
-        a == "--block" ? OptionParse::NotMine : ParseMapOption(args, i, o.map, error);
-    if (parsed == OptionParse::Bad) throw SectionError{error};
-    if (parsed == OptionParse::Taken) continue;
-    const FigureParse figureParsed = ParseFigureOption(args, i, o.figure, error);
-    if (figureParsed == FigureParse::Bad) throw SectionError{error};
-    if (figureParsed == FigureParse::Taken) continue;
-    if (ParsePlaneOption(args, i, o.plane)) continue;
-    if (a == "--window-look") {
-      // The window's first picture after opening a structure.
-      o.figure.sampling = GridSampling::Tricubic;
-      o.view.pixelBlock = 1;
-      o.figure.figure.contours = ContourSettings{true, ContourUnit::Sigma, 1, 1, false};
-      o.figure.figure.atoms.bonds = o.figure.figure.atoms.screenLabels = true;
-      o.figure.figure.atoms.scaleBar = true;
-      o.figure.colourScheme = ColourScheme::Difference;
-      o.negative = true;
-      o.plane.molecule = true;
-      continue;
-    }
-    const bool flag =
-        a == "--fourier" || a == "--negative" || a == "--no-atoms" || a == "--no-cell";
-    if (flag) {
-      if (a == "--fourier") o.fourier = true;
-      if (a == "--negative") o.negative = true;
-      if (a == "--no-atoms") o.atoms = false;
-      if (a == "--no-cell") o.cell = false;
-      continue;
-    }
-    if (a.rfind("--", 0) != 0) throw SectionError{"unknown argument '" + a + "'"};
-    if (i + 1 >= args.size()) throw SectionError{a + " needs a value"};
-    const std::string& v = args[++i];
-    if (a == "--rotate") {
-      o.rotations.push_back(ParseRotation(v));
-    } else if (a == "--move") {
-      o.moveSteps = Truncated(a, v, -100000, 100000);
-    } else if (a == "--zoom") {
-      o.view.zoom = Number(a, v);
-      if (!(o.view.zoom > 0.001f))
-        throw SectionError{"--zoom " + v + " refused: it must be above 0.001"};
-    } else if (a == "--size") {
-      Pair(a, v, 'x', o.width, o.height);
-      if (o.width < 1 || o.height < 1 || o.width > 9999 || o.height > 9999) {
-        throw SectionError{"--size " + v + " refused: each side must lie from 1 to 9999 pixels"};
-      }
-    } else if (a == "--block") {
-      o.view.pixelBlock = Truncated(a, v, 1, 10);
-    } else if (a == "--depth") {
-      o.view.depth = Number(a, v);
-    } else if (a == "--step") {
-      o.view.step = Number(a, v);
-    } else if (a == "--levels") {
-      o.view.colorLevels = Truncated(a, v, 1, 512);
-    } else if (a == "--scale") {
-      o.view.scale = Number(a, v);
-    } else if (a == "--cursor") {
-      Pair(a, v, ',', o.cursorX, o.cursorY);
-      o.cursorGiven = true;
-    } else if (a == "--png") {
-      o.png = v;
-    } else {
-      throw SectionError{"unknown argument '" + a + "'"};
-    }
+  o.map = Checked(ReadMapOptions(args));
+  o.fromAtoms = Checked(ReadAtomMapOptions(args));
+  o.figure = Checked(ReadFigureOptions(args));
+  o.plane = Checked(ReadPlaneOptions(args));
+  o.fourier = args.Has("--fourier");
+  o.negative = args.Has("--negative");
+  o.atoms = !args.Has("--no-atoms");
+  o.cell = !args.Has("--no-cell");
+  o.json = args.Has("--json");
+  o.peaks = static_cast<int>(args.Number("--peaks", 0));
+  for (const std::string& r : args.Texts("--rotate")) o.rotations.push_back(ParseRotation(r));
+  // Whole numbers as the dialog reads them: truncated.
+  if (args.Has("--move")) o.moveSteps = Truncated("--move", args.Text("--move"), -100000, 100000);
+  if (args.Has("--zoom")) {
+    o.view.zoom = static_cast<float>(args.Number("--zoom", 1));
+    if (!(o.view.zoom > 0.001f)) throw Usage("--zoom " + args.Text("--zoom") + " refused: it must be above 0.001");
   }
-  o.figure.Settle();
+  if (args.Has("--size")) {
+    Pair("--size", args.Text("--size"), 'x', o.width, o.height);
+    if (o.width < 1 || o.height < 1 || o.width > 9999 || o.height > 9999)
+      throw Usage("--size " + args.Text("--size") + " refused: each side must lie from 1 to 9999 pixels");
+  }
+  if (args.Has("--pixel-block"))
+    o.view.pixelBlock = Truncated("--pixel-block", args.Text("--pixel-block"), 1, 10);
+  o.view.depth = static_cast<float>(args.Number("--depth", o.view.depth));
+  o.view.step = static_cast<float>(args.Number("--step", o.view.step));
+  if (args.Has("--levels")) o.view.colorLevels = Truncated("--levels", args.Text("--levels"), 1, 512);
+  o.view.scale = args.Number("--scale", o.view.scale);
+  if (args.Has("--cursor")) {
+    Pair("--cursor", args.Text("--cursor"), ',', o.cursorX, o.cursorY);
+    o.cursorGiven = true;
+  }
+  if (args.Has("--window-look")) {
+    // The window's first picture after opening a structure.
+    o.figure.sampling = GridSampling::Tricubic;
+    o.view.pixelBlock = 1;
+    o.figure.figure.contours = ContourSettings{true, ContourUnit::Sigma, 1, 1, false};
+    o.figure.figure.atoms.bonds = o.figure.figure.atoms.screenLabels = true;
+    o.figure.figure.atoms.scaleBar = true;
+    o.figure.colourScheme = ColourScheme::Difference;
+    o.negative = true;
+    o.plane.molecule = true;
+    o.figure.Settle();
+  }
+  o.png = args.Text("--png");
+  if (o.png.empty() && o.figure.svg.empty()) throw Usage("--png or --svg is required");
+  if (o.png == "-" && o.figure.svg == "-") throw Usage("only one file can go to standard output");
   return o;
+}
+
+// The copies of the highest maxima of the map that lie near the plane, as
+// the atom overlay places atoms, labelled Q1, Q2, ...
+std::vector<AtomMark> PeakMarks(const MapModel& model, const AtomList& atoms, int count,
+                                std::vector<MapPeak>& peaks) {
+  PeakSearchOptions search;
+  search.count = count;
+  const bool vectors = model.grid.kind != MapKind::Fourier;
+  peaks = FindMapPeaks(model, vectors ? AtomList{} : atoms, search).peaks;
+  AtomList sites;
+  for (std::size_t i = 0; i < peaks.size(); ++i) {
+    AtomSite site;
+    site.label = "Q" + std::to_string(i + 1);
+    site.x = static_cast<float>(peaks[i].fraction[0]);
+    site.y = static_cast<float>(peaks[i].fraction[1]);
+    site.z = static_cast<float>(peaks[i].fraction[2]);
+    sites.sites.push_back(site);
+  }
+  return AtomOverlay(model, sites);
+}
+
+void Write(const std::string& path, const QByteArray& bytes) {
+  const Status written = WriteOutputBytes(path, bytes.toStdString());
+  if (!written) throw SectionError{written.reason(), path};
 }
 
 // The picture as a figure: contours, shading, legend; PNG at the asked scale
 // and SVG.
-void WriteFigure(const SectionOptions& o, MapModel& model, const AtomList& atoms, int flags) {
+void WriteFigure(const SectionOptions& o, MapModel& model, const AtomList& atoms, int flags,
+                 const std::vector<AtomMark>& marks) {
   UpdateFrame(model);
   const MapStatistics stats = ComputeMapStatistics(GridView(model.grid));
   auto figure = zelka::BuildSectionFigure(model, flags, o.figure.figure, stats,
                                           QSize(o.width, o.height));
-  if (!figure) throw SectionError{figure.reason()};
+  if (!figure) throw SectionError{figure.reason(), o.map.structure};
+  figure->peakMarks = marks;
   // Both files or neither: a refused second file must not leave the first written.
-  if (!o.png.empty() && !o.figure.svg.empty()) {
-    for (const std::string& path : {o.png, o.figure.svg}) {
-      if (Status writable = CheckWritable(path); !writable) throw SectionError{writable.reason()};
-    }
-  }
+  for (const std::string& path : {o.png, o.figure.svg})
+    if (!path.empty())
+      if (Status writable = CheckOutput(path); !writable) throw SectionError{writable.reason(), path};
   if (!o.png.empty()) {
-    const zelka::Status png =
-        zelka::WriteFigurePng(o.png, *figure, model, atoms, flags, o.figure.imageScale);
-    if (!png) throw SectionError{png.reason()};
+    const auto png = FigurePngBytes(o.png, *figure, model, atoms, flags, o.figure.imageScale);
+    if (!png) throw SectionError{png.reason(), o.png};
+    Write(o.png, *png);
   }
   if (!o.figure.svg.empty()) {
-    const zelka::Status svg = zelka::WriteFigureSvg(o.figure.svg, *figure, model, atoms, flags);
-    if (!svg) throw SectionError{svg.reason()};
+    const auto svg = FigureSvgBytes(o.figure.svg, *figure, model, atoms, flags);
+    if (!svg) throw SectionError{svg.reason(), o.figure.svg};
+    Write(o.figure.svg, *svg);
   }
 }
 
-int Run(const Args& args) {
-  bool help = false;
-  const SectionOptions o = ParseArgs(args, help);
-  if (help) {
-    PrintUsage(stdout);
-    return 0;
+// Qt says on every start in a bare environment (cron, ssh, containers) that
+// XDG_RUNTIME_DIR is not set; nothing here needs that folder. Other messages
+// go on to the handler in place before.
+QtMessageHandler previousHandler = nullptr;
+
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  if (previousHandler) {
+    previousHandler(type, context, message);
+  } else {
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
   }
-  if (o.map.structure.empty() || (o.png.empty() && o.figure.svg.empty())) {
-    PrintUsage(stderr);
-    return 1;
+}
+
+void PrintJson(std::FILE* to, const SectionOptions& o, MapModel& model, const ProbeResult& probe,
+               int px, int py, const std::vector<std::pair<std::string, float>>& planeAtoms,
+               const std::vector<MapPeak>& peaks) {
+  JsonWriter json;
+  json.BeginObject().Field("file", o.map.structure).Key("readout").BeginObject();
+  json.Key("pixel").BeginArray().Integer(px).Integer(py).EndArray();
+  json.Key("fraction").BeginArray();
+  for (float v : probe.fraction) json.Number(v);
+  json.EndArray().Field("distance", probe.distance);
+  const bool density = model.display.densityMode != DensityMode::None;
+  json.Field("value", density ? std::optional<float>(probe.value) : std::nullopt).EndObject();
+  // The plane: the picture's centre and corners in fractional coordinates.
+  auto fraction = [&model](int x, int y) {
+    return FrameToFraction(model.frame.toFraction, FramePointAtPixel(model, x, y));
+  };
+  auto vector = [&json](const Vec3f& v) {
+    json.BeginArray();
+    for (float c : v) json.Number(c);
+    json.EndArray();
+  };
+  json.Key("plane").BeginObject().Key("centre");
+  vector(fraction(o.width / 2, o.height / 2));
+  json.Key("corners").BeginArray();
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{o.width - 1, 0},
+                             std::pair{o.width - 1, o.height - 1}, std::pair{0, o.height - 1}})
+    vector(fraction(x, y));
+  json.EndArray()
+      .Field("angstrom_per_pixel", model.frame.angstromPerPixel)
+      .Field("width", o.width)
+      .Field("height", o.height)
+      .EndObject();
+  json.Key("map");
+  if (model.grid.HoldsMap()) {
+    json.BeginObject()
+        .Field("map", MapKindName(model.grid))
+        .Field("units", MapUnits(model.grid))
+        .Field("min", model.grid.statistics.min)
+        .Field("max", model.grid.statistics.max)
+        .Field("rms", model.grid.statistics.rms)
+        .EndObject();
+  } else {
+    json.Null();
   }
+  json.Key("plane_atoms").BeginArray();
+  for (const auto& [label, d] : planeAtoms)
+    json.BeginObject().Field("label", label).Field("distance", d).EndObject();
+  json.EndArray().Key("peaks").BeginArray();
+  for (std::size_t i = 0; i < peaks.size(); ++i) {
+    json.BeginObject()
+        .Field("label", "Q" + std::to_string(i + 1))
+        .Field("x", peaks[i].fraction[0])
+        .Field("y", peaks[i].fraction[1])
+        .Field("z", peaks[i].fraction[2])
+        .Field("height", peaks[i].height)
+        .Field("sigma", peaks[i].sigma)
+        .EndObject();
+  }
+  json.EndArray().EndObject();
+  std::fprintf(to, "%s\n", json.Text().c_str());
+}
+
+int Run(const ParsedArgs& args) {
+  const SectionOptions o = ReadOptions(args);
   if (o.view.step <= 0) std::fputs("zelka-cli section: step not above 0, 0.1 taken\n", stderr);
   if (o.view.depth < 0) std::fputs("zelka-cli section: negative depth, 0 taken\n", stderr);
   {
@@ -276,47 +308,62 @@ int Run(const Args& args) {
     const float step = o.view.step > 0 ? o.view.step : 0.1f;
     const float depth = o.view.depth >= 0 ? o.view.depth : 0.0f;
     if (DepthLayers(depth, step) > MaxDepthLayers) {
-      throw SectionError{
-          "--depth: this slab needs more than 100 layers on each side of the plane "
-          "at this --step"};
+      throw Usage("--depth: this slab needs more than 100 layers on each side of the plane "
+                  "at this --step");
     }
   }
   if (o.cursorGiven &&
       (o.cursorX < 0 || o.cursorY < 0 || o.cursorX >= o.width || o.cursorY >= o.height)) {
-    throw SectionError{"--cursor " + std::to_string(o.cursorX) + "," + std::to_string(o.cursorY) +
-                       " lies outside the image"};
+    throw Usage("--cursor " + std::to_string(o.cursorX) + "," + std::to_string(o.cursorY) +
+                " lies outside the image");
   }
+  std::FILE* report = ReportStream(args, SectionCommand());
+  const std::string& structure = o.map.structure;
 
   MapModel model;
   AtomList atoms;
   if (Status loaded = LoadCommandFiles(o.map, model, atoms); !loaded)
-    throw SectionError{loaded.reason()};
-  std::string error, fitted;  // k and R1 are the map command's to print
-  MapOptions map = o.map;     // takes the fitted k
-  if (!PrepareAtomReflections(o.fromAtoms, map, model, atoms, error, fitted))
-    throw SectionError{error};
+    throw SectionError{loaded.reason(), structure};
+  const auto fit = PrepareAtomReflections(o.fromAtoms, o.map, model, atoms);
+  if (!fit) throw SectionError{fit.reason(), structure};
 
   // As the window prepares the view after a load.
   const PicturePoint centre =
       PrepareSectionView(model, WindowOptions{o.view, 5.0f, o.width, o.height}, o.figure.sampling);
   const int centreX = centre.x, centreY = centre.y;
   model.display.colourScheme = o.figure.colourScheme;
-  std::string readout = RefreshView(model, centreX, centreY);
+  // Each repaint that is not a rotation probes the cursor pixel and the frame
+  // follows (RefreshView); its distance is the read-out's.
+  auto repaint = [&model](int x, int y) {
+    const ProbeResult probe = ProbeAtPixel(model, x, y);
+    UpdateFrame(model);
+    return probe;
+  };
+  ProbeResult last = repaint(centreX, centreY);
 
   if (model.reflections.HasUsableReflections()) {
-    if (Status made = CalculateMap(model, SettingsOf(map)); !made) throw SectionError{made.reason()};
+    if (Status made = CalculateMap(model, SettingsOf(o.map, *fit, &model), o.map.minimum,
+                                   o.map.imageCentre);
+        !made)
+      throw SectionError{made.reason(), structure};
     SetDensityScale(model, o.view.scale);
     model.display.densityMode = o.fourier ? DensityMode::Fourier : DensityMode::Grid;
   } else if (o.figure.figure.contours.enabled) {
-    throw SectionError{"--contours: no reflections loaded, so there is no density to contour"};
+    throw SectionError{"--contours: no reflections loaded, so there is no density to contour",
+                       structure};
+  } else if (o.peaks > 0) {
+    throw SectionError{"--peaks: no reflections loaded, so there is no map to find peaks in",
+                       structure};
   } else if (o.fourier || o.map.mapOptionGiven) {
     std::fputs("zelka-cli section: no reflections loaded, so no density is drawn\n", stderr);
   }
 
   std::vector<PlaneAtom> planeAtoms;
   if (o.plane.Any()) {
-    planeAtoms = ApplyPlaneOptions(o.plane, model, atoms);
-    readout = RefreshView(model, centreX, centreY);
+    auto placed = ApplyPlaneRequest(o.plane, model, atoms);
+    if (!placed) throw SectionError{placed.reason(), structure};
+    planeAtoms = *placed;
+    last = repaint(centreX, centreY);
   }
   for (const Rotation& r : o.rotations) {
     RotateFrame(model, r.rowA, r.rowB, r.degrees);
@@ -324,57 +371,80 @@ int Run(const Args& args) {
   }
   for (int k = 0; k < std::abs(o.moveSteps); ++k) {
     MovePlane(model, o.moveSteps > 0);
-    readout = RefreshView(model, centreX, centreY);
+    last = repaint(centreX, centreY);
   }
+  int cursorX = centreX, cursorY = centreY;
   if (o.cursorGiven) {
     // A click: the cursor point moves under the pixel, which becomes the anchor.
-    readout = ShowReadout(model, o.cursorX, o.cursorY);
+    last = ProbeAtPixel(model, o.cursorX, o.cursorY);
     model.frame.anchorX = static_cast<float>(o.cursorX);
     model.frame.anchorY = static_cast<float>(o.cursorY);
+    cursorX = o.cursorX;
+    cursorY = o.cursorY;
   }
-  // Otherwise the read-out is that of the last repaint that was not a
-  // rotation, as the window's read-out line keeps it.
 
   const bool density = model.display.densityMode != DensityMode::None;
   const int flags = DrawFlagsFor({o.atoms, o.cell, density, o.negative});
+  std::vector<MapPeak> peaks;
+  const std::vector<AtomMark> marks =
+      o.peaks > 0 ? PeakMarks(model, atoms, o.peaks, peaks) : std::vector<AtomMark>{};
 
   // Label fonts need a GUI application; no display is needed.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  previousHandler = qInstallMessageHandler(QuietHandler);
   int argc = 1;
   char name[] = "zelka-cli";
   char* argv[] = {name, nullptr};
   QGuiApplication app(argc, argv);
-  if (o.figure.WantsFigure()) {
-    WriteFigure(o, model, atoms, flags);
+  if (o.figure.WantsFigure() || !marks.empty()) {
+    WriteFigure(o, model, atoms, flags, marks);
   } else {
     QImage image(o.width, o.height, QImage::Format_RGB32);
     if (image.isNull())
       throw SectionError{"no memory for an image of " + std::to_string(o.width) + "x" +
-                         std::to_string(o.height)};
+                             std::to_string(o.height),
+                         o.png};
     DrawSectionView(model, atoms, flags, image, image.rect());
-    if (Status written = WriteImagePng(o.png, image); !written) throw SectionError{written.reason()};
+    const Result<QByteArray> bytes = ImagePngBytes(o.png, image);
+    if (!bytes) throw SectionError{bytes.reason(), o.png};
+    Write(o.png, *bytes);
   }
 
-  std::printf("%s\n", readout.c_str());
-  std::printf("%s\n", StatusLine(model.crystal, model.grid, '.', model.reflections.count(),
-                                 CountUniqueReflections(model.crystal, model.reflections))
-                          .c_str());
+  // The read-out of the finished view: the point under the cursor with the
+  // map in place; the distance is that of the last repaint or click.
+  const ProbeResult now = ProbeAtPixel(model, cursorX, cursorY);
+  const ProbeResult readout{now.fraction, now.value, last.distance};
+  std::vector<std::pair<std::string, float>> distances;
   for (const PlaneAtom& a : planeAtoms) {
     float d = DistanceFromSection(model, a.fraction);
     if (std::fabs(d) < 0.0005f) d = 0;  // no "-0.000"
-    std::printf("plane: %s %.3f A\n", a.label.c_str(), d);
+    distances.emplace_back(a.label, d);
   }
-  return 0;
+  if (o.json) {
+    PrintJson(report, o, model, readout, cursorX, cursorY, distances, peaks);
+    return ExitSuccess;
+  }
+  std::fprintf(report, "%s\n", ReadoutText(readout.fraction, readout.distance, readout.value).c_str());
+  std::fprintf(report, "%s\n",
+               StatusLine(model.crystal, model.grid, '.', model.reflections.count(),
+                          CountUniqueReflections(model.crystal, model.reflections))
+                   .c_str());
+  for (const auto& [label, d] : distances) std::fprintf(report, "plane: %s %.3f A\n", label.c_str(), d);
+  for (std::size_t i = 0; i < peaks.size(); ++i) {
+    std::fprintf(report, "peak: Q%zu %.5f %.5f %.5f %.3f\n", i + 1, peaks[i].fraction[0],
+                 peaks[i].fraction[1], peaks[i].fraction[2], peaks[i].height);
+  }
+  return ExitSuccess;
 }
 
 }  // namespace
 
-int RunSection(const Args& args) {
+int RunSection(const ParsedArgs& args) {
   try {
     return Run(args);
   } catch (const SectionError& failure) {
-    std::fprintf(stderr, "zelka-cli section: %s\n", failure.message.c_str());
-    return 1;
+    if (failure.file.empty()) return UsageFailure("section", failure.message);
+    return RunFailure("section", failure.file, failure.message);
   }
 }
 

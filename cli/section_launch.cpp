@@ -16,7 +16,7 @@
 
 namespace zelka {
 
-int RunSection(const Args& args) {
+int LaunchSection(const Args& args) {
   char self[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   // Only the program found from this one: never one in the working folder.

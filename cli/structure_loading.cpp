@@ -4,24 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <type_traits>
 
 #include "calc/observed_amplitudes.h"
 
 namespace zelka {
-
-const char* const MapOptionsUsage =
-    "  --reflections FILE  then load only the reflections of FILE's first block, or\n"
-    "                      the rows h k l Fo^2 sigma of a .hkl file; 'auto': the\n"
-    "                      .fcf file of the same name beside STRUCTURE (for a\n"
-    "                      .res/.ins STRUCTURE the .hkl, else the .fcf)\n"
-    "  --block N           block of STRUCTURE to load (default 0)\n"
-    "  --merge-duplicates  merge atoms listed twice at one site into the first\n"
-    "  --coef C            fobs, fcalc or diff (k Fobs - Fcalc); default fobs,\n"
-    "                      or fcalc when there is no Fobs\n"
-    "  --k K               factor k of the difference map (default 1.0)\n"
-    "  --patterson         the Patterson map of the coefficients\n"
-    "  --grid S            grid spacing in Angstrom (default 0.15)\n";
 
 template <typename T>
 bool ReadNumber(const std::string& text, T& value) {
@@ -43,78 +31,52 @@ template bool ReadNumber<double>(const std::string&, double&);
 
 namespace {
 
-bool ReadBlockNumber(const std::string& text, int& value) {
-  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (end != text.c_str() + text.size() || errno == ERANGE || v > 1000000) return false;
-  value = static_cast<int>(v);
+// "X,Y,Z": three finite numbers separated by commas.
+bool ReadPosition(const std::string& text, Vec3f& xyz) {
+  std::size_t from = 0;
+  for (int e = 0; e < 3; ++e) {
+    const std::size_t comma = e < 2 ? text.find(',', from) : text.size();
+    if (comma == std::string::npos) return false;
+    if (!ReadNumber(text.substr(from, comma - from), xyz[e])) return false;
+    from = comma + 1;
+  }
   return true;
 }
 
 }  // namespace
 
-OptionParse ParseMapOption(const Args& args, std::size_t& i, MapOptions& options,
-                           std::string& error) {
-  const std::string& a = args[i];
-  const bool valued =
-      a == "--reflections" || a == "--block" || a == "--coef" || a == "--k" || a == "--grid";
-  if (valued && i + 1 >= args.size()) {
-    error = a + " needs a value";
-    return OptionParse::Bad;
+Result<MapOptions> ReadMapOptions(const ParsedArgs& args) {
+  MapOptions options;
+  if (!args.operands.empty()) options.structure = args.operands.front();
+  options.reflections = args.Text("--reflections");
+  options.block = static_cast<int>(args.Number("--block", 0));
+  options.mergeDuplicates = args.Has("--merge-duplicates");
+  const std::string coefficient = args.Text("--coef");
+  if (coefficient == "fobs") options.coefficient = MapCoefficient::Fobs;
+  if (coefficient == "fcalc") options.coefficient = MapCoefficient::Fcalc;
+  if (coefficient == "diff") options.coefficient = MapCoefficient::Difference;
+  if (args.Has("--k")) {
+    const double k = args.Number("--k", 1);
+    if (!(k > 0) || !(k < 1e30)) return Failure{"--k must be a scale above 0, not '" + args.Text("--k") + "'"};
+    options.k = static_cast<float>(k);
   }
-  if (a == "--reflections") {
-    options.reflections = args[++i];
-  } else if (a == "--block") {
-    if (!ReadBlockNumber(args[++i], options.block)) {
-      error = "bad block number '" + args[i] + "'";
-      return OptionParse::Bad;
-    }
-  } else if (a == "--coef") {
-    const std::string& c = args[++i];
-    if (c == "fobs") {
-      options.coefficient = MapCoefficient::Fobs;
-    } else if (c == "fcalc") {
-      options.coefficient = MapCoefficient::Fcalc;
-    } else if (c == "diff") {
-      options.coefficient = MapCoefficient::Difference;
-    } else {
-      error = "--coef must be fobs, fcalc or diff, not '" + c + "'";
-      return OptionParse::Bad;
-    }
-    options.mapOptionGiven = true;
-  } else if (a == "--k") {
-    if (!ReadNumber(args[++i], options.k)) {
-      error = "bad factor k '" + args[i] + "'";
-      return OptionParse::Bad;
-    }
-    options.mapOptionGiven = true;
-  } else if (a == "--grid") {
-    if (!ReadNumber(args[++i], options.grid)) {
-      error = "bad grid spacing '" + args[i] + "'";
-      return OptionParse::Bad;
-    }
-    options.mapOptionGiven = true;
-  } else if (a == "--patterson") {
-    options.patterson = true;
-    options.mapOptionGiven = true;
-  } else if (a == "--merge-duplicates") {
-    options.mergeDuplicates = true;
-  } else if (options.structure.empty() && !a.empty() && a[0] != '-') {
-    options.structure = a;
-  } else {
-    return OptionParse::NotMine;
+  options.patterson = args.Has("--patterson");
+  options.gridGiven = args.Has("--grid");
+  options.grid = static_cast<float>(args.Number("--grid", options.grid));
+  if (args.Has("--smf") && args.Has("--imf")) return Failure{"--smf and --imf exclude each other"};
+  if (args.Has("--smf")) options.minimum = MinimumFunction::Symmetry;
+  if (args.Has("--imf")) {
+    if (!ReadPosition(args.Text("--imf"), options.imageCentre))
+      return Failure{"--imf needs X,Y,Z, not '" + args.Text("--imf") + "'"};
+    options.minimum = MinimumFunction::Image;
   }
-  return OptionParse::Taken;
+  if (options.minimum) options.patterson = true;
+  options.mapOptionGiven = !coefficient.empty() || options.k || options.patterson || options.gridGiven;
+  return options;
 }
 
 StructureFiles FilesOf(const MapOptions& options) {
   return {options.structure, options.block, options.reflections, options.mergeDuplicates};
-}
-
-MapSettings SettingsOf(const MapOptions& options) {
-  return {options.coefficient, options.k, options.patterson, options.grid};
 }
 
 Status LoadCommandFiles(const MapOptions& options, MapModel& model, AtomList& atoms) {
@@ -124,6 +86,18 @@ Status LoadCommandFiles(const MapOptions& options, MapModel& model, AtomList& at
     std::fprintf(stderr, "zelka-cli: warning: %s\n", warning.c_str());
   if (loaded) ApplyMergedIntensities(model);
   return loaded;
+}
+
+MapSettings SettingsOf(const MapOptions& options, const std::optional<ScaleFit>& fit,
+                       const MapModel* phased) {
+  // The fit left Fobs times its factor on the scale of Fcalc (1 / k, or 1 when
+  // the intensities were put on the absolute scale): --k K replaces k by K.
+  double factor = options.k ? 1 / *options.k : 1.0;
+  if (fit && phased) {
+    factor = phased->grid.fobsScale;
+    if (options.k) factor *= fit->k / *options.k;
+  }
+  return {options.coefficient, static_cast<float>(factor), options.patterson, options.grid};
 }
 
 }  // namespace zelka

@@ -4,25 +4,15 @@
 #include <string>
 
 #include "commands.h"
+#include "option_table.h"
 #include "model/space_group.h"
 #include "model/symop_text.h"
 
 namespace zelka {
 
-int RunSymops(const Args& args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::puts("Usage: zelka-cli symops SYMBOL\n"
-              "  SYMBOL is a Hermann-Mauguin symbol or number (\"P 21/c\", \"14\", \"P n n n:2\"),\n"
-              "  or \"Hall\" followed by a Hall symbol (\"Hall -P 2ybc\").\n"
-              "Prints the number of operations, then one operation per line.");
-    return 0;
-  }
-  if (args.size() != 1) {
-    std::fputs("Usage: zelka-cli symops SYMBOL\n", stderr);
-    return 1;
-  }
+int RunSymops(const ParsedArgs& args) {
+  const std::string& symbol = args.operands.front();
   // Fill the two symbol fields as a CIF block's reader would.
-  const std::string& symbol = args[0];
   SymbolField hm = BlankSymbolField();
   SymbolField hall = BlankSymbolField();
   std::memcpy(hall.data(), "HALL", 4);
@@ -38,16 +28,14 @@ int RunSymops(const Args& args) {
     std::memcpy(hm.data(), symbol.data(), std::min<size_t>(symbol.size(), SymbolFieldLength));
   }
   if (symbol.size() > SymbolFieldLength && !isHall) {
-    std::fprintf(stderr, "zelka-cli symops: symbol longer than %d characters: '%s'\n",
-                 SymbolFieldLength, symbol.c_str());
-    return 1;
+    return RunFailure("symops", "", "symbol longer than " + std::to_string(SymbolFieldLength) +
+                                         " characters: '" + symbol + "'");
   }
   static SymRotations rotations;
   static SymTranslations translations;
   const int n = ExpandBlockSymmetry(hm, hall, rotations, translations);
   if (n < 1) {
-    std::fprintf(stderr, "zelka-cli symops: unknown space-group symbol '%s'\n", symbol.c_str());
-    return 1;
+    return RunFailure("symops", "", "unknown space-group symbol '" + symbol + "'");
   }
   std::printf("%d\n", n);
   for (int i = 0; i < n; ++i) std::printf("%s\n", FormatSymopTriplet(rotations[i], translations[i]).c_str());

@@ -2,11 +2,7 @@
 # choices of an option ("--coef fobs|fcalc|diff") are read from the program's
 # own help, so that they follow the program; other values complete as files.
 
-_zelka_cli_help() {
-  # The help of the zelka-cli being completed (as typed: build/zelka-cli too).
-  "$1" "${@:2}" --help 2>/dev/null
-}
-
+# The zelka-cli being completed is asked, as typed (build/zelka-cli too).
 _zelka_cli() {
   local program=$1 cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
   local command=${COMP_WORDS[1]} words
@@ -18,7 +14,7 @@ _zelka_cli() {
     return
   fi
   local help
-  help=$(_zelka_cli_help "$program" "$command")
+  help=$("$program" help "$command" 2>/dev/null)
   if [[ $cur == -* ]]; then
     words=$(grep -o -- '--[a-z][a-z0-9-]*' <<<"$help" | sort -u)
     COMPREPLY=($(compgen -W "$words" -- "$cur"))
@@ -27,7 +23,7 @@ _zelka_cli() {
   if [[ $prev == --* ]]; then
     # "  --coef fobs|fcalc|diff   ..." names the choices of --coef.
     local value
-    value=$(sed -n "s/^ *${prev}[ =]\([^ ]*|[^ ]*\) .*/\1/p" <<<"$help" | head -n 1)
+    value=$(sed -n "s/^ *${prev} \([^ ]*|[^ ]*\)\( .*\)\{0,1\}$/\1/p" <<<"$help" | head -n 1)
     if [[ -n $value ]]; then
       COMPREPLY=($(compgen -W "${value//|/ }" -- "$cur"))
       return

@@ -9,8 +9,8 @@
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev libfftw3-dev gemmi-dev
 libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev qt6-svg-dev qt6-charts-dev
-libqt6opengl6-dev librsvg2-bin python3 python3-numpy python3-scipy python3-gemmi locales dpkg-dev
-desktop-file-utils shared-mime-info man-db zlib1g-dev"
+libqt6opengl6-dev librsvg2-bin python3 python3-numpy python3-scipy python3-gemmi python3-jsonschema
+locales dpkg-dev desktop-file-utils shared-mime-info man-db zlib1g-dev"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

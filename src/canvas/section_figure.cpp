@@ -1,5 +1,7 @@
 #include "canvas/section_figure.h"
 
+#include "canvas/peak_marks.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetrics>
@@ -236,6 +238,7 @@ void PaintSectionFigure(QPainter& painter, const SectionFigure& figure, const Ma
     PaintSectionOverlays(painter, model, atoms, flags, 1.0);
   }
   painter.restore();
+  PaintPeakMarks(painter, model, figure.peakMarks, 1.0);
   if (figure.showLegend) PaintLegend(painter, figure.legend, figure.size);
 }
 
@@ -252,28 +255,42 @@ QImage RenderSectionFigure(const SectionFigure& figure, const MapModel& model,
   return image;
 }
 
-Status WriteImagePng(const std::string& path, const QImage& image) {
+Result<QByteArray> ImagePngBytes(const std::string& path, const QImage& image) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   if (image.isNull() || !image.save(&buffer, "PNG"))
     return Failure{path + ": the PNG could not be encoded"};
-  return SaveBytes(path, bytes);
+  return bytes;
 }
 
-Status WriteFigurePng(const std::string& path, const SectionFigure& figure,
-                      const MapModel& model, const AtomList& atoms, int flags, int scale) {
+Status WriteImagePng(const std::string& path, const QImage& image) {
+  const Result<QByteArray> bytes = ImagePngBytes(path, image);
+  if (!bytes) return Failure{bytes.reason()};
+  return SaveBytes(path, *bytes);
+}
+
+Result<QByteArray> FigurePngBytes(const std::string& path, const SectionFigure& figure,
+                                  const MapModel& model, const AtomList& atoms, int flags,
+                                  int scale) {
   const QImage image = RenderSectionFigure(figure, model, atoms, flags, scale);
   if (image.isNull()) {
     return Failure{path + ": no memory for a picture of " +
                    std::to_string(figure.size.width() * scale) + "x" +
                    std::to_string(figure.size.height() * scale) + " pixels"};
   }
-  return WriteImagePng(path, image);
+  return ImagePngBytes(path, image);
 }
 
-Status WriteFigureSvg(const std::string& path, const SectionFigure& figure,
-                      const MapModel& model, const AtomList& atoms, int flags) {
+Status WriteFigurePng(const std::string& path, const SectionFigure& figure,
+                      const MapModel& model, const AtomList& atoms, int flags, int scale) {
+  const Result<QByteArray> bytes = FigurePngBytes(path, figure, model, atoms, flags, scale);
+  if (!bytes) return Failure{bytes.reason()};
+  return SaveBytes(path, *bytes);
+}
+
+Result<QByteArray> FigureSvgBytes(const std::string& path, const SectionFigure& figure,
+                                  const MapModel& model, const AtomList& atoms, int flags) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -286,7 +303,14 @@ Status WriteFigureSvg(const std::string& path, const SectionFigure& figure,
   if (!painter.begin(&svg)) return Failure{path + ": the SVG could not be started"};
   PaintSectionFigure(painter, figure, model, atoms, flags);
   painter.end();
-  return SaveBytes(path, InPixels(bytes, figure.size));
+  return InPixels(bytes, figure.size);
+}
+
+Status WriteFigureSvg(const std::string& path, const SectionFigure& figure,
+                      const MapModel& model, const AtomList& atoms, int flags) {
+  const Result<QByteArray> bytes = FigureSvgBytes(path, figure, model, atoms, flags);
+  if (!bytes) return Failure{bytes.reason()};
+  return SaveBytes(path, *bytes);
 }
 
 }  // namespace zelka

@@ -13,6 +13,7 @@
 #include "model/atom_list.h"
 #include "model/map_model.h"
 #include "model/result.h"
+#include "view/atom_overlay.h"
 #include "view/contour_lines.h"
 #include "view/figure_options.h"
 #include "view/section_legend.h"
@@ -32,6 +33,7 @@ struct SectionFigure {
   bool showLegend = false;
   SectionLegend legend;
   AtomLook atomLook;
+  std::vector<AtomMark> peakMarks;  ///< peaks marked on the section (PaintPeakMarks)
 };
 
 /// Paints the figure in picture pixels (the painter may scale them): the
@@ -54,13 +56,24 @@ void PaintLegend(QPainter& painter, const SectionLegend& legend, const QSize& si
 QImage RenderSectionFigure(const SectionFigure& figure, const MapModel& model,
                            const AtomList& atoms, int flags, int scale);
 
+/// `image` encoded as PNG; the failure names `path`, the file it is meant for.
+Result<QByteArray> ImagePngBytes(const std::string& path, const QImage& image);
+
 /// Writes `image` as a PNG file, replacing a file there only once complete;
 /// the reason of a failure names the file.
 Status WriteImagePng(const std::string& path, const QImage& image);
 
-/// Writes the figure as PNG at `scale` times its size, or as SVG (vectors for
-/// lines, atoms and labels; the shading as an embedded image). An existing file
-/// is replaced only once the whole picture is written.
+/// The figure encoded as PNG at `scale` times its size, or as SVG (vectors for
+/// lines, atoms and labels; the shading as an embedded image). The failure
+/// names `path`, the file they are meant for.
+Result<QByteArray> FigurePngBytes(const std::string& path, const SectionFigure& figure,
+                                  const MapModel& model, const AtomList& atoms, int flags,
+                                  int scale);
+Result<QByteArray> FigureSvgBytes(const std::string& path, const SectionFigure& figure,
+                                  const MapModel& model, const AtomList& atoms, int flags);
+
+/// Writes the figure as PNG or SVG (the bytes above). An existing file is
+/// replaced only once the whole picture is written.
 Status WriteFigurePng(const std::string& path, const SectionFigure& figure,
                       const MapModel& model, const AtomList& atoms, int flags, int scale);
 Status WriteFigureSvg(const std::string& path, const SectionFigure& figure,

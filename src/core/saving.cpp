@@ -28,9 +28,9 @@ MapFormat MapFormatOfName(const std::string& path) {
   return ending == ".grd" ? MapFormat::Grd : MapFormat::Ccp4;
 }
 
-Status SaveMap(const MapModel& model, const std::string& path, MapFormat format) {
-  if (!model.grid.HoldsMap()) return Failure{path + ": no grid map has been calculated"};
-  if (format == MapFormat::Grd) return WriteGrdFile(model.grid, model.crystal.cell(), path);
+namespace {
+
+Ccp4MapContent Ccp4ContentOf(const MapModel& model) {
   Ccp4MapContent content;
   content.grid = GridView(model.grid);
   content.cell = model.crystal.cell();
@@ -39,7 +39,21 @@ Status SaveMap(const MapModel& model, const std::string& path, MapFormat format)
     content.spaceGroup =
         SpaceGroupForMap(TrimmedSymbol(model.crystal.spaceGroupHM), model.crystal.spaceGroupHall);
   }
-  return WriteCcp4MapFile(content, path);
+  return content;
+}
+
+}  // namespace
+
+bool WriteMapTo(const MapModel& model, MapFormat format, std::ostream& out) {
+  if (!model.grid.HoldsMap()) return false;
+  if (format == MapFormat::Grd) return WriteGrd(model.grid, model.crystal.cell(), out);
+  return WriteCcp4Map(Ccp4ContentOf(model), out);
+}
+
+Status SaveMap(const MapModel& model, const std::string& path, MapFormat format) {
+  if (!model.grid.HoldsMap()) return Failure{path + ": no grid map has been calculated"};
+  if (format == MapFormat::Grd) return WriteGrdFile(model.grid, model.crystal.cell(), path);
+  return WriteCcp4MapFile(Ccp4ContentOf(model), path);
 }
 
 }  // namespace zelka

@@ -74,14 +74,14 @@ TEST(CliConvert, FailuresAreReportedAndKeepTheOldFile) {
 }
 
 TEST(CliConvert, NeedsExactlyOneOutput) {
-  EXPECT_EQ(RunCli({"convert", Structure}).status, 1);
-  EXPECT_EQ(RunCli({"convert", Structure, "--atm", "a.atm", "--cif", "a.cif"}).status, 1);
-  EXPECT_EQ(RunCli({"convert", "--cif", "a.cif"}).status, 1);
-  EXPECT_EQ(RunCli({"convert", Structure, "--grid", "0.2", "--cif", "a.cif"}).status, 1);
+  EXPECT_EQ(RunCli({"convert", Structure}).status, 2);
+  EXPECT_EQ(RunCli({"convert", Structure, "--atm", "a.atm", "--cif", "a.cif"}).status, 2);
+  EXPECT_EQ(RunCli({"convert", "--cif", "a.cif"}).status, 2);
+  EXPECT_EQ(RunCli({"convert", Structure, "--grid", "0.2", "--cif", "a.cif"}).status, 2);
   EXPECT_FALSE(std::filesystem::exists("a.cif"));
   const CliResult help = RunCli({"convert", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("--atm OUT | --cif OUT"), std::string::npos);
+  EXPECT_NE(help.out.find("--atm OUT"), std::string::npos);
 }
 
 }  // namespace

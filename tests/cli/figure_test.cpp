@@ -106,10 +106,11 @@ TEST(FigureCommandTest, RefusesBadFigureOptionsAndUnwritableFiles) {
   struct Case {
     std::vector<std::string> args;
     const char* expected;
+    int status = 1;  // 2: the arguments themselves are refused
   } cases[] = {
-      {{"section", Structure, "--contours", "sigma:0", "--png", Temp("a.png")}, "step"},
-      {{"section", Structure, "--contours", "sigma", "--png", Temp("a.png")}, "sigma"},
-      {{"section", Structure, "--scale-image", "5", "--png", Temp("a.png")}, "--scale-image"},
+      {{"section", Structure, "--contours", "sigma:0", "--png", Temp("a.png")}, "step", 2},
+      {{"section", Structure, "--contours", "sigma", "--png", Temp("a.png")}, "sigma", 2},
+      {{"section", Structure, "--scale-image", "5", "--png", Temp("a.png")}, "--scale-image", 2},
       {DifferenceSection({"--contours", "abs:0.00001", "--png", Temp("a.png")}), "levels"},
       {DifferenceSection({"--svg", "/proc/x"}), "/proc/x"},
       {DifferenceSection({"--svg", folder}), folder.c_str()},
@@ -119,7 +120,7 @@ TEST(FigureCommandTest, RefusesBadFigureOptionsAndUnwritableFiles) {
   };
   for (const Case& c : cases) {
     const CliResult r = RunCli(c.args);
-    EXPECT_EQ(r.status, 1) << c.expected;
+    EXPECT_EQ(r.status, c.status) << c.expected;
     EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
   }
   EXPECT_FALSE(fs::exists(Temp("a.png")));
@@ -179,6 +180,8 @@ TEST(FigureCommandTest, WindowLookDrawsTheMoleculePlaneInDifferenceColours) {
   EXPECT_GT(green, 300);  // the atoms' density in the molecule's plane
   EXPECT_GT(grey, 100);   // bonds
   const CliResult bad = RunCli({"section", Structure, "--colours", "rainbow", "--png", png});
-  EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.err.find("--colours rainbow refused"), std::string::npos) << bad.err;
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--colours must be difference or classic, not 'rainbow'"),
+            std::string::npos)
+      << bad.err;
 }

@@ -55,11 +55,11 @@ TEST(FromAtomsCommandTest, RefusalsSayWhy) {
   const std::string cif = Data + "/cod2004924_P21c/structure.cif";
   for (const char* bad : {"0", "-1", "x"}) {
     const CliResult r = RunCli({"map", cif, "--from-atoms", "--resolution", bad});
-    EXPECT_EQ(r.status, 1) << bad;
+    EXPECT_EQ(r.status, 2) << bad;
     EXPECT_NE(r.err.find("--resolution"), std::string::npos) << r.err;
   }
   const CliResult noFlag = RunCli({"map", cif, "--resolution", "1"});
-  EXPECT_EQ(noFlag.status, 1);
+  EXPECT_EQ(noFlag.status, 2);
   EXPECT_NE(noFlag.err.find("--from-atoms"), std::string::npos) << noFlag.err;
 
   const std::string cellOnly = ::testing::TempDir() + "zelka_cell_only.cif";
@@ -152,9 +152,9 @@ TEST(FromAtomsCommandTest, PsdWithSpheresPrintsTheLargestCavity) {
   EXPECT_EQ(bondi.status, 1);
   EXPECT_NE(bondi.err.find("Be"), std::string::npos) << bondi.err;
   const CliResult level = RunCli({"psd", cif, "--spheres", "--level", "1", "--out", out});
-  EXPECT_EQ(level.status, 1);
+  EXPECT_EQ(level.status, 2);
   const CliResult table2 = RunCli({"psd", cif, "--spheres", "--radii", "vdw", "--out", out});
-  EXPECT_EQ(table2.status, 1);
+  EXPECT_EQ(table2.status, 2);
   EXPECT_NE(table2.err.find("uff or bondi"), std::string::npos) << table2.err;
 }
 

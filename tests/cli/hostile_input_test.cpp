@@ -115,7 +115,8 @@ std::vector<std::string> ArgsFor(const std::string& command, const std::string& 
   if (command != "info") args.insert(args.end(), row.mapArgs.begin(), row.mapArgs.end());
   if (command == "section") args.insert(args.end(), {"--png", Temp(tag + ".png")});
   if (command == "psd") {
-    args.insert(args.end(), {"--out", Temp(tag + ".psd"), "--seed", "7", "--points", "2000"});
+    args.insert(args.end(),
+                {"--out", Temp(tag + ".psd"), "--level", "0", "--seed", "7", "--points", "2000"});
   }
   return args;
 }
@@ -148,7 +149,9 @@ void ExpectSound(const std::string& command, const std::string& tag, const CliRe
 
 std::vector<Row> HostileRows() {
   const std::string& base = BaseCif();
-  const std::string error = "row.cif: ";  // a reading error names the file
+  const std::string error = "row.cif: ";
+  const std::string infoError = "zelka-cli info: " + Temp("row.cif") + ": ";
+  const std::string nothing = "holds no cell, symmetry, atoms or reflections";
   const std::string noCell = "has no cell";
   const std::string noReflections = "no usable reflections";
   const std::string outOfRange = "out of range";
@@ -159,13 +162,13 @@ std::vector<Row> HostileRows() {
   const std::string nan = "_refln_F_squared_meas: 'nan' is not a number";
   const std::string inf = "_refln_F_squared_meas: 'inf' is not a number";
   std::vector<Row> rows = {
-      {"empty file", "", {error, error, error, error}},
+      {"empty file", "", {infoError, error, error, error}},
       {"254 bytes", SmallFile(254), {"", "", "", ""}, {}, "offers: Lattice Reflections"},
       {"255 bytes", SmallFile(255), {"", "", "", ""}, {}, "offers: Lattice Reflections"},
-      {"binary garbage", Garbage(65536, 1), {error, error, error, error}},
+      {"binary garbage", Garbage(65536, 1), {infoError, error, error, error}},
       {"garbage around a block name",
        Garbage(40000, 2) + "\ndata_junk\n" + Garbage(40000, 3),
-       {"Insufficient Data!", noCell, noCell, noCell}},
+       {nothing, noCell, noCell, noCell}},
       // A NUL between the values of a row separates them like a blank.
       {"NUL byte in a reflection row", Replaced(base, Row002, "   0 " + nul + "  0   2 " + nul +
                                                                     Row002.substr(12)),
@@ -174,9 +177,9 @@ std::vector<Row> HostileRows() {
       {"NUL byte before the cell", Replaced(base, "_cell_length_a", nul + "_cell_length_a"),
        {"", noCell, noCell, noCell}, {}, "offers: Symmetry Atoms Reflections"},
       // Five bytes, but a block: read, and found to hold nothing.
-      {"only data_", "data_", {"Insufficient Data!", noCell, noCell, noCell}},
+      {"only data_", "data_", {nothing, noCell, noCell, noCell}},
       {"data_ and comments", "data_\n" + std::string(300, '#') + "\n",
-       {"Insufficient Data!", noCell, noCell, noCell}},
+       {nothing, noCell, noCell, noCell}},
       {"loop header without values at the end",
        base + "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_calc\n",
        {"", "", "", ""}, {}, "reflections: 221", true},
@@ -320,7 +323,7 @@ TEST(HostileInput, HundredAndOneBlocksIndexAHundred) {
   r = RunCli({"info", path, "--block", "100"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("no block 100"), std::string::npos) << r.err;
-  r = RunCli({"section", path, "--data-block", "99", "--png", Temp("blocks.png")});
+  r = RunCli({"section", path, "--block", "99", "--png", Temp("blocks.png")});
   EXPECT_EQ(r.status, 0) << r.err;
   std::remove(Temp("blocks.png").c_str());
   std::remove(path.c_str());
@@ -429,7 +432,7 @@ TEST(HostileInput, MillionAtomRows) {
     ++atoms;
   EXPECT_EQ(atoms, 1000002u);
 
-  r = RunWithLimit({"psd", path, "--out", Temp("atoms.psd"), "--seed", "7", "--points", "2000"},
+  r = RunWithLimit({"psd", path, "--out", Temp("atoms.psd"), "--level", "0", "--seed", "7", "--points", "2000"},
                    300);
   Report("psd of 10^6 atoms", r);
   ASSERT_EQ(r.status, 0) << Summary("psd", r) << r.err;

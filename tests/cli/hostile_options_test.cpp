@@ -52,7 +52,8 @@ void ExpectRefusedLeavingTheOutput(const std::vector<Refusal>& cases, const std:
       fs::remove(out);
       if (existing) std::ofstream(out, std::ios::binary) << old;
       const CliResult r = RunCli(WithOutput(c.args, out));
-      EXPECT_EQ(r.status, 1) << r.err;
+      // 1: the run failed; 2: the arguments themselves were refused.
+      EXPECT_TRUE(r.status == 1 || r.status == 2) << r.status << " " << r.err;
       EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
       if (existing) {
         EXPECT_EQ(FileBytes(out), old);
@@ -65,10 +66,10 @@ void ExpectRefusedLeavingTheOutput(const std::vector<Refusal>& cases, const std:
 }
 
 TEST(HostileOptions, PeakCounts) {
-  const std::string says = "--count must be a whole number from 1 to 10000";
+  const std::string says = "--count must be a whole number from 1 to 10000";  // or "needs a value"
   for (const char* count : {"0", "-3", "1e12", "abc", "2.5", "nan", ""}) {
     const CliResult r = RunCli({"peaks", Ring, "--count", count});
-    EXPECT_EQ(r.status, 1) << count;
+    EXPECT_EQ(r.status, 2) << count;
     EXPECT_NE(r.err.find(says), std::string::npos) << count << ": " << r.err;
     EXPECT_TRUE(r.out.empty()) << r.out;
   }
@@ -112,7 +113,7 @@ TEST(HostileMapsFromAtoms, ResolutionsRefusedBeforeAnyWork) {
           {{"map", Ring, "--from-atoms", "--resolution", "0", "--ccp4", "@OUT"},
            "--resolution needs a positive number of Angstrom, not '0'"},
           {{"map", Ring, "--from-atoms", "--resolution", "nan", "--ccp4", "@OUT"},
-           "not 'nan'"},
+           "'nan'"},
           {{"map", Ring, "--from-atoms", "--resolution", "-0.8", "--ccp4", "@OUT"},
            "not '-0.8'"},
           // Far too many reflections: refused with the figure, not attempted.
@@ -120,7 +121,7 @@ TEST(HostileMapsFromAtoms, ResolutionsRefusedBeforeAnyWork) {
            "a resolution of 0.010000 A gives about 1571498758 reflections"},
           {{"section", Ring, "--from-atoms", "--resolution", "1e-300", "--png", "@OUT"},
            "reflections; choose a lower resolution"},
-          {{"psd", Ring, "--from-atoms", "--resolution", "0.001", "--out", "@OUT"},
+          {{"psd", Ring, "--from-atoms", "--resolution", "0.001", "--level", "1", "--out", "@OUT"},
            "choose a lower resolution"},
       },
       ".map");
@@ -135,7 +136,7 @@ TEST(HostileHardSpheres, ProbeRadiiAndRadiusTables) {
   ExpectRefusedLeavingTheOutput(
       {
           {psd(Framework, {"--probe", "-1"}), "--probe needs a radius of 0 or more"},
-          {psd(Framework, {"--probe", "nan"}), "--probe needs a radius of 0 or more"},
+          {psd(Framework, {"--probe", "nan"}), "--probe must be a number, not 'nan'"},
           // Larger than the cell: refused at once, not sphere by sphere.
           {psd(Framework, {"--probe", "60"}),
            "is larger than the cell (longest edge 12.580000 A)"},

@@ -109,8 +109,9 @@ TEST(CliInfo, TextShowsBlocksOffersAndAtoms) {
   EXPECT_NE(r.out.find("cell: 10.5086 20.9035 20.5072 90.0000 94.1300 90.0000\n"),
             std::string::npos);
   EXPECT_NE(r.out.find("H-M: P 21/c\nHall: -P 2ybc\nsymops: 4\natoms: 128\n"), std::string::npos);
-  // U11 U22 U33 U12 U13 U23 from a loop written U11 U22 U33 U23 U13 U12.
-  EXPECT_NE(r.out.find("  Ga1 Ga 0.63951 0.56174 0.23776 0.00000 1.0000 4 yes 0.02411 0.02509 "
+  // U11 U22 U33 U12 U13 U23 from a loop written U11 U22 U33 U23 U13 U12, and
+  // U_eq of them in the cell where U_iso stands.
+  EXPECT_NE(r.out.find("  Ga1 Ga 0.63951 0.56174 0.23776 0.02486 1.0000 4 yes 0.02411 0.02509 "
                        "0.02491 0.00159 -0.00158 0.00000\n"),
             std::string::npos)
       << r.out.substr(0, 800);
@@ -123,25 +124,27 @@ TEST(CliInfo, JsonObject) {
   const std::string& j = r.out;
   EXPECT_EQ(
       j.rfind(
-          "{\"blocks\":[\"sucrose\"],\"block\":\"sucrose\",\"cell\":[7.7727,8.7216,10.8637,90,102."
-          "983,90],"
-          "\"hm\":\"P 1 21 1\",\"hall\":\"P "
-          "2yb\",\"symops\":2,\"atoms\":[{\"label\":\"O1\",\"type\":\"O\","
-          "\"x\":-0.1315,\"y\":0.9351,\"z\":0.877,\"uiso\":0,\"occupancy\":1,\"multiplicity\":2,"
-          "\"aniso\":true,\"u\":[0.026,0.02,0.021,0.001,0.0092,-0]}",
+          "{\"file\":\"" + Data("sucrose_P21/sucrose.cif") +
+              "\",\"blocks\":[\"sucrose\"],\"block\":\"sucrose\",\"block_index\":0,"
+              "\"cell\":[7.7727,8.7216,10.8637,90,102.983,90],"
+              "\"hm\":\"P 1 21 1\",\"hall\":\"P 2yb\",\"space_group_number\":4,\"symops\":2,"
+              "\"operations\":[\"x,y,z\",\"-x,y+1/2,-z\"],\"atoms\":[{\"label\":\"O1\","
+              "\"type\":\"O\",\"x\":-0.1315,\"y\":0.9351,\"z\":0.877,\"uiso\":0.021714939,"
+              "\"occupancy\":1,\"multiplicity\":2,\"aniso\":true,"
+              "\"u\":[0.026,0.02,0.021,0.001,0.0092,-0]}",
           0),
       0u)
       << j.substr(0, 400);
   EXPECT_NE(j.find("],\"reflections\":0,\"fobs\":false,\"fcalc\":false,\"phases\":false,"
-                   "\"unique_reflections\":0,\"r1\":null,\"r1_gt\":null,\"n_gt\":null,"
-                   "\"wr2\":null,\"warnings\":[]}\n"),
+                   "\"unique_reflections\":0,\"k\":null,\"r1\":null,\"r1_gt\":null,\"n_gt\":null,"
+                   "\"wr2\":null,\"merging\":null,\"warnings\":[]}\n"),
             std::string::npos);
 
   r = RunCli({"info", "--json", Data("sucrose_P21/sucrose.fcf")});
   EXPECT_NE(
       r.out.find("\"atoms\":[],\"reflections\":3318,\"fobs\":true,\"fcalc\":true,\"phases\":true,"
                  "\"unique_reflections\":3318,\"k\":0.9979962,\"r1\":0.029304346,"
-                 "\"r1_gt\":null,\"n_gt\":null,\"wr2\":null,\"warnings\":[]}"),
+                 "\"r1_gt\":null,\"n_gt\":null,\"wr2\":null,\"merging\":null,\"warnings\":[]}"),
       std::string::npos)
       << r.out;
 
@@ -244,19 +247,22 @@ TEST(CliInfo, ErrorsAndUsage) {
   std::remove(noBlock.c_str());
   CliResult r = RunCli({"info", Data("awkward/gemmi_misc.cif")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "zelka-cli info: " + Data("awkward/gemmi_misc.cif") + ": Insufficient Data! \n");
+  // The file, the block and why: and where to look instead.
+  EXPECT_EQ(r.err.rfind("zelka-cli info: " + Data("awkward/gemmi_misc.cif") + ": block 0 (", 0), 0u)
+      << r.err;
+  EXPECT_NE(r.err.find(") holds no cell, symmetry, atoms or reflections"), std::string::npos) << r.err;
   EXPECT_TRUE(r.out.empty());
   EXPECT_EQ(RunCli({"info", Data("awkward/finalcif_multi.cif"), "--block", "3"}).status, 1);
-  EXPECT_EQ(RunCli({"info", Data("awkward/finalcif_multi.cif"), "--block", "x"}).status, 1);
+  EXPECT_EQ(RunCli({"info", Data("awkward/finalcif_multi.cif"), "--block", "x"}).status, 2);
   // A blank before the sign once let a negative block through.
   for (const char* negative : {"-1", " -1", "\v-1"}) {
     r = RunCli({"info", Data("awkward/finalcif_multi.cif"), "--block", negative});
-    EXPECT_EQ(r.status, 1) << negative;
-    EXPECT_NE(r.err.find("bad block number"), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, 2) << negative;
+    EXPECT_NE(r.err.find("--block must be a whole number"), std::string::npos) << r.err;
   }
-  EXPECT_EQ(RunCli({"info", Data("awkward/finalcif_multi.cif"), "--block"}).status, 1);
-  EXPECT_EQ(RunCli({"info"}).status, 1);
-  EXPECT_EQ(RunCli({"info", "a.cif", "b.cif"}).status, 1);
+  EXPECT_EQ(RunCli({"info", Data("awkward/finalcif_multi.cif"), "--block"}).status, 2);
+  EXPECT_EQ(RunCli({"info"}).status, 2);
+  EXPECT_EQ(RunCli({"info", "a.cif", "b.cif"}).status, 2);
   r = RunCli({"info", "--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("--json"), std::string::npos);

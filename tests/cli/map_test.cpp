@@ -152,6 +152,7 @@ TEST(MapCommandTest, ErrorsHaveClearMessagesAndStatusOne) {
   struct Case {
     std::vector<std::string> args;
     const char* words;
+    int status = 1;  // 2: the arguments themselves are refused
   };
   const Case cases[] = {
       {{"map", Structure}, "no usable reflections"},
@@ -164,18 +165,24 @@ TEST(MapCommandTest, ErrorsHaveClearMessagesAndStatusOne) {
       {{"map", Data + "/porous/IRMOF-1.cif", "--reflections", Data + "/porous/IRMOF-1.calculated.fcf",
         "--grid", "0.011"},
        "points needs"},
-      {{"map", Structure, "--reflections", Reflections, "--grid", "fine"}, "bad grid spacing"},
-      {{"map", Structure, "--reflections", Reflections, "--coef", "f2"}, "--coef must be"},
-      {{"map", Structure, "--reflections", Reflections, "--k"}, "--k needs a value"},
-      {{"map", Structure, "--bogus"}, "unknown argument"},
+      {{"map", Structure, "--reflections", Reflections, "--grid", "fine"},
+       "zelka-cli map: --grid must be a number, not 'fine'", 2},
+      {{"map", Structure, "--reflections", Reflections, "--coef", "f2"},
+       "--coef must be fobs, fcalc or diff, not 'f2'", 2},
+      {{"map", Structure, "--reflections", Reflections, "--k"}, "--k needs a value", 2},
+      {{"map", Structure, "--reflections", Reflections, "--k", "0"}, "--k must be a scale above 0", 2},
+      {{"map", Structure, "--bogus"}, "zelka-cli map: unknown option --bogus", 2},
+      {{"map", Structure, "--grid=0.x"}, "--grid must be a number, not '0.x'", 2},
+      {{"map", Structure, "--patterson=1"}, "--patterson takes no value", 2},
+      {{"map", Structure, "other.cif"}, "unexpected argument 'other.cif'", 2},
   };
   for (const Case& c : cases) {
     const CliResult r = RunCli(c.args);
-    EXPECT_EQ(r.status, 1) << c.words;
+    EXPECT_EQ(r.status, c.status) << c.words;
     EXPECT_NE(r.err.find(c.words), std::string::npos) << c.words << ": " << r.err;
     EXPECT_EQ(r.out, "") << c.words;
   }
-  EXPECT_EQ(RunCli({"map"}).status, 1);
+  EXPECT_EQ(RunCli({"map"}).status, 2);
   EXPECT_EQ(RunCli({"map", "--help"}).status, 0);
 }
 

@@ -76,16 +76,17 @@ TEST(CliPeaks, TableCountAndTheReflectionFileBesideTheStructure) {
   const struct {
     std::vector<std::string> args;
     std::string message;
+    int status = 1;  // 2: the arguments themselves are refused
   } refusals[] = {
       {{"peaks", Data + "/cod2004924_P21c/structure.cif"}, "no usable reflections"},
-      {{"peaks", Ring, "--count", "0"}, "--count must be a whole number"},
-      {{"peaks", Ring, "--count", "2.5"}, "--count must be a whole number"},
-      {{"peaks", Ring, "--bogus"}, "unknown argument '--bogus'"},
+      {{"peaks", Ring, "--count", "0"}, "--count must be a whole number", 2},
+      {{"peaks", Ring, "--count", "2.5"}, "--count must be a whole number", 2},
+      {{"peaks", Ring, "--bogus"}, "zelka-cli peaks: unknown option --bogus", 2},
       {{"map", Data + "/cod2004924_P21c/structure.cif", "--reflections", "auto"}, "no .fcf file"},
   };
   for (const auto& c : refusals) {
     const CliResult bad = RunCli(c.args);
-    EXPECT_EQ(bad.status, 1) << c.message;
+    EXPECT_EQ(bad.status, c.status) << c.message;
     EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
   }
 }
@@ -148,12 +149,13 @@ TEST(CliSectionPlane, PlaneThroughAtomsIndicesAndCentre) {
   const struct {
     std::vector<std::string> args;
     std::string message;
+    int status = 1;  // 2: the arguments themselves are refused
   } refusals[] = {
-      {{"--plane-atoms", "C9,C11"}, "needs three labels"},
+      {{"--plane-atoms", "C9,C11"}, "needs three labels", 2},
       {{"--plane-atoms", "C9,C11,Xx9"}, "no atom labelled 'Xx9'"},
       {{"--plane-atoms", "C9,C9,C11"}, "coincide"},
       {{"--plane-hkl", "0,0,0"}, "0 0 0 give no plane"},
-      {{"--plane-hkl", "1,1"}, "--plane-hkl needs H,K,L"},
+      {{"--plane-hkl", "1,1"}, "--plane-hkl needs H,K,L", 2},
       {{"--through", "C9"}, "goes with Miller indices"},
       {{"--plane-hkl", "1,0,0", "--through", "C99"}, "neither X,Y,Z nor an atom label"},
       {{"--centre", "Q1"}, "no atom labelled 'Q1'"},
@@ -162,7 +164,7 @@ TEST(CliSectionPlane, PlaneThroughAtomsIndicesAndCentre) {
     std::vector<std::string> args{"section", Ring, "--png", png};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const CliResult bad = RunCli(args);
-    EXPECT_EQ(bad.status, 1) << c.message;
+    EXPECT_EQ(bad.status, c.status) << c.message;
     EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
   }
 }

@@ -111,14 +111,28 @@ TEST(PoresCommand, AFileThatFailsGetsAnErrorRowAndTheOthersComplete) {
 
 TEST(PoresCommand, RefusesBadOptions) {
   const std::string rog = Paths()[6];
-  for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"pores", rog, "--shard", "2/2"}, {"pores", rog, "--shard", "x"},
-        {"pores", rog, "--probe", "-1"}, {"pores", rog, "--grid", "0"}, {"pores", rog, "--jobs", "0"},
-        {"pores", rog, "--radii", "/nonexistent/radii.txt"}, {"pores", rog, "--resume"},
-        {"pores", rog, "--frobnicate"}, {"pores"}}) {
-    const CliResult r = RunCli(bad);
-    EXPECT_EQ(r.status, 1) << bad.back();
-    EXPECT_FALSE(r.err.empty()) << bad.back();
+  // Options used wrongly exit 2 and name the option; a radii file that cannot
+  // be read is a failure (1) that names the file.
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {{"pores", rog, "--shard", "2/2"}, 2, "--shard"},
+      {{"pores", rog, "--shard", "x"}, 2, "--shard"},
+      {{"pores", rog, "--probe", "-1"}, 2, "--probe"},
+      {{"pores", rog, "--grid", "0"}, 2, "--grid"},
+      {{"pores", rog, "--jobs", "0"}, 2, "--jobs"},
+      {{"pores", rog, "--radii", "/nonexistent/radii.txt"}, 1, "/nonexistent/radii.txt"},
+      {{"pores", rog, "--resume"}, 2, "--resume"},
+      {{"pores", rog, "--frobnicate"}, 2, "unknown option --frobnicate"},
+      {{"pores"}, 2, "FILE is missing"}};
+  for (const Case& c : cases) {
+    const CliResult r = RunCli(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args.back();
+    EXPECT_EQ(r.err.rfind("zelka-cli pores: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
   }
 }
 

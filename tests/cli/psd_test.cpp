@@ -70,21 +70,24 @@ TEST(PsdCommandTest, BadArgumentsFailWithAMessage) {
   struct Case {
     std::vector<std::string> args;
     const char* says;
+    int status = 2;  // 1: the run failed
   };
   const Case cases[] = {
-      {{"psd", Structure, "--reflections", Reflections}, "Usage"},  // no --out
+      {{"psd", Structure, "--reflections", Reflections}, "--out, --plot or --json is required"},
+      {{"psd", Structure, "--out", out}, "--level is required"},
       {{"psd", Structure, "--out", out, "--points", "many"}, "--points"},
       {{"psd", Structure, "--out", out, "--points", "-5"}, "--points"},
       {{"psd", Structure, "--out", out, "--seed", "1.5"}, "--seed"},
       {{"psd", Structure, "--out", out, "--level"}, "--level needs a value"},
-      {{"psd", Structure, "--out", out, "--frobnicate"}, "unknown argument"},
+      {{"psd", Structure, "--out", out, "--frobnicate"}, "unknown option --frobnicate"},
+      {{"psd", Structure, "--out", out, "--plot", "x.png"}, "--plot draws SVG"},
       {{"psd", Structure, "--reflections", Reflections, "--coef", "fcalc", "--grid", "0.5",
-        "--points", "10", "--out", TempPath("no/such/dir/x.txt")},
-       "no/such/dir/x.txt: cannot"},
+        "--level", "1", "--points", "10", "--out", TempPath("no/such/dir/x.txt")},
+       "no/such/dir/x.txt: cannot", 1},
   };
   for (const Case& c : cases) {
     const CliResult r = RunCli(c.args);
-    EXPECT_EQ(r.status, 1) << c.says;
+    EXPECT_EQ(r.status, c.status) << c.says;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(out));
@@ -157,7 +160,7 @@ TEST(MapMinimumFunctionTest, BadOptionsFail) {
                         {{"--imf"}, "--imf needs a value"}};
   for (const Case& c : cases) {
     const CliResult r = MapWith(c.extra, grd);
-    EXPECT_EQ(r.status, 1) << c.says;
+    EXPECT_EQ(r.status, 2) << c.says;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(grd));

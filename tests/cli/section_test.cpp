@@ -66,7 +66,7 @@ TEST(SectionCommandTest, RefusesWhatTheOptionsDialogRefuses) {
   const std::string png = TempPng("refused");
   std::remove(png.c_str());  // the folder is shared: a file left by another run is not this one's
   const std::vector<std::vector<std::string>> refused = {
-      {"--block", "0"},    {"--block", "11"}, {"--levels", "0"},     {"--levels", "513"},
+      {"--pixel-block", "0"}, {"--pixel-block", "11"}, {"--levels", "0"}, {"--levels", "513"},
       {"--zoom", "0.001"}, {"--zoom", "abc"}, {"--size", "0x100"},   {"--size", "500"},
       {"--rotate", "w:5"}, {"--rotate", "x"}, {"--cursor", "500,3"}, {"--scale", ""},
       {"--move"},          {"--frobnicate"},
@@ -75,15 +75,16 @@ TEST(SectionCommandTest, RefusesWhatTheOptionsDialogRefuses) {
     std::vector<std::string> args = {"section", Structure, "--png", png};
     args.insert(args.end(), options.begin(), options.end());
     const CliResult r = RunCli(args);
-    EXPECT_EQ(r.status, 1) << options[0];
-    EXPECT_NE(r.err.find("zelka-cli section"), std::string::npos) << options[0] << ": " << r.err;
+    EXPECT_EQ(r.status, 2) << options[0];
+    EXPECT_NE(r.err.find("zelka-cli section: "), std::string::npos) << options[0] << ": " << r.err;
+    EXPECT_NE(r.err.find(options[0]), std::string::npos) << options[0] << ": " << r.err;
   }
   EXPECT_EQ(PngSize(png), std::make_pair(-1, -1));  // nothing written
 }
 
 TEST(SectionCommandTest, TakesTheDialogsReplacementsForStepAndDepth) {
   const std::string png = TempPng("step");
-  const CliResult r = RunCli({"section", Structure, "--step", "0", "--depth", "-1", "--block", "10",
+  const CliResult r = RunCli({"section", Structure, "--step", "0", "--depth", "-1", "--pixel-block", "10",
                               "--levels", "512.9", "--move", "-1", "--png", png});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("[ Distance : 0.100 ]"), std::string::npos) << r.out;  // step 0.1
@@ -97,8 +98,9 @@ TEST(SectionCommandTest, ReportsFilesItCannotReadOrWrite) {
   r = RunCli({"section", Data + "/no_such.cif", "--png", TempPng("none")});
   EXPECT_EQ(r.status, 1);
   r = RunCli({"section", Structure});  // no --png
-  EXPECT_EQ(r.status, 1);
-  r = RunCli({"section", Structure, "--data-block", "1", "--png", TempPng("none")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("zelka-cli section: --png or --svg is required"), std::string::npos) << r.err;
+  r = RunCli({"section", Structure, "--block", "1", "--png", TempPng("none")});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("no block 1"), std::string::npos) << r.err;
 }

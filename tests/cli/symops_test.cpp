@@ -24,12 +24,12 @@ TEST(CliSymops, UnknownSymbolAndUsage) {
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.out.empty());
   EXPECT_NE(r.err.find("unknown space-group symbol"), std::string::npos);
-  EXPECT_EQ(RunCli({"symops"}).status, 1);
+  EXPECT_EQ(RunCli({"symops"}).status, 2);
   const CliResult help = RunCli({"help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("symops"), std::string::npos);
   EXPECT_EQ(RunCli({"--help"}).out, help.out);
-  EXPECT_EQ(RunCli({"frobnicate"}).status, 1);
+  EXPECT_EQ(RunCli({"frobnicate"}).status, 2);
 }
 
 }  // namespace zelka

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "atom_options.h"
+#include "command_table.h"
 #include "figure_options.h"
 #include "files/cif_loading.h"
 #include "files/cif_reader.h"
@@ -102,21 +103,23 @@ Args SplitAtLineFeeds(std::string_view text) {
   return args;
 }
 
+// Any arguments through the one parser and the map command's table: a
+// refusal names its reason; what is taken reads back as finite options.
 void MapOptionsText(std::string_view text) {
-  const Args args = SplitAtLineFeeds(text);
-  MapOptions map;
-  AtomMapOptions fromAtoms;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string error;
-    const std::size_t before = i;
-    OptionParse parsed = ParseAtomMapOption(args, i, fromAtoms, error);
-    if (parsed == OptionParse::NotMine) parsed = ParseMapOption(args, i, map, error);
-    if (i < before || i >= args.size()) __builtin_trap();
-    if ((parsed == OptionParse::Bad) != !error.empty()) __builtin_trap();
-    if (parsed == OptionParse::Bad) return;
+  Args args = SplitAtLineFeeds(text);
+  args.insert(args.begin(), "structure.cif");
+  const Result<ParsedArgs> parsed = ParseCommandArgs(MapCommand(), args);
+  if (!parsed) {
+    if (parsed.reason().empty()) __builtin_trap();
+    return;
   }
-  if (!std::isfinite(map.k) || !std::isfinite(map.grid) || map.block < 0) __builtin_trap();
-  if (!std::isfinite(fromAtoms.resolution)) __builtin_trap();
+  if (parsed->help) return;
+  const Result<MapOptions> map = ReadMapOptions(*parsed);
+  const Result<AtomMapOptions> fromAtoms = ReadAtomMapOptions(*parsed);
+  if ((!map && map.reason().empty()) || (!fromAtoms && fromAtoms.reason().empty())) __builtin_trap();
+  if (!map || !fromAtoms) return;
+  if ((map->k && !(*map->k > 0)) || !std::isfinite(map->grid) || map->block < 0) __builtin_trap();
+  if (!std::isfinite(fromAtoms->resolution)) __builtin_trap();
 }
 
 bool SameContours(const ContourSettings& a, const ContourSettings& b) {
@@ -187,26 +190,19 @@ void SectionOptionsText(std::string_view text) {
     if (structure.second.sites.size() != 4) __builtin_trap();
     return structure;
   }();
-  const Args args = SplitAtLineFeeds(text);
-  PlaneRequest request;
-  FigureCommandOptions figure;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::size_t before = i;
-    try {
-      if (!ParsePlaneOption(args, i, request)) {
-        std::string error;
-        const FigureParse parsed = ParseFigureOption(args, i, figure, error);
-        if ((parsed == FigureParse::Bad) != !error.empty()) __builtin_trap();
-        if (parsed == FigureParse::Bad) return;
-      }
-    } catch (const std::runtime_error& error) {
-      if (error.what()[0] == '\0') __builtin_trap();
-      return;
-    }
-    if (i < before || i >= args.size()) __builtin_trap();
+  Args args = SplitAtLineFeeds(text);
+  args.insert(args.begin(), "structure.cif");
+  const Result<ParsedArgs> parsed = ParseCommandArgs(SectionCommand(), args);
+  if (!parsed) {
+    if (parsed.reason().empty()) __builtin_trap();
+    return;
   }
-  figure.Settle();
-  if (figure.imageScale < 1 || !std::isfinite(figure.figure.contours.step)) __builtin_trap();
+  const Result<PlaneRequest> plane = ReadPlaneOptions(*parsed);
+  const Result<FigureCommandOptions> figure = ReadFigureOptions(*parsed);
+  if ((!plane && plane.reason().empty()) || (!figure && figure.reason().empty())) __builtin_trap();
+  if (!plane || !figure) return;
+  if (figure->imageScale < 1 || !std::isfinite(figure->figure.contours.step)) __builtin_trap();
+  const PlaneRequest& request = *plane;
   if (!request.Any()) return;
   MapModel model = loaded.first;
   const auto placed = ApplyPlaneRequest(request, model, loaded.second);
