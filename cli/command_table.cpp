@@ -33,7 +33,7 @@ OptionGroup MapOptions() {
        "Fobs / k - Fcalc); default the k fitted when the phases come from the atoms, else 1",
        ""},
       {"--patterson", V::None, "",
-       "the Patterson map of the coefficients, sum |F|^2 cos(2 pi h.u) / V in e^2/A^6"},
+       "the Patterson map of the coefficients, 4 sum |F|^2 cos(2 pi h.u) / V in e^2/A^3"},
       {"--grid", V::Number, "S", "grid spacing in Angstrom", "0.15"},
       {"--from-atoms", V::None, "",
        "Fcalc and phases from the atoms (independent-atom model) instead of a reflection file"},

@@ -10,7 +10,7 @@ if ! command -v rsvg-convert >/dev/null 2>&1; then
   exit 1
 fi
 mkdir -p docs
-"$CLI" section examples/ntd106c_P-1.cif --coef diff --interpolate --block 1 --negative \
+"$CLI" section examples/ntd106c_P-1.cif --coef diff --interpolate --pixel-block 1 --negative \
   --scale 4 --contours sigma:3 --legend --svg docs/difference_section.svg
 rsvg-convert -b white -o docs/difference_section.png docs/difference_section.svg
 echo "wrote docs/difference_section.svg and docs/difference_section.png"

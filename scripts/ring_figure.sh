@@ -6,4 +6,4 @@ set -eu
 cd "$(dirname "$0")/.."
 mkdir -p docs
 build/zelka-cli section examples/ntd106c_P-1.cif --coef fobs --plane-atoms C9,C11,C13 \
-  --zoom 1.6 --size 640x480 --block 1 --grid 0.06 --png docs/ring_section.png
+  --zoom 1.6 --size 640x480 --pixel-block 1 --grid 0.06 --png docs/ring_section.png
