@@ -58,6 +58,18 @@ if info:
     check(atoms["H2A"]["u"] is None and atoms["H2A"]["uiso"] == 0.03, "info: isotropic H2A")
     check(info["space_group_number"] == 2 and info["symops"] == 2, "info: P -1 is number 2")
     check(sorted(info["operations"]) == ["-x,-y,-z", "x,y,z"], f"info: {info['operations']}")
+    check(info["merging"] is None and info["r1_gt"] is None, "info: no intensities, no merging")
+
+# info with embedded intensities: the merging and the comparison's figures.
+embedded = run("info", os.path.join(data, "embedded", "FeN4_P-1.cif"), "--json", schema="info")
+if embedded:
+    m = embedded["merging"]
+    check(m is not None and 0 < m["unique_merged"] <= m["reflections_read"],
+          f"info: merging of embedded intensities: {m}")
+    check(m is not None and m["rint"] is not None and 0 <= m["rint"] < 1, f"info: Rint {m}")
+    check(embedded["r1_gt"] is not None and embedded["wr2"] is not None
+          and 0 < embedded["n_gt"] <= m["unique_merged"],
+          f"info: R1 gt and wR2 of compared intensities: {embedded['r1_gt']} {embedded['wr2']}")
     check(info["k"] is None and info["r1"] is None, "info: no k without a fit")
 # The fields are there when nothing fills them: a reflection file alone.
 reflections = run("info", os.path.join(data, "sucrose_P21", "sucrose.fcf"), "--json", schema="info")
