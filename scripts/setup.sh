@@ -5,11 +5,13 @@
 # and python3-gemmi that of the pore-analysis benchmark; locales
 # gives the tests a decimal-comma locale (scripts/test.sh). python3 writes the
 # man pages; dpkg-dev (dpkg-shlibdeps) finds the Debian package's Depends;
-# desktop-file-utils, shared-mime-info and man-db check the installed tree.
+# desktop-file-utils, shared-mime-info and man-db check the installed tree;
+# python3-gemmi and python3-cctbx read back the CIFs zelka-cli writes;
+# python3-jsonschema checks its JSON outputs.
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev libfftw3-dev gemmi-dev
 libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev qt6-svg-dev qt6-charts-dev
-libqt6opengl6-dev librsvg2-bin python3 python3-numpy python3-scipy python3-gemmi python3-jsonschema
+libqt6opengl6-dev librsvg2-bin python3 python3-numpy python3-scipy python3-gemmi python3-cctbx python3-jsonschema
 locales dpkg-dev desktop-file-utils shared-mime-info man-db zlib1g-dev"
 missing=""
 for p in $PACKAGES; do

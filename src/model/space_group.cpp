@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -320,6 +321,25 @@ std::vector<SymOp> OperationList(const SymRotations& rotations, const SymTransla
   ops.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (int i = 0; i < count && i < MaxSymOps; ++i) ops.push_back({rotations[i], translations[i]});
   return ops;
+}
+
+std::optional<TabulatedGroup> TabulatedGroupOf(const std::vector<SymOp>& ops) {
+  if (ops.empty()) return std::nullopt;
+  std::vector<gemmi::Op> list;
+  for (const SymOp& op : ops) {
+    gemmi::Op g;
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) g.rot[i][j] = static_cast<int>(std::lround(op.rotation[i][j])) * Den;
+      g.tran[i] = ((static_cast<int>(std::lround(op.translation[i] * Den)) % Den) + Den) % Den;
+    }
+    list.push_back(g);
+  }
+  const gemmi::GroupOps group = gemmi::split_centering_vectors(list);
+  // The search compares whole groups: a list that is not one matches nothing.
+  if (static_cast<std::size_t>(group.order()) != ops.size()) return std::nullopt;
+  const gemmi::SpaceGroup* found = gemmi::find_spacegroup_by_ops(group);
+  if (found == nullptr) return std::nullopt;
+  return TabulatedGroup{found->number, found->xhm(), found->hall};
 }
 
 int ExpandBlockSymmetry(SymbolField& hmText, const SymbolField& hallText, SymRotations& rotations,

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,18 @@ std::vector<SymOp> SpaceGroupOperations(std::string_view text);
 /// The first count entries of the arrays as a list of operations.
 std::vector<SymOp> OperationList(const SymRotations& rotations, const SymTranslations& translations,
                                  int count);
+
+/// A group of the symbol tables: its number and the symbols of its setting.
+struct TabulatedGroup {
+  int number = 0;    ///< 1 to 230
+  std::string hm;    ///< with the setting code, e.g. "P n n n:2"
+  std::string hall;  ///< e.g. "-P 2ab 2bc"
+};
+
+/// The tabulated setting whose operations are exactly these (translations
+/// modulo whole cells, in any order); nothing for a setting the tables do not
+/// list or a list that is not a group.
+std::optional<TabulatedGroup> TabulatedGroupOf(const std::vector<SymOp>& ops);
 
 /// The symmetry of a CIF block from its 20-character H-M text and its Hall text
 /// ("HALL" followed by the symbol from position 5): H-M first, with the retry in

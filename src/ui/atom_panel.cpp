@@ -131,6 +131,7 @@ void AtomPanel::insertAtom() {
   const AtomSite& before = atoms.sites[static_cast<std::size_t>(selectedAtom_)];
   site.occupancy = before.occupancy;
   site.uIso = before.uIso;
+  site.uKnown = before.uKnown;
   site.anisotropic = before.anisotropic;
   site.uAniso = before.uAniso;
   atoms.sites[static_cast<std::size_t>(selectedAtom_)] = site;

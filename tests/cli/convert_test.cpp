@@ -14,11 +14,18 @@ std::string OutputPath(const std::string& name) {
   return ::testing::TempDir() + "zelka_convert_" + std::to_string(::getpid()) + "_" + name;
 }
 
-/// The part of `info --json` that a CIF written by Zelka must reproduce.
+/// The part of `info --json` that a CIF written by Zelka must reproduce: the
+/// cell, then from the space-group number on (the symbols may come back in the
+/// table's spelling, and a Hall symbol the file lacked is added).
 std::string CrystalPart(const std::string& json) {
-  const auto from = json.find("\"cell\"");
+  const auto cell = json.find("\"cell\"");
+  const auto symbols = json.find("\"hm\"");
+  const auto from = json.find("\"space_group_number\"");
   const auto to = json.find("\"reflections\"");
-  return from == std::string::npos || to == std::string::npos ? json : json.substr(from, to - from);
+  if (cell == std::string::npos || symbols == std::string::npos || from == std::string::npos ||
+      to == std::string::npos)
+    return json;
+  return json.substr(cell, symbols - cell) + json.substr(from, to - from);
 }
 
 TEST(CliConvert, CifReadsBackWithTheSameCrystal) {

@@ -20,59 +20,76 @@ std::string CifText(const MapModel& model, const AtomList& atoms) {
   return out.str();
 }
 
+// LF line ends, symbols without padding inside their quotes, the space-group
+// number and the current tags each beside the older one.
 const char* const ExpectedHead =
-    "data_test                          \r\n"
-    "\r\n"
-    "_cell_length_a          7.50000\r\n"
-    "_cell_length_b         10.20000\r\n"
-    "_cell_length_c          9.10000\r\n"
-    "_cell_angle_alpha      90.00000\r\n"
-    "_cell_angle_beta      105.30000\r\n"
-    "_cell_angle_gamma      90.00000\r\n"
-    "_symmetry_space_group_name_H-M  'P 1 21/c 1           '\r\n"
-    "_symmetry_space_group_name_Hall  '-P 2ybc              '\r\n"
-    "\r\n"
-    "loop_\r\n"
-    "_space_group_symop_operation_xyz\r\n"
-    "'x,y,z'\r\n"
-    "'-x,y+1/2,-z+1/2'\r\n"
-    "'-x,-y,-z'\r\n"
-    "'x,-y+1/2,z+1/2'\r\n"
-    "\r\n"
-    "loop_\r\n"
-    "_atom_site_label\r\n"
-    "_atom_site_type_symbol\r\n"
-    "_atom_site_fract_x\r\n"
-    "_atom_site_fract_y\r\n"
-    "_atom_site_fract_z\r\n"
-    "_atom_site_U_iso_or_equiv\r\n"
-    "_atom_site_occupancy\r\n"
-    "_atom_site_symmetry_multiplicity\r\n";
+    "data_test\n"
+    "\n"
+    "_cell_length_a          7.50000\n"
+    "_cell_length_b         10.20000\n"
+    "_cell_length_c          9.10000\n"
+    "_cell_angle_alpha      90.00000\n"
+    "_cell_angle_beta      105.30000\n"
+    "_cell_angle_gamma      90.00000\n"
+    "\n"
+    "_space_group_IT_number           14\n"
+    "_symmetry_Int_Tables_number      14\n"
+    "_space_group_name_H-M_alt        'P 1 21/c 1'\n"
+    "_symmetry_space_group_name_H-M   'P 1 21/c 1'\n"
+    "_space_group_name_Hall           '-P 2ybc'\n"
+    "_symmetry_space_group_name_Hall  '-P 2ybc'\n"
+    "\n"
+    "loop_\n"
+    "_space_group_symop_id\n"
+    "_space_group_symop_operation_xyz\n"
+    "1 'x,y,z'\n"
+    "2 '-x,y+1/2,-z+1/2'\n"
+    "3 '-x,-y,-z'\n"
+    "4 'x,-y+1/2,z+1/2'\n"
+    "\n"
+    "loop_\n"
+    "_symmetry_equiv_pos_site_id\n"
+    "_symmetry_equiv_pos_as_xyz\n"
+    "1 'x,y,z'\n"
+    "2 '-x,y+1/2,-z+1/2'\n"
+    "3 '-x,-y,-z'\n"
+    "4 'x,-y+1/2,z+1/2'\n"
+    "\n"
+    "loop_\n"
+    "_atom_site_label\n"
+    "_atom_site_type_symbol\n"
+    "_atom_site_fract_x\n"
+    "_atom_site_fract_y\n"
+    "_atom_site_fract_z\n"
+    "_atom_site_U_iso_or_equiv\n"
+    "_atom_site_adp_type\n"
+    "_atom_site_occupancy\n"
+    "_atom_site_symmetry_multiplicity\n";
 
-const char* const FeRow = "Fe1   Fe      0.100000  0.200000  0.300000  0.015000   1.00000   4\r\n";
+const char* const FeRow = "Fe1   Fe      0.100000  0.200000  0.300000  0.015000 Uiso   1.00000   4\n";
 
 TEST(CifWriterTest, WritesIsotropicAndAnisotropicAtomsExactly) {
   const std::string expected =
       std::string(ExpectedHead) + FeRow +
       // U_eq = (U11 + U33 + 2 U13 cos beta) / (3 sin^2 beta) + U22 / 3 in this cell.
-      "O1    O       0.250000 -0.125000  0.500000  0.013808   0.50000   4\r\n"
-      "\r\n"
-      "loop_\r\n"
-      "_atom_site_aniso_label\r\n"
-      "_atom_site_aniso_U_11\r\n"
-      "_atom_site_aniso_U_22\r\n"
-      "_atom_site_aniso_U_33\r\n"
-      "_atom_site_aniso_U_12\r\n"
-      "_atom_site_aniso_U_13\r\n"
-      "_atom_site_aniso_U_23\r\n"
-      "O1         0.01200     0.01500     0.01100     0.00200    -0.00300     0.00100";
+      "O1    O       0.250000 -0.125000  0.500000  0.013808 Uani   0.50000   4\n"
+      "\n"
+      "loop_\n"
+      "_atom_site_aniso_label\n"
+      "_atom_site_aniso_U_11\n"
+      "_atom_site_aniso_U_22\n"
+      "_atom_site_aniso_U_33\n"
+      "_atom_site_aniso_U_12\n"
+      "_atom_site_aniso_U_13\n"
+      "_atom_site_aniso_U_23\n"
+      "O1         0.01200     0.01500     0.01100     0.00200    -0.00300     0.00100\n";
   EXPECT_EQ(CifText(SmallModel(), SmallAtoms()), expected);
 }
 
 TEST(CifWriterTest, KeepsTheWholeHallSymbol) {
   MapModel model = SmallModel();
   model.crystal.spaceGroupHall = "-P 2ybc (x-z,y,z)";
-  EXPECT_NE(CifText(model, SmallAtoms()).find("_symmetry_space_group_name_Hall  '-P 2ybc (x-z,y,z)    '"),
+  EXPECT_NE(CifText(model, SmallAtoms()).find("\n_symmetry_space_group_name_Hall  '-P 2ybc (x-z,y,z)'\n"),
             std::string::npos);
 }
 
@@ -84,13 +101,15 @@ TEST(CifWriterTest, IsotropicListHasNoSecondLoop) {
 
 TEST(CifWriterTest, EveryRowKeepsItsColumns) {
   // An empty type (an atom named "12") and a number that fills its field
-  // would otherwise run into their neighbours and shift the columns.
+  // would otherwise run into their neighbours and shift the columns; a U the
+  // file did not give is unknown, not the 0.02 the maps assume.
   AtomList atoms;
   AppendSite(atoms, Site("12", "", 0.5f, 0.5f, 0.5f));
   AppendSite(atoms, Site("C1", "C", -10.5f, -12.25f, 0.0f));
+  atoms.sites[1].uKnown = 0;
   const std::string text = CifText(SmallModel(), atoms);
-  EXPECT_NE(text.find("\r\n12    ?       0.500000"), std::string::npos) << text;
-  EXPECT_NE(text.find("\r\nC1    C     -10.500000 -12.250000  0.000000"), std::string::npos)
+  EXPECT_NE(text.find("\n12    ?       0.500000"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nC1    C     -10.500000 -12.250000  0.000000         ? ?   "), std::string::npos)
       << text;
 }
 
@@ -134,6 +153,11 @@ void ExpectWithinDecimals(float written, float read, int decimals, const std::st
   EXPECT_NEAR(written, read, tolerance) << what;
 }
 
+std::string WithoutBlanks(std::string text) {
+  std::erase(text, ' ');
+  return text;
+}
+
 class CifRoundTripTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(CifRoundTripTest, ReadsBackWhatWasWritten) {
@@ -146,8 +170,12 @@ TEST_P(CifRoundTripTest, ReadsBackWhatWasWritten) {
 
   for (int i = 0; i < 6; ++i)
     ExpectWithinDecimals(original.model.crystal.cell()[i], read.model.crystal.cell()[i], 5, "cell");
-  EXPECT_EQ(TrimmedSymbol(read.model.crystal.spaceGroupHM), TrimmedSymbol(original.model.crystal.spaceGroupHM));
-  EXPECT_EQ(read.model.crystal.spaceGroupHall, original.model.crystal.spaceGroupHall);
+  // The symbols may come back in the table's spelling ("P-1" as "P -1"), and
+  // a Hall symbol the file lacked as that of the operations' tabulated group.
+  EXPECT_EQ(WithoutBlanks(TrimmedSymbol(read.model.crystal.spaceGroupHM)),
+            WithoutBlanks(TrimmedSymbol(original.model.crystal.spaceGroupHM)));
+  if (!original.model.crystal.spaceGroupHall.empty())
+    EXPECT_EQ(read.model.crystal.spaceGroupHall, original.model.crystal.spaceGroupHall);
   ASSERT_EQ(read.model.crystal.operationCount(), original.model.crystal.operationCount());
   for (int k = 0; k < original.model.crystal.operationCount(); ++k) {
     EXPECT_EQ(read.model.crystal.symOps[k].rotation, original.model.crystal.symOps[k].rotation) << k;
@@ -166,6 +194,7 @@ TEST_P(CifRoundTripTest, ReadsBackWhatWasWritten) {
     ExpectWithinDecimals(a.y, b.y, 6, where);
     ExpectWithinDecimals(a.z, b.z, 6, where);
     ExpectWithinDecimals(a.uIso, b.uIso, 6, where);
+    EXPECT_EQ(b.uKnown, a.uKnown) << where;
     ExpectWithinDecimals(a.occupancy, b.occupancy, 5, where);
     EXPECT_EQ(b.multiplicity, a.multiplicity) << where;
     ASSERT_EQ(b.anisotropic, a.anisotropic) << where;

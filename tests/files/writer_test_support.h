@@ -71,10 +71,12 @@ inline AtomList SmallAtoms() {
   AtomList atoms;
   AtomSite fe = Site("Fe1", "Fe", 0.1f, 0.2f, 0.3f);
   fe.uIso = 0.015f;
+  fe.uKnown = 1;
   fe.multiplicity = 4;
   AppendSite(atoms, fe);
   AtomSite o = Site("O1", "O", 0.25f, -0.125f, 0.5f);
   o.uIso = 0;
+  o.uKnown = 1;
   o.occupancy = 0.5f;
   o.multiplicity = 4;
   o.anisotropic = 1;
