@@ -189,7 +189,12 @@ CommandSpec MakePsd() {
                 "added to every radius of --spheres (A; at most the longest cell edge)", "0"},
            }},
            {"Output", {
-               {"--out", V::Output, "FILE", "write the result table"},
+               {"--out", V::Output, "FILE",
+                "write the distribution as a table: '#' lines recording the input, the settings, "
+                "the seed, the porosity and the largest sphere (and cavity), then per bin the "
+                "diameters from and to (A) and the volume %, tab-separated, LF line ends"},
+               {"--bin", V::Number, "W", "bin width of the table's diameters (A), 0.01 to 10",
+                "0.25", 0.01, 10},
                {"--json", V::None, "", "print the results as one JSON object"},
                {"--plot", V::Output, "FILE.svg",
                 "draw the distribution (volume % against diameter, as the window plots it) as SVG"},

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "atom_options.h"
 #include "command_output.h"
@@ -43,6 +44,30 @@ LineChart DistributionChart(const PoreSizeTable& table, double largest, const st
   return chart;
 }
 
+// The record of the run at the head of the table: what was read and how it
+// was sampled.
+std::vector<std::string> RunNotes(const ParsedArgs& args, const MapOptions& map,
+                                  const PoreSizeRequest& request) {
+  std::string input = "input: " + map.structure + " (block " + std::to_string(map.block) + ")";
+  if (!map.reflections.empty()) input += ", reflections " + map.reflections;
+  std::string settings = "settings: ";
+  if (request.spheres) {
+    settings += std::string("hard spheres, radii ") +
+                (request.sphereOptions.radii == RadiusTable::Bondi ? "bondi" : "uff") +
+                ", probe " + Fixed(request.sphereOptions.probe, 3) + " A, grid " +
+                Fixed(request.sphereOptions.spacing, 3) + " A";
+  } else {
+    settings += "density level " + args.Text("--level") + " e/A^3, coefficients " +
+                (args.Has("--coef") ? args.Text("--coef") : std::string("default")) +
+                (map.patterson ? ", Patterson" : "") +
+                (args.Has("--from-atoms") ? ", from the atoms" : "") + ", grid " +
+                Fixed(map.grid, 3) + " A";
+    if (map.k) settings += ", k " + args.Text("--k");
+  }
+  settings += ", points " + std::to_string(request.sampling.points);
+  return {input, settings};
+}
+
 }  // namespace
 
 int RunPsd(const ParsedArgs& args) {
@@ -73,6 +98,7 @@ int RunPsd(const ParsedArgs& args) {
     return UsageFailure(spec.name,
                         "--level is required: the density (e/A^3) from which a grid point is "
                         "occupied, e.g. --level 1 (or --spheres for the atoms' hard spheres)");
+  const double binWidth = args.Number("--bin", DefaultPoreSizeBin);
   PoreSizeRequest request;
   request.spheres = spheres;
   PoreSizeInputs& run = request.sampling;
@@ -118,7 +144,7 @@ int RunPsd(const ParsedArgs& args) {
   const PoreSizeTable table = TableOf(result);
   const double largestSphere = result.LargestSphereDiameter();
   if (!out.empty()) {
-    const std::string text = PoreSizeTableText(table);
+    const std::string text = PoreSizeDataText(DataOf(*sizes, binWidth, RunNotes(args, map, request)));
     if (Status written = WriteOutputBytes(out, text); !written)
       return RunFailure(spec.name, out, written.reason());
   }

@@ -688,4 +688,20 @@ PoreSizeTable TableOf(const PoreSizeResult& run) {
   return table;
 }
 
+std::vector<double> PoreSizeDistribution(const PoreSizeResult& run, double binWidth) {
+  const double diameter = run.LargestSphereDiameter();
+  const auto bins = static_cast<std::size_t>(std::floor(diameter / binWidth)) + 1;
+  std::vector<double> counts(bins, 0.0);
+  if (run.total == 0) return counts;
+  for (const auto& section : run.radiusSq) {
+    for (const float u : section) {
+      if (!(u > 0)) continue;
+      const auto k = static_cast<std::size_t>(std::floor(2.0 * std::sqrt(static_cast<double>(u)) / binWidth));
+      counts[std::min(k, bins - 1)] += 1;
+    }
+  }
+  for (double& c : counts) c *= 100.0 / static_cast<double>(run.total);
+  return counts;
+}
+
 }  // namespace zelka

@@ -67,6 +67,12 @@ Result<PoreSizeResult> SamplePoreSizes(const PoreSizeInputs& inputs, const MapMo
 /// The table of a finished run: diameters, volume shares and porosity.
 PoreSizeTable TableOf(const PoreSizeResult& run);
 
+/// The share (percent) of the empty grid points whose sphere diameter lies in
+/// each bin [k w, (k + 1) w) of width w (A), from 0 up to the bin of the
+/// largest sphere: the same bins whatever the run found, so that runs can be
+/// laid over each other. One zero bin when no point received a sphere.
+std::vector<double> PoreSizeDistribution(const PoreSizeResult& run, double binWidth);
+
 /// The whole part, toward zero, of the grid map's value at (x, y, z) (indices
 /// within the grid); values beyond the int range are clamped, NaN counts as the
 /// least int.

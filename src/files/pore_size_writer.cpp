@@ -17,6 +17,27 @@ std::string PoreSizeTableText(const PoreSizeTable& table) {
   return text;
 }
 
+std::string PoreSizeDataText(const PoreSizeData& data) {
+  std::string text = "# Zelka pore-size distribution\n";
+  for (const std::string& note : data.notes) {
+    std::string line = note;
+    for (char& c : line)
+      if (c == '\n' || c == '\r') c = ' ';
+    text += "# " + line + "\n";
+  }
+  text += FormatC("# seed: %u\n", data.seed);
+  text += FormatC("# porosity: %.5f %%\n", data.porosity);
+  text += FormatC("# largest sphere diameter: %.4f A\n", data.largestSphere);
+  if (data.largestCavity) text += FormatC("# largest cavity diameter: %.4f A\n", *data.largestCavity);
+  text += FormatC("# bin width: %.4g A\n", data.binWidth);
+  text += "# diameter_from_A\tdiameter_to_A\tvolume_percent\n";
+  for (std::size_t k = 0; k < data.volumePercent.size(); ++k) {
+    const double from = data.binWidth * static_cast<double>(k);
+    text += FormatC("%.4f\t%.4f\t%.5f\n", from, from + data.binWidth, data.volumePercent[k]);
+  }
+  return text;
+}
+
 Status WritePoreSizeTable(const PoreSizeTable& table, const std::string& fileName) {
   const std::string text = PoreSizeTableText(table);
   return SaveFile(fileName, [&text](std::ostream& out) {

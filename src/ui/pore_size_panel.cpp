@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/pore_sizes.h"
+#include "files/c_format.h"
 #include "core/session.h"
 #include "files/safe_file.h"
 #include "ui/background_calculation.h"
@@ -127,6 +128,8 @@ void PoreSizePanel::calculate() {
   FileDialogRequest dialog;
   dialog.save = true;
   dialog.title = QStringLiteral("Save PSD to file");
+  // A name ending in .psd keeps the original layout; any other is the table.
+  dialog.filter = QStringLiteral("Pore-size table (*.txt *.tsv *.dat);;Original layout (*.psd)");
   const QString fileName = RunFileDialog(host_.dialogParent(), dialog);
   if (fileName.isEmpty()) return;
   const std::string file = QFile::encodeName(fileName).toStdString();
@@ -178,7 +181,20 @@ void PoreSizePanel::calculate() {
   }
   showPercent(100);
   // Written only now that the run has finished, and replaced only when complete.
-  if (Status written = SavePoreSizes(*sizes, file); !written) {
+  std::vector<std::string> notes{
+      "input: " + session_.settings.lastFile + " (block " + session_.model.crystal.dataName + ")",
+      request.spheres
+          ? FormatC("settings: hard spheres, radii %s, probe %.3f A, grid %.3f A, points %d",
+                    request.sphereOptions.radii == RadiusTable::Bondi ? "bondi" : "uff",
+                    request.sphereOptions.probe, request.sphereOptions.spacing,
+                    request.sampling.points)
+          : FormatC("settings: density level %g e/A^3, the map shown, points %d",
+                    request.sampling.level, request.sampling.points)};
+  const Status written =
+      PoreSizeLayoutOfName(file) == PoreSizeLayout::Original
+          ? SavePoreSizes(*sizes, file)
+          : SavePoreSizes(DataOf(*sizes, DefaultPoreSizeBin, std::move(notes)), file);
+  if (!written) {
     ShowMessage(QStringLiteral("Zelka: Error Saving PSD file!... ") + ReasonText(written.reason()));
     return;
   }

@@ -135,13 +135,16 @@ TEST(FromAtomsCommandTest, PsdWithSpheresPrintsTheLargestCavity) {
   ASSERT_TRUE(fields.count("largest cavity diameter")) << r.out;
   // Published for the same spheres on a 0.2 A grid: 8.39 A.
   EXPECT_NEAR(std::stod(fields.at("largest cavity diameter")), 8.39, 0.01);
-  // The table keeps the layout of the density run: header, 60 rows, porosity.
+  // The table records the spheres and the cavity beside the density run's figures.
   const std::string table = FileBytes(out);
-  EXPECT_EQ(table.rfind("    D [A]   Volume %\r\n", 0), 0u);
-  int lines = 0;
-  for (char c : table) lines += c == '\n';
-  EXPECT_EQ(lines, 62);
-  EXPECT_NE(table.find("Porosity:"), std::string::npos);
+  EXPECT_NE(table.find("\n# settings: hard spheres, radii uff, probe 0.000 A, grid 0.200 A, "
+                       "points 3000\n"),
+            std::string::npos)
+      << table;
+  const std::size_t cavity = table.find("\n# largest cavity diameter: ");
+  ASSERT_NE(cavity, std::string::npos) << table;
+  EXPECT_NEAR(std::stod(table.substr(cavity + 28)), std::stod(fields.at("largest cavity diameter")),
+              0.0005);
 
   const CliResult probed = RunCli({"psd", cif, "--spheres", "--probe", "1", "--points", "500",
                                    "--seed", "5", "--out", out});

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "cli_run.h"
+#include "files/c_format.h"
 
 namespace zelka {
 
@@ -25,25 +28,83 @@ CliResult Psd(const std::string& out, const std::string& level, const std::strin
                  "--level", level, "--points", "2000", "--seed", seed, "--out", out});
 }
 
+// The rows of a data table: three numbers each, or an empty list when a row
+// is not exactly that.
+std::vector<std::array<double, 3>> Rows(const std::string& text) {
+  std::vector<std::array<double, 3>> rows;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::array<double, 3> row{};
+    int used = 0;
+    if (std::sscanf(line.c_str(), "%lf\t%lf\t%lf%n", &row[0], &row[1], &row[2], &used) != 3 ||
+        used != static_cast<int>(line.size()))
+      return {};
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 TEST(PsdCommandTest, WritesTheTableAndPrintsSeedAndPorosity) {
   const std::string out = TempPath("a.txt"), again = TempPath("b.txt"), other = TempPath("c.txt");
   const CliResult r = Psd(out, "1", "42");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string text = FileBytes(out);
-  ASSERT_EQ(text.rfind("    D [A]   Volume %\r\n", 0), 0u);
-  const std::size_t last = text.rfind("Porosity: ");
-  ASSERT_NE(last, std::string::npos);
-  // The printed porosity line is the file's last line.
-  EXPECT_EQ(r.out, "seed: 42\n" + text.substr(last, text.size() - last - 2) + "\n");
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+  ASSERT_EQ(text.rfind("# Zelka pore-size distribution\n# input: " + Structure + " (block 0), "
+                       "reflections " + Reflections + "\n# settings: density level 1 e/A^3, "
+                       "coefficients fcalc, grid 0.500 A, points 2000\n# seed: 42\n# porosity: ",
+                       0),
+            0u)
+      << text;
   double porosity = 0;
-  ASSERT_EQ(std::sscanf(text.c_str() + last, "Porosity: %lf", &porosity), 1);
+  ASSERT_EQ(std::sscanf(text.c_str() + text.find("# porosity: "), "# porosity: %lf", &porosity), 1);
   EXPECT_GT(porosity, 10);  // silicalite-1 is mostly channels at this level
   EXPECT_LT(porosity, 100);
+  EXPECT_NE(r.out.find(FormatC("Porosity: % 6.5f %%", porosity)), std::string::npos) << r.out;
+  double largest = 0;
+  ASSERT_EQ(std::sscanf(text.c_str() + text.find("# largest sphere diameter: "),
+                        "# largest sphere diameter: %lf", &largest),
+            1);
+
+  // Bins of 0.25 A from 0 to the one holding the largest sphere, the shares
+  // of every empty point.
+  const auto rows = Rows(text);
+  ASSERT_FALSE(rows.empty()) << text;
+  double sum = 0;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    EXPECT_NEAR(rows[k][0], 0.25 * static_cast<double>(k), 1e-9);
+    EXPECT_NEAR(rows[k][1], 0.25 * static_cast<double>(k + 1), 1e-9);
+    sum += rows[k][2];
+  }
+  EXPECT_NEAR(sum, 100, 1e-3);
+  EXPECT_EQ(rows.size(), static_cast<std::size_t>(std::floor(largest / 0.25)) + 1);
+  EXPECT_GT(rows.back()[2], 0);
 
   ASSERT_EQ(Psd(again, "1", "42").status, 0);
   EXPECT_EQ(FileBytes(again), text);
+  // Another seed finds other spheres, in the same bins.
   ASSERT_EQ(Psd(other, "1", "43").status, 0);
-  EXPECT_NE(FileBytes(other), text);
+  const std::string otherText = FileBytes(other);
+  EXPECT_NE(otherText, text);
+  const auto otherRows = Rows(otherText);
+  ASSERT_FALSE(otherRows.empty());
+  for (std::size_t k = 0; k < otherRows.size(); ++k)
+    EXPECT_NEAR(otherRows[k][0], 0.25 * static_cast<double>(k), 1e-9);
+
+  const CliResult wide = RunCli({"psd", Structure, "--reflections", Reflections, "--coef", "fcalc",
+                                 "--grid", "0.5", "--level", "1", "--points", "2000", "--seed",
+                                 "42", "--bin", "0.5", "--out", "-"});
+  ASSERT_EQ(wide.status, 0) << wide.err;
+  const auto wideRows = Rows(wide.out);
+  ASSERT_FALSE(wideRows.empty());
+  // Two bins of 0.25 A make one of 0.5 A.
+  for (std::size_t k = 0; k < wideRows.size(); ++k) {
+    const double narrow = (2 * k < rows.size() ? rows[2 * k][2] : 0) +
+                          (2 * k + 1 < rows.size() ? rows[2 * k + 1][2] : 0);
+    EXPECT_NEAR(wideRows[k][2], narrow, 2e-5) << k;
+  }
   for (const auto& p : {out, again, other}) std::remove(p.c_str());
 }
 
@@ -62,6 +123,7 @@ TEST(PsdCommandTest, NoEmptyPointWritesZerosAndSaysSo) {
   EXPECT_NE(r.out.find("Porosity:  0.00000 %"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("every percentage is 0"), std::string::npos);
   EXPECT_EQ(FileBytes(out).find("nan"), std::string::npos);
+  EXPECT_NE(FileBytes(out).find("\n0.0000\t0.2500\t0.00000\n"), std::string::npos) << FileBytes(out);
   std::remove(out.c_str());
 }
 

@@ -196,7 +196,7 @@ class AtomMapsTest : public QObject {
     w->form->showPoreSizePanel();
     panel->radiiBox->setCurrentIndex(0);
     panel->pointsEdit->setText("2000");
-    w->fileName = dir.filePath("spheres.txt");
+    w->fileName = dir.filePath("spheres.psd");
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     QVERIFY2(w->boxes.isEmpty(), qPrintable(w->Texts().join('\n')));
     // Published for the same spheres on a 0.2 A grid: 8.39 A.
@@ -213,7 +213,7 @@ class AtomMapsTest : public QObject {
     QVERIFY2(w->form->statusText().contains("[ Largest cavity : " + FixedText(cavity, 7, 3) +
                                             " A ]"),
              qPrintable(w->form->statusText()));
-    // The table keeps the layout of the density run: header, 60 rows, porosity.
+    // A .psd file keeps the original layout: header, 60 rows, porosity.
     QFile file(w->fileName);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray table = file.readAll();

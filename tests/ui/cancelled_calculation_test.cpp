@@ -262,7 +262,7 @@ class CancelledCalculationTest : public QObject {
     panel->pointsEdit->setText("300");
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     const QByteArray written = Slurp(w->fileName);
-    QVERIFY(written.startsWith("    D [A]   Volume %\r\n"));
+    QVERIFY(written.startsWith("# Zelka pore-size distribution\n"));
 
     // Cancelled runs, by density and by hard spheres, leave it byte for byte.
     for (bool spheres : {false, true}) {

@@ -88,8 +88,12 @@ class PoreSizePanelTest : public QObject {
     QFile file(w->fileName);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    QVERIFY(text.startsWith("    D [A]   Volume %\r\n"));
-    QVERIFY(text.contains("Porosity:"));
+    // Any name but *.psd gets the table: the record in '#' lines, LF line ends.
+    QVERIFY2(text.startsWith("# Zelka pore-size distribution\n# input: "), text.constData());
+    QVERIFY(text.contains("\n# settings: density level "));
+    QVERIFY(text.contains("\n# porosity: "));
+    QVERIFY(text.contains("\n0.0000\t0.2500\t"));
+    QVERIFY(!text.contains('\r'));
     QCOMPARE(panel->calculateButton->text(), QString("Ok"));
     QVERIFY(recorder.captions.contains(" Calculation... 0 %"));
     QVERIFY(recorder.captions.contains(" Calculation... 100 %"));
