@@ -12,12 +12,14 @@ namespace zelka {
 
 Status SaveAtoms(Session& session, const std::string& path) {
   Status written = WriteAtomFile(session.atoms, session.model, path);
-  if (written) session.atoms.unsaved = 0;
+  if (written) session.history.MarkSaved(session.atoms);
   return written;
 }
 
-Status SaveCif(const Session& session, const std::string& path) {
-  return WriteCif(session.model, session.atoms, path);
+Status SaveCif(Session& session, const std::string& path) {
+  Status written = WriteCif(session.model, session.atoms, path);
+  if (written) session.history.MarkSaved(session.atoms);
+  return written;
 }
 
 MapFormat MapFormatOfName(const std::string& path) {

@@ -14,8 +14,9 @@ namespace zelka {
 /// The atom file; on success the atom list counts as saved.
 Status SaveAtoms(Session& session, const std::string& path);
 
-/// The structure (cell, symmetry, atoms) as CIF.
-Status SaveCif(const Session& session, const std::string& path);
+/// The structure (cell, symmetry, atoms) as CIF; on success the atom list
+/// counts as saved.
+Status SaveCif(Session& session, const std::string& path);
 
 enum class MapFormat { Ccp4, Grd };
 

@@ -7,6 +7,7 @@
 
 #include "calc/map_request.h"
 #include "core/settings.h"
+#include "model/atom_edit_history.h"
 #include "model/atom_list.h"
 #include "model/map_model.h"
 #include "view/section_view.h"
@@ -19,6 +20,7 @@ namespace zelka {
 struct Session {
   MapModel model;
   AtomList atoms;
+  AtomEditHistory history;  ///< the atom edits that can be undone; knows what was saved
   Settings settings;
   std::optional<MapChoice> map;  ///< how the map held was made; empty until one is
   int uniqueReflections = 0;     ///< of the reflections loaded, after merging equivalents

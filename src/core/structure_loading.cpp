@@ -17,9 +17,13 @@ Status ChooseBlock(CifReader& reader, int block, const std::string& path) {
 }
 
 LoadReport LoadChosenGroups(Session& session, const CifReader& reader, const DataGroups& chosen) {
+  // A new cell without atoms of its own: the atoms of the old cell would be
+  // drawn in the new one with the new symmetry.
+  if (chosen.lattice && !chosen.atoms) session.atoms = AtomList{};
   LoadReport report = LoadChosenData(reader, session.model, session.atoms, chosen);
+  if (chosen.lattice || chosen.atoms) session.history.Reset(session.atoms);
   if (chosen.lattice) session.map.reset();
-  if (chosen.atoms || chosen.reflections) session.figures = {};
+  if (chosen.lattice || chosen.atoms || chosen.reflections) session.figures = {};
   // Counted once per load: the status line shows it at every repaint.
   session.uniqueReflections =
       CountUniqueReflections(session.model.crystal, session.model.reflections);

@@ -42,6 +42,7 @@ struct GridMap {
   /// What the map shows, to name it: the coefficient it was made from and,
   /// for a minimum function, whether it is taken about an atom (imageAtom).
   MapCoefficient coefficient = MapCoefficient::Fobs;
+  bool fromModel = false;  ///< the Fcalc were calculated from the atoms, not read
   bool imageMinimum = false;
   std::array<float, 3> imageAtom{};
   /// The values' own figures (a minimum function keeps the Patterson map's

@@ -116,9 +116,8 @@ void AtomPanel::insertAtom() {
 
   AtomList& atoms = session_.atoms;
   if (selectedAtom_ < 0 || selectedAtom_ >= atoms.count()) {
-    AppendSite(atoms, site);
+    session_.history.Insert(atoms, site);
     selectedAtom_ = atoms.count() - 1;
-    atoms.unsaved = 1;
     host_.showOverlay(Overlay::Atoms);
     host_.requestRepaint();
     return;
@@ -134,13 +133,12 @@ void AtomPanel::insertAtom() {
   site.uKnown = before.uKnown;
   site.anisotropic = before.anisotropic;
   site.uAniso = before.uAniso;
-  atoms.sites[static_cast<std::size_t>(selectedAtom_)] = site;
-  atoms.unsaved = 1;
+  session_.history.Replace(atoms, selectedAtom_, site);
   host_.requestRepaint();
 }
 
 void AtomPanel::deleteAtom() {
-  RemoveSite(session_.atoms, selectedAtom_);
+  session_.history.Delete(session_.atoms, selectedAtom_);
   host_.requestRepaint();
   deleteButton->setEnabled(false);
   selectedAtom_ = -1;

@@ -26,7 +26,18 @@ using FileDialogHandler = std::function<QString(const FileDialogRequest& request
 /// restores the real dialogs. Returns the handler installed before.
 FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
 
-/// Runs the dialog (or the installed handler); empty when the user cancels.
+/// The structure file being worked on: dialogs that name no folder start in
+/// its folder, and a save dialog that names no file suggests its name with the
+/// dialog's own extension. Empty before a file is opened.
+void SetDocumentPath(const QString& path);
+QString DocumentPath();
+
+/// The request as the dialog shows it: the folder and the suggested name
+/// filled in from the document where the request leaves them open.
+FileDialogRequest CompletedRequest(const FileDialogRequest& request);
+
+/// Runs the dialog (or the installed handler) on the completed request;
+/// empty when the user cancels.
 /// An open dialog accepts only existing files; a save dialog asks before it
 /// overwrites one.
 QString RunFileDialog(QWidget* parent, const FileDialogRequest& request);

@@ -248,6 +248,7 @@ bool GridMapPanel::calculate(bool patterson, bool symmetryMinimum, bool fromMode
     return false;
   }
   CommitMap(model, std::move(*made));
+  model.grid.fromModel = fromModel;
   // A bare structure keeps the reflections its map was made from: the
   // Fourier sections and later maps use them.
   if (fromModel && !model.reflections.HasUsableReflections()) {

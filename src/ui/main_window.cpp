@@ -30,6 +30,7 @@
 #include "core/view_preparation.h"
 #include "calc/grid_map.h"
 #include "files/reflection_partner.h"
+#include "files/shelx_instructions.h"
 #include "files/cif_loading.h"
 #include "model/crystal.h"
 #include "ui/atom_panel.h"
@@ -183,7 +184,8 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
     planeAtoms = files.at(at + 1);
     files.remove(at, 2);
   }
-  if (!files.isEmpty()) openCif(files.front(), files.value(1));
+  if (files.size() == 1) openFile(files.front());
+  if (files.size() > 1) openCif(files.front(), files.value(1));
   if (!planeAtoms.isEmpty()) runStartPlane(planeAtoms);
 }
 
@@ -220,7 +222,7 @@ void MainWindow::buildNavigationPanel() {
     std::function<void()> action;
   };
   const ButtonLayout buttons[] = {
-      {&homeButton, "homeButton", Glyph::Home, 0, "Home: reset the view", [this] { resetView(); }},
+      {&homeButton, "homeButton", Glyph::Home, 0, "Reset the view (Home)", [this] { resetView(); }},
       {&turnLeftButton, "turnLeftButton", Glyph::TurnLeft, 32,
        "Turn about the vertical axis (Left arrow)", [this] { rotateView(Rotation::TurnLeft); }},
       {&turnRightButton, "turnRightButton", Glyph::TurnRight, 64,
@@ -232,7 +234,7 @@ void MainWindow::buildNavigationPanel() {
       {&turnClockwiseButton, "turnClockwiseButton", Glyph::TurnClockwise, 160,
        "Turn clockwise (End)", [this] { rotateView(Rotation::TurnClockwise); }},
       {&turnCounterClockwiseButton, "turnCounterClockwiseButton", Glyph::TurnCounterClockwise, 192,
-       "Turn counter-clockwise (Home key)", [this] { rotateView(Rotation::TurnCounterClockwise); }},
+       "Turn counter-clockwise (Insert)", [this] { rotateView(Rotation::TurnCounterClockwise); }},
       {&planeNearerButton, "planeNearerButton", Glyph::PlaneNearer, 224,
        "Move the plane towards the viewer (Page Up)", [this] { shiftPlane(PlaneShift::Nearer); }},
       {&planeFartherButton, "planeFartherButton", Glyph::PlaneFarther, 246,
@@ -265,7 +267,8 @@ void MainWindow::buildMenus() {
   QMenuBar* bar = menuBar();
   fileMenu = bar->addMenu(QStringLiteral("&File"));
   fileMenu->setObjectName(QStringLiteral("fileMenu"));
-  openCifAction = fileMenu->addAction(QStringLiteral("Open CIF"));
+  openCifAction = fileMenu->addAction(QStringLiteral("Open..."));
+  openCifAction->setShortcut(QKeySequence::Open);
   recentMenu_ = fileMenu->addMenu(QStringLiteral("Recent"));
   recentMenu_->setObjectName(QStringLiteral("recentMenu"));
   connect(fileMenu, &QMenu::aboutToShow, this, [this] { updateRecentMenu(); });
@@ -399,8 +402,14 @@ void MainWindow::buildPanels() {
   atomPanel = new AtomPanel(session_, *this, *atomDock);
   poreSizePanel = new PoreSizePanel(session_, *this, *poreSizeDock);
   saveCommands_ = std::make_unique<SaveCommands>(session_, this);
-  connect(saveAtomsAction, &QAction::triggered, this, [this] { saveCommands_->saveAtoms(); });
-  connect(saveCifAction, &QAction::triggered, this, [this] { saveCommands_->saveCif(); });
+  connect(saveAtomsAction, &QAction::triggered, this, [this] {
+    saveCommands_->saveAtoms();
+    updateTitle();
+  });
+  connect(saveCifAction, &QAction::triggered, this, [this] {
+    saveCommands_->saveCif();
+    updateTitle();
+  });
   connect(saveGridMapAction, &QAction::triggered, this, [this] { saveCommands_->saveGridMap(); });
   connect(poreSizeAction, &QAction::triggered, this, [this] { showPoreSizePanel(); });
 }
@@ -418,6 +427,7 @@ QString MainWindow::statusText() const { return statusText_->text(); }
 void MainWindow::floatPanel(QWidget* panel) {
   if (!panel) return;
   if (auto* dock = qobject_cast<QDockWidget*>(panel)) {
+    FitTextWidths(dock->widget());
     dock->setFloating(true);
     // A small tool window of its own where the pointer is, kept on the screen.
     dock->adjustSize();
@@ -512,11 +522,13 @@ void MainWindow::repaintSection(RepaintKind kind) {
   }
   QImage& picture = sectionView->Picture();
   lastDrawFlags_ = DrawFlagsFor(overlays);
+  // What the figure could not draw stays in the status line after the map's figures.
+  QString figureProblem;
   if (session_.settings.look.figure.Any()) {
     // Contours, legend or no shading: the figure, drawn as it is exported.
     const Status drawn = DrawSectionPicture(map, atoms(), lastDrawFlags_, picture,
                                             session_.settings.look.figure, map.grid.statistics);
-    if (!drawn) setStatusText(QString::fromStdString(" " + drawn.reason()));
+    if (!drawn) figureProblem = QStringLiteral("   ") + QString::fromStdString(drawn.reason());
   } else {
     DrawSectionView(map, atoms(), lastDrawFlags_, picture,
                     QRect(0, 0, sectionView->width(), sectionView->height()));
@@ -528,7 +540,9 @@ void MainWindow::repaintSection(RepaintKind kind) {
     map.display.densityMode = DensityMode::None;
   setStatusText(QString::fromStdString(StatusLine(map.crystal, map.grid, LocaleSeparator(),
                                                   map.reflections.count(),
-                                                  session_.uniqueReflections, session_.figures)));
+                                                  session_.uniqueReflections, session_.figures)) +
+                figureProblem);
+  updateTitle();  // an edit repaints: the unsaved mark follows
 }
 
 SectionSnapshot MainWindow::sectionSnapshot() {
@@ -676,7 +690,7 @@ void MainWindow::updateRecentMenu() {
   for (const std::string& path : session_.settings.recentFiles) {
     const QString name = QFile::decodeName(QByteArray::fromStdString(path));
     connect(recentMenu_->addAction(name), &QAction::triggered, this, [this, name] {
-      if (mayDiscardAtoms(QStringLiteral("Open another file")) && openCif(name))
+      if (mayDiscardAtoms(QStringLiteral("Open another file")) && openFile(name))
         mouseState = MouseState::IgnoreNextRelease;
     });
   }
@@ -818,6 +832,9 @@ void MainWindow::sectionKey(int key, bool keypad) {
       rotateView(Rotation::TurnClockwise);
       break;
     case Qt::Key_Home:
+      resetView();
+      break;
+    case Qt::Key_Insert:
       rotateView(Rotation::TurnCounterClockwise);
       break;
     case Qt::Key_Left:
@@ -849,8 +866,9 @@ void MainWindow::chooseCifFile() {
   request.defaultExtension = QStringLiteral("CIF");
   request.fileName = QStringLiteral("*.cif");
   request.filter = QStringLiteral(
-      "Structures and reflections (*.cif *.fcf *.CIF *.FCF);;CIF (*.cif *.CIF);;"
-      "FCF (*.fcf *.FCF);;All files (*)");
+      "Structures and reflections (*.cif *.fcf *.res *.ins *.hkl *.CIF *.FCF *.RES *.INS *.HKL);;"
+      "CIF (*.cif *.CIF);;FCF (*.fcf *.FCF);;SHELX structure (*.res *.ins *.RES *.INS);;"
+      "SHELX reflections (*.hkl *.HKL);;All files (*)");
   if (!session_.settings.lastFile.empty()) {
     request.directory =
         QFileInfo(QFile::decodeName(QByteArray::fromStdString(session_.settings.lastFile)))
@@ -861,8 +879,58 @@ void MainWindow::chooseCifFile() {
     mouseState = MouseState::IgnoreNextRelease;
     return;
   }
-  if (!openCif(name)) return;
+  if (!openFile(name)) return;
   mouseState = MouseState::IgnoreNextRelease;
+}
+
+bool MainWindow::openFile(const QString& fileName) {
+  const std::string path = QFile::encodeName(fileName).toStdString();
+  const QString suffix = QFileInfo(fileName).suffix().toLower();
+  if (suffix == QLatin1String("hkl")) {
+    if (!sectionShown()) {
+      ShowMessage(QStringLiteral("Zelka: %1 holds reflections only: open a structure first ")
+                      .arg(QFileInfo(fileName).fileName()));
+      return false;
+    }
+    const QString structure = QFileInfo(DocumentPath()).fileName();
+    if (!tools->LoadReflectionsFrom(fileName, structure, loadReport_.warnings)) return false;
+    tellLoadWarnings();
+    repaintSection(RepaintKind::Plain);
+    showGridMapPanel();
+    return true;
+  }
+  if (!IsShelxInstructionsPath(path)) return openCif(fileName);
+  endDataChoice();
+  // Read beside the session: a refused file leaves the structure shown as it is.
+  MapModel read;
+  AtomList readAtoms;
+  LoadReport report;
+  StructureFiles files;
+  files.structure = path;
+  if (Status loaded = LoadStructure(files, read, readAtoms, &report); !loaded) {
+    ShowMessage(ReadErrorText + QFile::decodeName(QByteArray::fromStdString(loaded.reason())));
+    return false;
+  }
+  session_.settings.NoteOpened(QFile::encodeName(QFileInfo(fileName).absoluteFilePath()).toStdString());
+  updateRecentMenu();
+  SetDocumentPath(QFileInfo(fileName).absoluteFilePath());
+  documentBlock_.clear();
+  tools->ForgetStructure();
+  session_.model = std::move(read);
+  session_.atoms = std::move(readAtoms);
+  session_.history.Reset(session_.atoms);
+  session_.map.reset();
+  session_.figures = {};
+  session_.uniqueReflections =
+      CountUniqueReflections(session_.model.crystal, session_.model.reflections);
+  loadReport_ = std::move(report);
+  tellLoadWarnings();
+  atomsOverlayAction->setChecked(atoms().count() > 0);
+  navigationPanel->show();
+  prepareSectionView();
+  if (model().reflections.HasUsableReflections()) showGridMapPanel();
+  updateTitle();
+  return true;
 }
 
 void MainWindow::endDataChoice() {
@@ -886,6 +954,7 @@ bool MainWindow::openCif(const QString& fileName, const QString& reflections) {
     return false;
   }
   reader_ = std::make_unique<CifReader>(std::move(*loaded));
+  openedFile_ = QFileInfo(fileName).absoluteFilePath();
   if (reader_->blockCount == 1) {
     reader_->currentBlock = 0;
     readChosenBlock();
@@ -936,6 +1005,8 @@ void MainWindow::readChosenBlock() {
 }
 
 void MainWindow::loadData(const CifReader& reader, const DataGroups& chosen) {
+  // Peaks and pore sizes belong to the structure they were found in.
+  if (chosen.lattice && tools) tools->ForgetStructure();
   LoadReport report = LoadChosenGroups(session_, reader, chosen);
   if (chosen.atoms) loadReport_.duplicates = std::move(report.duplicates);
   loadReport_.warnings.insert(loadReport_.warnings.end(), report.warnings.begin(),
@@ -955,6 +1026,10 @@ void MainWindow::acceptDataChoice() {
     if (!warning.isEmpty()) ShowMessage(QStringLiteral("Zelka: ") + warning);
   }
   loadData(*reader_, chosen);
+  if (chosen.lattice) {
+    SetDocumentPath(openedFile_);
+    documentBlock_ = QString::fromStdString(reader_->BlockName(reader_->currentBlock));
+  }
   const QString partner = dataChoice->chosenPartner();
   const bool partnerLoaded =
       !partner.isEmpty() && tools->LoadReflectionsFrom(partner, fileName, loadReport_.warnings);
@@ -973,6 +1048,19 @@ void MainWindow::acceptDataChoice() {
   mouseState = MouseState::IgnoreNextRelease;
   if (chosen.lattice) prepareSectionView();
   if (chosen.reflections || partnerLoaded) showGridMapPanel();
+  updateTitle();
+}
+
+void MainWindow::updateTitle() {
+  const QString document = DocumentPath();
+  if (document.isEmpty() || !sectionShown()) {
+    setWindowTitle(QStringLiteral("Zelka"));
+    return;
+  }
+  QString title = QFileInfo(document).fileName();
+  if (!documentBlock_.isEmpty()) title += QStringLiteral(" (%1)").arg(documentBlock_);
+  if (atoms().unsaved) title.prepend(QLatin1Char('*'));
+  setWindowTitle(title + QStringLiteral(" - Zelka"));
 }
 
 void MainWindow::tellLoadWarnings() {
@@ -1052,6 +1140,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     RunHandler([&] { sectionKey(key->key(), key->modifiers().testFlag(Qt::KeypadModifier)); });
+    // A dialog the key opened took the focus and let the guard go: the event
+    // still travels on to the parents and must not act there again.
+    lastKeyEvent_ = event;
+    lastKeyTarget_ = watched;
     return false;
   }
   return QMainWindow::eventFilter(watched, event);

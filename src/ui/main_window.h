@@ -41,7 +41,7 @@ enum class Rotation {
   TiltDown,              ///< about the horizontal axis (Down arrow)
   TiltUp,                ///< about the horizontal axis (Up arrow)
   TurnClockwise,         ///< about the view axis (End)
-  TurnCounterClockwise,  ///< about the view axis (Home key)
+  TurnCounterClockwise,  ///< about the view axis (Insert)
 };
 
 /// The moves of the section plane along the view axis.
@@ -104,6 +104,10 @@ class MainWindow : public QMainWindow, public ViewHost {
   void toggleOverlay(Overlay overlay);
   QAction* overlayAction(Overlay overlay) const;
 
+  /// "name.cif (block) - Zelka", with a leading "*" while atom edits are not
+  /// saved; "Zelka" before a structure is shown.
+  void updateTitle();
+
   // ---- Menus, help, closing.
   void updateFileMenu();
   void updateCalculateMenu();
@@ -144,6 +148,11 @@ class MainWindow : public QMainWindow, public ViewHost {
   /// `reflections`, when given, is offered as the fifth line of the data
   /// choice instead of the .fcf of the same name beside the file.
   bool openCif(const QString& fileName, const QString& reflections = QString());
+  /// Opens any file the window reads: a CIF (through the data choice), a
+  /// SHELX instruction file (.res, .ins: structure and its .hkl or .fcf beside
+  /// it, loaded whole), or reflection rows (.hkl) into the structure shown.
+  /// False when it was refused (the previous structure stays).
+  bool openFile(const QString& fileName);
   /// Loads the chosen groups of the reader's current block into the session.
   void loadData(const CifReader& reader, const DataGroups& chosen);
   void acceptBlockChoice();
@@ -242,6 +251,8 @@ class MainWindow : public QMainWindow, public ViewHost {
   std::unique_ptr<CifReader>
       reader_;  ///< held from the reading of a file until the data choice ends
   QString partnerFile_;  ///< the reflection file offered with the file opened
+  QString openedFile_;   ///< the file whose data choice is open
+  QString documentBlock_;  ///< the data block of the structure shown
   int lastDrawFlags_ = 0;  ///< the draw flags of the last repaint
   bool summingFourier_ = false;  ///< a Fourier section is being summed
   bool repaintWanted_ = false;   ///< a repaint was asked for during the sum

@@ -1,5 +1,7 @@
 #include "ui/panel_widgets.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +65,41 @@ class PressAction : public QObject {
 
 }  // namespace
 
+void FitTextWidths(QWidget* content) {
+  if (!content || content->layout()) return;
+  QList<QWidget*> widgets = content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  std::sort(widgets.begin(), widgets.end(),
+            [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+  for (QWidget* widget : widgets) {
+    const bool laidOut = widget->layout() != nullptr;
+    if (!qobject_cast<QLabel*>(widget) && !qobject_cast<QAbstractButton*>(widget) &&
+        !qobject_cast<QComboBox*>(widget) && !laidOut)
+      continue;
+    const QSize hint = laidOut ? widget->minimumSizeHint() : widget->sizeHint();
+    if (laidOut && hint.height() > widget->height()) widget->resize(widget->width(), hint.height());
+    const int grow = hint.width() - widget->width();
+    if (grow <= 0) continue;
+    const QRect before = widget->geometry();
+    widget->resize(widget->width() + grow, widget->height());
+    for (QWidget* other : widgets) {
+      const QRect at = other->geometry();
+      const bool sameRow = at.top() <= before.bottom() && at.bottom() >= before.top();
+      if (other != widget && sameRow && at.left() >= before.right()) other->move(at.x() + grow, at.y());
+    }
+  }
+  QRect used;
+  for (const QWidget* widget : widgets) used |= widget->geometry();
+  content->setMinimumSize(content->minimumSize().expandedTo(
+      QSize(used.right() + 4, used.bottom() + 4)));
+}
+
+void ShowStartOfText(QLineEdit* edit) {
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
+    if (!edit->hasFocus()) edit->setCursorPosition(0);
+  });
+  edit->setCursorPosition(0);
+}
+
 void UndoAndHideOnEscape(QLineEdit* edit, QWidget* panel) {
   OnKeys(
       edit, QEvent::KeyPress, {Qt::Key_Escape},
@@ -102,6 +139,7 @@ QLineEdit* MakePanelEdit(QWidget* parent, const char* name, const QString& text,
   edit->setObjectName(QString::fromLatin1(name));
   edit->setGeometry(left, top, width, 21);
   if (maxLength > 0) SetMaxTypedLength(edit, maxLength);
+  ShowStartOfText(edit);
   return edit;
 }
 

@@ -30,6 +30,15 @@ void OnKeys(QWidget* widget, QEvent::Type type, std::initializer_list<int> keys,
             std::function<void()> action, bool consume);
 
 /// Esc pressed in `edit` undoes its last change and hides `panel`.
+/// Widens the labels, check boxes and buttons placed by hand in `content` to
+/// their whole text, moving what stands right of them on the same row along,
+/// and lets `content` grow to hold them all: no caption is cut off.
+void FitTextWidths(QWidget* content);
+
+/// Text set while the edit has no focus shows from its start: "0.78293097"
+/// rather than its last digits.
+void ShowStartOfText(QLineEdit* edit);
+
 void UndoAndHideOnEscape(QLineEdit* edit, QWidget* panel);
 
 /// Runs `action` on the press of any mouse button on an enabled `widget`,

@@ -1,5 +1,7 @@
 #include "ui/plane_dialog.h"
 
+#include "ui/panel_widgets.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -25,6 +27,7 @@ QLineEdit* Edit(const QString& text, const char* name, int width, QWidget* paren
   auto* edit = new QLineEdit(text, parent);
   edit->setObjectName(QString::fromLatin1(name));
   if (width > 0) edit->setMaximumWidth(width);
+  ShowStartOfText(edit);
   return edit;
 }
 

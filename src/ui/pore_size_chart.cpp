@@ -9,7 +9,9 @@
 namespace zelka {
 
 QString PoreSizeSummary(const PoreSizeResult& run) {
-  return QStringLiteral("Porosity %1 %, largest sphere %2 A")
+  // The sphere centred on a grid point; the largest cavity of the status line
+  // is refined between the grid points and so a little larger.
+  return QStringLiteral("Porosity %1 %, largest sphere on a grid point %2 A")
       .arg(run.porosity, 0, 'f', 2)
       .arg(run.LargestSphereDiameter(), 0, 'f', 2);
 }

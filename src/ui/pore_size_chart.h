@@ -11,7 +11,7 @@ class QWidget;
 namespace zelka {
 
 
-/// "Porosity 12.34 %, largest sphere 5.67 A" for a finished run.
+/// "Porosity 12.34 %, largest sphere on a grid point 5.67 A" for a finished run.
 QString PoreSizeSummary(const PoreSizeResult& run);
 
 /// A chart view of volume % against sphere diameter (A) for the run's

@@ -202,7 +202,7 @@ void PoreSizePanel::calculate() {
   if (sizes->largestCavity) {
     session_.figures.largestCavity = sizes->largestCavity;
     cavityLabel->setText(
-        QStringLiteral("Largest cavity: %1 A").arg(FixedText(*sizes->largestCavity, 7, 3)));
+        QStringLiteral("Largest cavity (refined between grid points): %1 A").arg(FixedText(*sizes->largestCavity, 7, 3)));
     host_.requestRepaint();
   }
   if (sizes->run.total == 0) {

@@ -1,5 +1,7 @@
 #include "ui/section_look_box.h"
 
+#include "ui/panel_widgets.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,6 +39,8 @@ SectionLookBox::SectionLookBox(QWidget* parent) : QGroupBox(QStringLiteral("Cont
   firstEdit->setObjectName(QStringLiteral("contourFirstEdit"));
   stepEdit = new QLineEdit(this);
   stepEdit->setObjectName(QStringLiteral("contourStepEdit"));
+  ShowStartOfText(firstEdit);
+  ShowStartOfText(stepEdit);
   zeroCheck = new QCheckBox(QStringLiteral("Zero line"), this);
   zeroCheck->setObjectName(QStringLiteral("zeroLineCheck"));
   shadingCheck = new QCheckBox(QStringLiteral("Shading"), this);

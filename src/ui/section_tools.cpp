@@ -118,8 +118,7 @@ void SectionTools::InsertAtomAt(double x, double y, double z, const QString& nam
   site.y = static_cast<float>(y);
   site.z = static_cast<float>(z);
   AtomList& atoms = session_.atoms;
-  AppendSite(atoms, site);
-  atoms.unsaved = 1;
+  session_.history.Insert(atoms, site);
   host_.showOverlay(Overlay::Atoms);
   host_.requestRepaint();
   host_.setStatusText(QStringLiteral(" Atom %1 inserted at %2 %3 %4")
@@ -127,6 +126,13 @@ void SectionTools::InsertAtomAt(double x, double y, double z, const QString& nam
                             .arg(x, 0, 'f', 5)
                             .arg(y, 0, 'f', 5)
                             .arg(z, 0, 'f', 5));
+}
+
+void SectionTools::ForgetStructure() {
+  peakList->clear();
+  delete poreSizePlotDock->widget();
+  poreSizePlotDock->setWidget(nullptr);
+  poreSizePlotDock->hide();
 }
 
 void SectionTools::ShowPoreSizes(const PoreSizeResult& run) {

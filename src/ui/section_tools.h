@@ -53,6 +53,8 @@ class SectionTools : public QObject {
   void CentreOn(double x, double y, double z);
   /// A new atom named `name` at a peak's refined position.
   void InsertAtomAt(double x, double y, double z, const QString& name);
+  /// A new structure: the peak list and the pore-size plot of the old one go.
+  void ForgetStructure();
   /// Shows the plot of a finished pore-size run.
   void ShowPoreSizes(const PoreSizeResult& run);
 

@@ -1,6 +1,7 @@
 #include "ui/view_options_dialog.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,6 +37,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int wi
   edit->setObjectName(QString::fromLatin1(name));
   edit->setGeometry(left, top, width, 21);
   SetMaxTypedLength(edit, maxLength);
+  ShowStartOfText(edit);
   auto* caption = new QLabel(QString::fromLatin1(label), parent);
   caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   caption->setGeometry(labelLeft, top, left - 3 - labelLeft, 21);
@@ -385,6 +387,8 @@ void ViewOptionsDialog::cancel() { hide(); }
 void ViewOptionsDialog::showDialog() {
   const bool first = !shownBefore_;
   shownBefore_ = true;
+  FitTextWidths(this);
+  setFixedSize(size().expandedTo(minimumSize()));
   show();
   // "Apply" has the focus when the dialog first opens; later the dialog
   // keeps whichever control had it last.
@@ -411,6 +415,14 @@ void ViewOptionsDialog::resetToDefaults() {
   session_.settings.ResetOptions();
   showSettings();
   applyAll(Repaint::Yes);
+}
+
+void ViewOptionsDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    hide();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 }  // namespace zelka

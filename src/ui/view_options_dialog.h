@@ -88,6 +88,10 @@ class ViewOptionsDialog : public QWidget {
   /// Contours, shading, legend, sampling of the grid map and Keep Fourier.
   SectionLookBox* lookBox = nullptr;
 
+ protected:
+  /// Esc anywhere in the dialog hides it, as its Cancel does.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void repaintIf(Repaint repaint);
   /// One side of the image: taken when in range, else the side in force written back.

@@ -19,7 +19,7 @@ std::string CoefficientName(const GridMap& grid) {
     case MapCoefficient::Fobs:
       return "Fobs";
     case MapCoefficient::Fcalc:
-      return "Fcalc";
+      return grid.fromModel ? "Fcalc from model" : "Fcalc";
     case MapCoefficient::Difference:
       break;
   }

@@ -71,7 +71,7 @@ std::string StatusLine(const Crystal& crystal, const GridMap& grid, char separat
   }
   if (figures.r1) line += "   [ R1 : " + FormatFixed(*figures.r1, 6, 4, separator) + " ]";
   if (figures.largestCavity)
-    line += "   [ Largest cavity : " + FormatFixed(*figures.largestCavity, 7, 3, separator) + " A ]";
+    line += "   [ Largest cavity (refined) : " + FormatFixed(*figures.largestCavity, 7, 3, separator) + " A ]";
   return line;
 }
 

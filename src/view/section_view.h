@@ -75,7 +75,7 @@ struct AtomFigures {
 /// reflections, "   [ Reflections : U unique of R ]" follows: the rows read
 /// and the unique reflections left after merging equivalents. Then the atom
 /// figures known: "   [ R1 : 0.0563 ]" (4 decimals) and
-/// "   [ Largest cavity : 8.390 A ]" (3 decimals).
+/// "   [ Largest cavity (refined) : 8.390 A ]" (3 decimals).
 std::string StatusLine(const Crystal& crystal, const GridMap& grid, char separator = '.',
                        int reflectionRows = 0, int uniqueReflections = 0,
                        const AtomFigures& figures = {});

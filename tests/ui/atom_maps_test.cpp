@@ -209,8 +209,8 @@ class AtomMapsTest : public QObject {
     QVERIFY(spheres);
     QCOMPARE(cavity, spheres->largestDiameter);
     QCOMPARE(panel->cavityLabel->text(),
-             QString("Largest cavity: %1 A").arg(FixedText(cavity, 7, 3)));
-    QVERIFY2(w->form->statusText().contains("[ Largest cavity : " + FixedText(cavity, 7, 3) +
+             QString("Largest cavity (refined between grid points): %1 A").arg(FixedText(cavity, 7, 3)));
+    QVERIFY2(w->form->statusText().contains("[ Largest cavity (refined) : " + FixedText(cavity, 7, 3) +
                                             " A ]"),
              qPrintable(w->form->statusText()));
     // A .psd file keeps the original layout: header, 60 rows, porosity.

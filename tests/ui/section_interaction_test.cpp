@@ -209,7 +209,7 @@ class SectionInteractionTest : public QObject {
   void keysRotateAndMove() {
     const MapModel& model = form->model();
     const QString readout = form->readout->text();
-    QTest::keyClick(form.get(), Qt::Key_Home);  // the Home key turns about the view axis
+    QTest::keyClick(form.get(), Qt::Key_Insert);  // Insert turns counter-clockwise
     QVERIFY(model.frame.axes[0][1] > 0.05);
     QCOMPARE(model.frame.axes[2], (Vec3d{0, 0, 1}));
     QCOMPARE(form->readout->text(), readout);  // a rotation keeps the read-out
@@ -220,7 +220,11 @@ class SectionInteractionTest : public QObject {
     QTest::keyClick(form.get(), Qt::Key_Down);
     QTest::keyClick(form.get(), Qt::Key_Left);
     QVERIFY(model.frame.axes[0][2] > 0.05);
-    // Only the Home button resets the view.
+    // The Home key resets the view as the Home button does.
+    QTest::keyClick(form.get(), Qt::Key_Home);
+    QCOMPARE(model.frame.axes, (Mat3d{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}));
+    QCOMPARE(form->cursorX, 250);
+    QTest::keyClick(form.get(), Qt::Key_Left);
     QTest::mousePress(form->homeButton, Qt::LeftButton);
     QCOMPARE(model.frame.axes, (Mat3d{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}));
     QCOMPARE(form->cursorX, 250);
