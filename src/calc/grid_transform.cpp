@@ -17,6 +17,9 @@ namespace zelka {
 
 namespace {
 
+// Blocks of rows the last pass of the transform is cut into.
+constexpr std::ptrdiff_t RowBlocks = 32;
+
 // FFTW's planner is not reentrant: plans are made and destroyed one at a time.
 std::mutex& PlannerMutex() {
   static std::mutex m;
@@ -76,6 +79,12 @@ class Plan {
     if (plan_ != nullptr) fftwf_execute(plan_);
   }
 
+  /// A plan of MakeRows run on the rows from `data` on: the same count of
+  /// rows, aligned as the rows it was made for.
+  void ExecuteRows(fftwf_complex* data) const {
+    if (plan_ != nullptr) fftwf_execute_dft_c2r(plan_, data, reinterpret_cast<float*>(data));
+  }
+
  private:
   fftwf_plan plan_ = nullptr;
 };
@@ -87,7 +96,9 @@ class Plan {
 // Gives `map` `count` zeros. A new buffer is asked for in 2 MB pages and
 // mapped in one call: page faults of 4 kB pages would cost more than the
 // transform itself on a fresh process.
-void PrepareBuffer(std::vector<float>& map, std::size_t count) {
+// Mapping gigabytes takes seconds: it goes a slice at a time, and a Cancel
+// between slices returns false with `map` empty.
+bool PrepareBuffer(std::vector<float>& map, std::size_t count, const CalcProgress& progress) {
   if (map.capacity() < count) {
     std::vector<float>().swap(map);
     map.reserve(count);
@@ -96,9 +107,18 @@ void PrepareBuffer(std::vector<float>& map, std::size_t count) {
     const auto end = (reinterpret_cast<std::uintptr_t>(map.data() + count) + page - 1) & ~(page - 1);
     // Advice only: where the system declines, the pages come one by one.
     madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    constexpr std::uintptr_t Slice = std::uintptr_t{128} << 20;
+    for (std::uintptr_t at = begin; at < end; at += Slice) {
+      if (progress.Cancelled()) {
+        std::vector<float>().swap(map);
+        return false;
+      }
+      madvise(reinterpret_cast<void*>(at), std::min(Slice, end - at), MADV_POPULATE_WRITE);
+      progress.Report(0.1 * static_cast<double>(at - begin) / static_cast<double>(end - begin));
+    }
   }
   map.assign(count, 0.0f);
+  return true;
 }
 
 // The box of elements the terms inside the grid reach along one axis: index
@@ -151,7 +171,7 @@ GridTransformStatus SumTermsOnGrid(const Vec3i* hkl, const float* amp, const flo
   try {
     // The half of the coefficients, in place of the map: rows of half complex
     // values, which the last transform turns into rows of 2 * half floats.
-    PrepareBuffer(map, rows * 2 * half);
+    if (!PrepareBuffer(map, rows * 2 * half, progress)) return GridTransformStatus::Cancelled;
     if (bx.extent >= 0) placed.assign((bx.Size() * by.Size() * bz.Size()) / 64 + 1, 0);
   } catch (const std::bad_alloc&) {
     return GridTransformStatus::NoMemory;
@@ -214,12 +234,26 @@ GridTransformStatus SumTermsOnGrid(const Vec3i* hkl, const float* amp, const flo
     }
     const fftwf_iodim64 xLoops[2] = {{nz, X * H, X * H}, {ys, 1, 1}};
     made = made && alongX.MakeComplex(nx, H, xLoops, 2, g);
-    made = made && alongY.MakeRows(ny, static_cast<std::ptrdiff_t>(rows), g);
+    // The last pass touches every row and takes longest: it runs in blocks of
+    // rows, a multiple of 8 rows apart so that each block keeps the alignment
+    // of the first, and a Cancel is seen between the blocks.
+    const auto allRows = static_cast<std::ptrdiff_t>(rows);
+    const std::ptrdiff_t block = std::max<std::ptrdiff_t>(8, (allRows / RowBlocks + 7) / 8 * 8);
+    const std::ptrdiff_t fullBlocks = allRows / block, lastRows = allRows % block;
+    Plan alongYLast;
+    made = made && (fullBlocks == 0 || alongY.MakeRows(ny, block, g));
+    made = made && (lastRows == 0 || alongYLast.MakeRows(ny, lastRows, g + fullBlocks * block * H));
     if (!made) return GridTransformStatus::NoMemory;
-    // A Cancel is seen between the passes, each a fraction of the whole.
-    for (Plan* pass : {&alongZLow, &alongZHigh, &alongX, &alongY}) {
+    for (Plan* pass : {&alongZLow, &alongZHigh, &alongX}) {
       if (progress.Cancelled()) return GridTransformStatus::Cancelled;
       pass->Execute();
+    }
+    progress.Report(0.45);
+    for (std::ptrdiff_t b = 0; b <= fullBlocks; ++b) {
+      if (progress.Cancelled()) return GridTransformStatus::Cancelled;
+      if (b < fullBlocks) alongY.ExecuteRows(g + b * block * H);
+      else if (lastRows > 0) alongYLast.ExecuteRows(g + b * block * H);
+      progress.Report(0.45 + 0.35 * static_cast<double>(b + 1) / static_cast<double>(fullBlocks + 1));
     }
   }
   if (progress.Cancelled()) return GridTransformStatus::Cancelled;

@@ -110,6 +110,33 @@ TEST(GridTransformTest, CancelledBeforeTheTransformWritesNothing) {
   EXPECT_TRUE(std::all_of(map.begin(), map.end(), [](float v) { return v == 5.0f; }));
 }
 
+// A Cancel must not wait for a whole pass over a grid of gigabytes: progress
+// is reported, and the Cancel looked at, within the passes over every row.
+TEST(GridTransformTest, CancelIsSeenWithinTheTransform) {
+  std::vector<Vec3i> hkl;
+  std::vector<float> amp, phase;
+  for (int h = -5; h <= 5; ++h)
+    for (int k = -5; k <= 5; ++k) {
+      hkl.push_back({h, k, (h + k + 10) % 4});
+      amp.push_back(1.0f + h * h);
+      phase.push_back(0.1f * k);
+    }
+  std::atomic<bool> cancel{false};
+  std::vector<double> reported;
+  CalcProgress progress;
+  progress.cancel = &cancel;
+  progress.report = [&](double done) {
+    reported.push_back(done);
+    if (done > 0.45 && done < 0.8) cancel = true;
+  };
+  std::vector<float> map;
+  EXPECT_EQ(SumTermsOnGrid(hkl.data(), amp.data(), phase.data(), hkl.size(), 64, 96, 80, map,
+                           progress),
+            GridTransformStatus::Cancelled);
+  EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+  EXPECT_LT(reported.back(), 0.8);
+}
+
 // Real structures: the map the program makes equals the first way of making
 // it, within single-precision rounding, at every grid point.
 TEST(GridTransformTest, RealMapsEqualTheFullComplexTransform) {
