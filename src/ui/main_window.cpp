@@ -14,6 +14,10 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QUrl>
 #include <QListWidget>
 #include <QLocale>
 #include <QMenuBar>
@@ -159,6 +163,8 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
   connect(sectionView, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { viewMenu->popup(sectionView->mapToGlobal(at)); });
 
+  setAcceptDrops(true);
+
   // The window sees every key first, also those typed into its panels.
   qApp->installEventFilter(this);
 
@@ -276,10 +282,11 @@ void MainWindow::buildMenus() {
   copyMapAction = fileMenu->addAction(QStringLiteral("Map to Clipboard"));
   copyMapAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
   saveGridMapAction = fileMenu->addAction(QStringLiteral("Save GRD Map"));
-  saveGridMapAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   saveAtomsAction = fileMenu->addAction(QStringLiteral("Save Atoms"));
-  saveAtomsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
   saveCifAction = fileMenu->addAction(QStringLiteral("Save CIF"));
+  saveCifAction->setShortcut(QKeySequence::Save);
+  saveCifAsAction = fileMenu->addAction(QStringLiteral("Save CIF As..."));
+  saveCifAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   fileMenu->addSeparator();
   exportImageMenu = fileMenu->addMenu(QStringLiteral("Export Image..."));
   const std::pair<const char*, ImageFormat> formats[] = {{"PNG (1x)", ImageFormat::Png1x},
@@ -294,10 +301,24 @@ void MainWindow::buildMenus() {
   connect(saveMapAsAction, &QAction::triggered, this, [this] { RunSaveMapAs(this, model()); });
   fileMenu->addSeparator();
   exitAction = fileMenu->addAction(QStringLiteral("E&xit"));
-  for (QAction* item :
-       {copyMapAction, saveGridMapAction, saveAtomsAction, saveCifAction, saveMapAsAction})
+  for (QAction* item : {copyMapAction, saveGridMapAction, saveAtomsAction, saveCifAction,
+                        saveCifAsAction, saveMapAsAction})
     item->setEnabled(false);
   exportImageMenu->setEnabled(false);
+
+  editMenu = bar->addMenu(QStringLiteral("&Edit"));
+  editMenu->setObjectName(QStringLiteral("editMenu"));
+  undoAction = editMenu->addAction(QStringLiteral("Undo"));
+  undoAction->setObjectName(QStringLiteral("undoAction"));
+  undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redoAction = editMenu->addAction(QStringLiteral("Redo"));
+  redoAction->setObjectName(QStringLiteral("redoAction"));
+  redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  undoAction->setEnabled(false);
+  redoAction->setEnabled(false);
+  connect(editMenu, &QMenu::aboutToShow, this, [this] { updateEditMenu(); });
+  connect(undoAction, &QAction::triggered, this, [this] { undoAtomEdit(true); });
+  connect(redoAction, &QAction::triggered, this, [this] { undoAtomEdit(false); });
 
   calculateMenu = bar->addMenu(QStringLiteral("Calculate"));
   calculateMenu->setObjectName(QStringLiteral("calculateMenu"));
@@ -317,6 +338,7 @@ void MainWindow::buildMenus() {
                                                     {saveGridMapAction, "saveGridMapAction"},
                                                     {saveAtomsAction, "saveAtomsAction"},
                                                     {saveCifAction, "saveCifAction"},
+                                                    {saveCifAsAction, "saveCifAsAction"},
                                                     {exitAction, "exitAction"},
                                                     {gridMapAction, "gridMapAction"},
                                                     {poreSizeAction, "poreSizeAction"},
@@ -408,6 +430,10 @@ void MainWindow::buildPanels() {
   });
   connect(saveCifAction, &QAction::triggered, this, [this] {
     saveCommands_->saveCif();
+    updateTitle();
+  });
+  connect(saveCifAsAction, &QAction::triggered, this, [this] {
+    saveCommands_->saveCifAs();
     updateTitle();
   });
   connect(saveGridMapAction, &QAction::triggered, this, [this] { saveCommands_->saveGridMap(); });
@@ -592,6 +618,29 @@ void MainWindow::updateFileMenu() {
   const bool haveAtoms = atoms().count() > 0;
   saveAtomsAction->setEnabled(haveAtoms);
   saveCifAction->setEnabled(haveAtoms);
+  saveCifAsAction->setEnabled(haveAtoms);
+}
+
+void MainWindow::updateEditMenu() {
+  const AtomEditHistory& history = session_.history;
+  undoAction->setEnabled(history.CanUndo());
+  redoAction->setEnabled(history.CanRedo());
+  undoAction->setText(history.CanUndo()
+                          ? QStringLiteral("Undo %1").arg(QString::fromStdString(history.UndoText()))
+                          : QStringLiteral("Undo"));
+  redoAction->setText(history.CanRedo()
+                          ? QStringLiteral("Redo %1").arg(QString::fromStdString(history.RedoText()))
+                          : QStringLiteral("Redo"));
+}
+
+void MainWindow::undoAtomEdit(bool undo) {
+  const bool done = undo ? session_.history.Undo(atoms()) : session_.history.Redo(atoms());
+  if (!done) return;
+  // The panel's atom may have moved in the list or gone.
+  atomPanel->showPoint(model().frame.cursorPoint);
+  if (atoms().count() > 0) showOverlay(Overlay::Atoms);
+  repaintSection(RepaintKind::Plain);
+  updateEditMenu();
 }
 
 void MainWindow::updateCalculateMenu() {
@@ -916,6 +965,7 @@ bool MainWindow::openFile(const QString& fileName) {
   SetDocumentPath(QFileInfo(fileName).absoluteFilePath());
   documentBlock_.clear();
   tools->ForgetStructure();
+  saveCommands_->forgetSavedFile();
   session_.model = std::move(read);
   session_.atoms = std::move(readAtoms);
   session_.history.Reset(session_.atoms);
@@ -1007,6 +1057,7 @@ void MainWindow::readChosenBlock() {
 void MainWindow::loadData(const CifReader& reader, const DataGroups& chosen) {
   // Peaks and pore sizes belong to the structure they were found in.
   if (chosen.lattice && tools) tools->ForgetStructure();
+  if (chosen.lattice) saveCommands_->forgetSavedFile();
   LoadReport report = LoadChosenGroups(session_, reader, chosen);
   if (chosen.atoms) loadReport_.duplicates = std::move(report.duplicates);
   loadReport_.warnings.insert(loadReport_.warnings.end(), report.warnings.begin(),
@@ -1111,7 +1162,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const QKeySequence pressed(key->keyCombination());
     const std::pair<QMenu*, void (MainWindow::*)()> menus[] = {
-        {fileMenu, &MainWindow::updateFileMenu}, {calculateMenu, &MainWindow::updateCalculateMenu}};
+        {fileMenu, &MainWindow::updateFileMenu},
+        {editMenu, &MainWindow::updateEditMenu},
+        {calculateMenu, &MainWindow::updateCalculateMenu}};
     for (const auto& [menu, update] : menus) {
       for (const QAction* item : menu->actions()) {
         if (!item->shortcut().isEmpty() && item->shortcut() == pressed) (this->*update)();
@@ -1147,6 +1200,50 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- dropped files
+
+QStringList MainWindow::droppedFiles(const QMimeData* data) {
+  QStringList files;
+  if (!data || !data->hasUrls()) return files;
+  static const QStringList readable = {QStringLiteral("cif"), QStringLiteral("fcf"),
+                                       QStringLiteral("res"), QStringLiteral("ins"),
+                                       QStringLiteral("hkl")};
+  for (const QUrl& url : data->urls()) {
+    const QString path = url.toLocalFile();
+    if (!path.isEmpty() && readable.contains(QFileInfo(path).suffix().toLower())) files << path;
+  }
+  return files;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!droppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QStringList files = droppedFiles(event->mimeData());
+  if (files.isEmpty()) return;
+  event->acceptProposedAction();
+  RunHandler([this, files] { openDropped(files); });
+}
+
+void MainWindow::openDropped(const QStringList& files) {
+  // A structure with its reflections dropped together opens in one step.
+  const auto isCif = [](const QString& f) { return QFileInfo(f).suffix().toLower() == "cif"; };
+  const auto isFcf = [](const QString& f) { return QFileInfo(f).suffix().toLower() == "fcf"; };
+  if (files.size() == 2 && (isCif(files[0]) || isCif(files[1])) &&
+      (isFcf(files[0]) || isFcf(files[1]))) {
+    const QString structure = isCif(files[0]) ? files[0] : files[1];
+    if (mayDiscardAtoms(QStringLiteral("Open another file")))
+      openCif(structure, structure == files[0] ? files[1] : files[0]);
+    return;
+  }
+  // Reflections alone go into the structure shown; anything else replaces it.
+  const QString suffix = QFileInfo(files.front()).suffix().toLower();
+  if (suffix != QLatin1String("hkl") && !mayDiscardAtoms(QStringLiteral("Open another file")))
+    return;
+  openFile(files.front());
 }
 
 }  // namespace zelka

@@ -12,6 +12,7 @@
 #include "ui/view_host.h"
 
 class QAction;
+class QMimeData;
 class QDockWidget;
 class QLabel;
 class QMenu;
@@ -110,6 +111,14 @@ class MainWindow : public QMainWindow, public ViewHost {
 
   // ---- Menus, help, closing.
   void updateFileMenu();
+  void updateEditMenu();
+  /// Undoes (or redoes) the last atom edit and repaints.
+  void undoAtomEdit(bool undo);
+  /// Opens files dropped on the window: a structure, a structure with its
+  /// .fcf, or an .hkl into the structure shown.
+  void openDropped(const QStringList& files);
+  /// The dropped files the window can read (.cif, .fcf, .res, .ins, .hkl).
+  static QStringList droppedFiles(const QMimeData* data);
   void updateCalculateMenu();
   void updateViewMenu();
   void showHelp();
@@ -198,6 +207,10 @@ class MainWindow : public QMainWindow, public ViewHost {
   // Main menu.
   QMenu* fileMenu = nullptr;
   QMenu* calculateMenu = nullptr;  ///< "Calculate"
+  QMenu* editMenu = nullptr;       ///< "Edit": undo and redo of atom edits
+  QAction* undoAction = nullptr;
+  QAction* redoAction = nullptr;
+  QAction* saveCifAsAction = nullptr;
   QAction* openCifAction = nullptr;
   QAction* copyMapAction = nullptr;  ///< "Map to Clipboard"
   QAction* saveGridMapAction = nullptr;
@@ -219,6 +232,8 @@ class MainWindow : public QMainWindow, public ViewHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -34,10 +34,19 @@ void SaveCommands::saveAtoms() {
 }
 
 void SaveCommands::saveCif() {
+  if (savedCif_.isEmpty()) return saveCifAs();
+  if (Status saved = SaveCif(session_, QFile::encodeName(savedCif_).toStdString()); !saved)
+    ShowFailure(QStringLiteral("Saving CIF"), saved.reason());
+}
+
+void SaveCommands::saveCifAs() {
   const QString name = AskSaveName(dialogParent_, "CIF");
   if (name.isEmpty()) return;
-  if (Status saved = SaveCif(session_, QFile::encodeName(name).toStdString()); !saved)
+  if (Status saved = SaveCif(session_, QFile::encodeName(name).toStdString()); !saved) {
     ShowFailure(QStringLiteral("Saving CIF"), saved.reason());
+    return;
+  }
+  savedCif_ = name;
 }
 
 void SaveCommands::saveGridMap() {

@@ -125,12 +125,18 @@ class MainWindowTest : public QObject {
     QStringList file;
     for (QAction* a : form->fileMenu->actions())
       file << (a->isSeparator() ? QString("-") : a->text());
-    QCOMPARE(file, QStringList({"Open CIF", "Recent", "-", "Map to Clipboard", "Save GRD Map", "Save Atoms",
-                                "Save CIF", "-", "Export Image...", "Save Map As...", "-",
+    QCOMPARE(file, QStringList({"Open...", "Recent", "-", "Map to Clipboard", "Save GRD Map", "Save Atoms",
+                                "Save CIF", "Save CIF As...", "-", "Export Image...", "Save Map As...", "-",
                                 "E&xit"}));
+    QCOMPARE(form->openCifAction->shortcut(), QKeySequence("Ctrl+O"));
     QCOMPARE(form->copyMapAction->shortcut(), QKeySequence("Ctrl+C"));
-    QCOMPARE(form->saveGridMapAction->shortcut(), QKeySequence("Ctrl+S"));
-    QCOMPARE(form->saveAtomsAction->shortcut(), QKeySequence("Ctrl+A"));
+    // Ctrl+S saves the structure, as everywhere; the map and the atom file have none.
+    QCOMPARE(form->saveCifAction->shortcut(), QKeySequence("Ctrl+S"));
+    QCOMPARE(form->saveCifAsAction->shortcut(), QKeySequence("Ctrl+Shift+S"));
+    QVERIFY(form->saveGridMapAction->shortcut().isEmpty());
+    QVERIFY(form->saveAtomsAction->shortcut().isEmpty());
+    QCOMPARE(form->undoAction->shortcut(), QKeySequence("Ctrl+Z"));
+    QCOMPARE(form->redoAction->shortcut(), QKeySequence("Ctrl+Shift+Z"));
     QCOMPARE(form->gridMapAction->shortcut(), QKeySequence("Ctrl+M"));
     QCOMPARE(form->helpAction->shortcut(), QKeySequence("F1"));
     QCOMPARE(form->calculateMenu->title(), QString("Calculate"));
@@ -287,12 +293,13 @@ class MainWindowTest : public QObject {
     });
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    // Save GRD Map stays disabled while there is no map, also by its shortcut.
+    // Save CIF stays disabled while there are no atoms, also by its shortcut.
+    form->atoms().sites.clear();
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(requests.isEmpty());
-    form->model().grid.calculated = true;
+    form->atoms().sites.resize(1);
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(requests, QStringList({"save grd"}));
+    QCOMPARE(requests, QStringList({"save cif"}));
   }
 
   void gridMapItemNeedsAmplitudes() {
