@@ -1,6 +1,7 @@
 #include "core/structure_loading.h"
 
 #include "calc/grid_map.h"
+#include "files/reflection_consistency.h"
 #include "files/reflection_partner.h"
 #include "files/refinement_loading.h"
 #include "files/shelx_instructions.h"
@@ -17,9 +18,13 @@ Status ChooseBlock(CifReader& reader, int block, const std::string& path) {
 }
 
 LoadReport LoadChosenGroups(Session& session, const CifReader& reader, const DataGroups& chosen) {
-  // A new cell without atoms of its own: the atoms of the old cell would be
-  // drawn in the new one with the new symmetry.
-  if (chosen.lattice && !chosen.atoms) session.atoms = AtomList{};
+  // A new cell without atoms of its own: the atoms of another crystal would
+  // be drawn in it with its symmetry. The same crystal (the reflections of
+  // the structure shown, with their cell) keeps them.
+  if (chosen.lattice && !chosen.atoms && session.atoms.count() > 0 &&
+      !ConsistencyWarning(StatedByModel(session.model), "shown", StatedByBlock(reader), "read")
+           .empty())
+    session.atoms = AtomList{};
   LoadReport report = LoadChosenData(reader, session.model, session.atoms, chosen);
   if (chosen.lattice || chosen.atoms) session.history.Reset(session.atoms);
   if (chosen.lattice) session.map.reset();

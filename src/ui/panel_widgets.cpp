@@ -94,8 +94,10 @@ void FitTextWidths(QWidget* content) {
 }
 
 void ShowStartOfText(QLineEdit* edit) {
+  // setText clears the undo history, typing fills it: only a text set by
+  // the program goes back to its start.
   QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
-    if (!edit->hasFocus()) edit->setCursorPosition(0);
+    if (!edit->isUndoAvailable()) edit->setCursorPosition(0);
   });
   edit->setCursorPosition(0);
 }

@@ -35,8 +35,8 @@ void OnKeys(QWidget* widget, QEvent::Type type, std::initializer_list<int> keys,
 /// and lets `content` grow to hold them all: no caption is cut off.
 void FitTextWidths(QWidget* content);
 
-/// Text set while the edit has no focus shows from its start: "0.78293097"
-/// rather than its last digits.
+/// Text set by the program shows from its start: "0.78293097" rather than
+/// its last digits.
 void ShowStartOfText(QLineEdit* edit);
 
 void UndoAndHideOnEscape(QLineEdit* edit, QWidget* panel);

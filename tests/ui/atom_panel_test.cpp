@@ -120,14 +120,14 @@ class AtomPanelTest : public QObject {
     InsertNew("O9", "0", "0", "0");
     QCOMPARE(atoms().sites.back().multiplicity, 2);
 
-    // Delete the selected atom; unsaved is not set by it; Insert then appends.
-    atoms().unsaved = 0;
+    // Delete the selected atom: an unsaved edit like any other; Insert then appends.
+    w->form->session().history.MarkSaved(atoms());
     Select(0);
     const AtomSite first = atoms().sites[0];
     Mark();
     QTest::mouseClick(panel->deleteButton, Qt::LeftButton);
     QVERIFY(Repainted());
-    QCOMPARE(atoms().unsaved, 0);
+    QCOMPARE(atoms().unsaved, 1);
     QVERIFY(!panel->deleteButton->isEnabled());
     QCOMPARE(panel->selectedAtom(), -1);
     const int left = atoms().count();

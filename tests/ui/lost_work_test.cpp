@@ -118,10 +118,12 @@ class LostWorkTest : public QObject {
     // The data choice offers no atoms for a file without them.
     w->Load("unmerged_P2c/low_order.cif", true, true, false, true);
     QCOMPARE(w->form->atoms().count(), 0);
-    // Reflections alone keep the atoms shown.
-    w->Load("ntd106c_P-1/P-1.cif", true, true, true, false);
-    w->Load("ntd106c_P-1/P-1.fcf", false, false, false, true);
-    QCOMPARE(w->form->atoms().count(), 42);
+    // The reflections of the same crystal keep the atoms shown, with their cell too.
+    for (bool lattice : {false, true}) {
+      w->Load("ntd106c_P-1/P-1.cif", true, true, true, false);
+      w->Load("ntd106c_P-1/P-1.fcf", lattice, lattice, false, true);
+      QCOMPARE(w->form->atoms().count(), 42);
+    }
   }
 
   void contoursThatCannotBeDrawnSayWhyInTheStatusLine() {

@@ -94,8 +94,11 @@ class OneStepOpenTest : public QObject {
     });
     form->openCifAction->trigger();
     QCOMPARE(filters.split(";;"),
-             QStringList({"Structures and reflections (*.cif *.fcf *.CIF *.FCF)",
-                          "CIF (*.cif *.CIF)", "FCF (*.fcf *.FCF)", "All files (*)"}));
+             QStringList({"Structures and reflections (*.cif *.fcf *.res *.ins *.hkl *.CIF *.FCF "
+                          "*.RES *.INS *.HKL)",
+                          "CIF (*.cif *.CIF)", "FCF (*.fcf *.FCF)",
+                          "SHELX structure (*.res *.ins *.RES *.INS)",
+                          "SHELX reflections (*.hkl *.HKL)", "All files (*)"}));
     QVERIFY(form->dataChoiceDock->isVisible());
     QVERIFY(form->dataChoice->partnerBox->isVisible());
     QCOMPARE(form->dataChoice->partnerBox->text(), QString("Reflections from P-1.fcf"));

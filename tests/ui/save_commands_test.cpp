@@ -25,7 +25,7 @@ class SaveCommandsTest : public QObject {
     dir = QDir(tempDir->path());
     w = std::make_unique<PanelWindow>();
     w->LoadPair("cod2013551_P-3m1/structure.cif", "cod2013551_P-3m1/calculated.fcf");
-    for (QAction* item : {w->form->saveCifAction, w->form->saveGridMapAction})
+    for (QAction* item : {w->form->saveCifAsAction, w->form->saveGridMapAction})
       item->setEnabled(true);
   }
   void cleanup() { w.reset(); }
@@ -35,7 +35,7 @@ class SaveCommandsTest : public QObject {
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("firstLine");
-    QTest::newRow("cif") << "saveCifAction"
+    QTest::newRow("cif") << "saveCifAsAction"
                          << "CIF"
                          << "Zelka: Error Saving CIF! "
                          << "data_";

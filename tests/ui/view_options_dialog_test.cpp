@@ -5,6 +5,7 @@
 #include "ui/section_look_box.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -85,7 +86,11 @@ class ViewOptionsDialogTest : public QObject {
     QCOMPARE(form->windowTitle(), QString("Zelka Options"));
     QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
     // The nine view options above, the figure options below, then "Reset to defaults".
-    QCOMPARE(form->size(), QSize(252, 193 + form->lookBox->height()));
+    // At least as designed, wider where a caption needs it: none is cut off.
+    QVERIFY(form->width() >= 252);
+    QCOMPARE(form->height(), 193 + form->lookBox->height());
+    for (const QLabel* label : form->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+      QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
     QCOMPARE(form->focusWidget(), form->applyButton);
     QCOMPARE(form->zoomEdit->text(), QString("1.0"));
     QCOMPARE(form->pixelBlockEdit->text(), QString("3"));
