@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "calc/cell_metric.h"
+#include "calc/index_key.h"
 #include "calc/structure_factors.h"
 
 namespace zelka {
@@ -15,16 +16,8 @@ namespace {
 
 constexpr double DegPerRad = 57.29577951308232;
 
-using Key = std::array<std::int64_t, 3>;
-
-struct KeyHash {
-  std::size_t operator()(const Key& v) const {
-    std::uint64_t h = static_cast<std::uint64_t>(v[0]);
-    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(v[1]);
-    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(v[2]);
-    return static_cast<std::size_t>(h ^ (h >> 29));
-  }
-};
+using Key = IndexKey;
+using KeyHash = IndexKeyHash;
 
 // One index that adds to an observation, with its twin component (1 = main).
 struct Contribution {

@@ -6,20 +6,14 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "calc/index_key.h"
+
 namespace zelka {
 
 namespace {
 
-using Key = std::array<std::int64_t, 3>;
-
-struct KeyHash {
-  std::size_t operator()(const Key& v) const {
-    std::uint64_t h = static_cast<std::uint64_t>(v[0]);
-    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(v[1]);
-    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(v[2]);
-    return static_cast<std::size_t>(h ^ (h >> 29));
-  }
-};
+using Key = IndexKey;
+using KeyHash = IndexKeyHash;
 
 /// Whole-number rotations, so that equivalent indices compare exactly.
 std::vector<std::array<std::array<int, 3>, 3>> IntegerRotations(const std::vector<SymOp>& ops) {
