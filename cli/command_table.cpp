@@ -196,8 +196,9 @@ CommandSpec MakePsd() {
                {"--bin", V::Number, "W", "bin width of the table's diameters (A), 0.01 to 10",
                 "0.25", 0.01, 10},
                {"--json", V::None, "", "print the results as one JSON object"},
-               {"--plot", V::Output, "FILE.svg",
-                "draw the distribution (volume % against diameter, as the window plots it) as SVG"},
+               {"--plot", V::Output, "FILE.svg|FILE.png",
+                "draw the distribution (volume % against diameter in the table's bins) as SVG or "
+                "PNG, by the name's ending"},
            }}},
           "One of --out, --plot and --json is required."};
 }

@@ -2,6 +2,7 @@
 // hard spheres), then the pore-size distribution of its empty space; writes
 // the result table, prints the porosity (as text or JSON) and draws the
 // distribution.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -16,14 +17,24 @@
 #include "files/json_writer.h"
 #include "files/line_chart_svg.h"
 #include "files/pore_size_writer.h"
+#include "helper_program.h"
 #include "structure_loading.h"
 
 namespace zelka {
 
 namespace {
 
-// The classes the window plots: up to the one where the largest sphere ends.
-constexpr int PlottedClasses = 51;
+enum class PlotFormat { Unknown, Svg, Png };
+
+PlotFormat PlotFormatOfName(const std::string& path) {
+  if (path == "-") return PlotFormat::Svg;
+  if (path.size() < 5) return PlotFormat::Unknown;
+  std::string ending = path.substr(path.size() - 4);
+  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ending == ".svg") return PlotFormat::Svg;
+  if (ending == ".png") return PlotFormat::Png;
+  return PlotFormat::Unknown;
+}
 
 std::string Fixed(double v, int digits) {
   char text[48];
@@ -31,15 +42,17 @@ std::string Fixed(double v, int digits) {
   return text;
 }
 
-LineChart DistributionChart(const PoreSizeTable& table, double largest, const std::string& file) {
+// The distribution in the table's fixed bins, each at its centre, so that
+// plots of runs with other seeds overlay.
+LineChart DistributionChart(const PoreSizeData& data, const std::string& file) {
   LineChart chart;
-  chart.title = "Porosity " + Fixed(table.porosity, 2) + " %, largest sphere " +
-                Fixed(largest, 2) + " A (" + file + ")";
+  chart.title = "Porosity " + Fixed(data.porosity, 2) + " %, largest sphere " +
+                Fixed(data.largestSphere, 2) + " A (" + file + ")";
   chart.xTitle = "Diameter (A)";
   chart.yTitle = "Volume %";
-  for (int k = 0; k < PlottedClasses; ++k) {
-    chart.x.push_back(table.diameter[static_cast<std::size_t>(k)]);
-    chart.y.push_back(table.volumePercent[static_cast<std::size_t>(k)]);
+  for (std::size_t k = 0; k < data.volumePercent.size(); ++k) {
+    chart.x.push_back((static_cast<double>(k) + 0.5) * data.binWidth);
+    chart.y.push_back(data.volumePercent[k]);
   }
   return chart;
 }
@@ -82,9 +95,11 @@ int RunPsd(const ParsedArgs& args) {
   const bool json = args.Has("--json");
   if (out.empty() && plot.empty() && !json)
     return UsageFailure(spec.name, "--out, --plot or --json is required");
-  if (!plot.empty() && !(plot.size() > 4 && plot.compare(plot.size() - 4, 4, ".svg") == 0) &&
-      plot != "-")
-    return UsageFailure(spec.name, "--plot draws SVG: name a FILE.svg (or - for standard output)");
+  const PlotFormat plotFormat = PlotFormatOfName(plot);
+  if (!plot.empty() && plotFormat == PlotFormat::Unknown)
+    return UsageFailure(spec.name,
+                        "--plot draws SVG or PNG: name a FILE.svg or FILE.png (or - for SVG on "
+                        "standard output)");
   if (out == "-" && plot == "-") return UsageFailure(spec.name, "only one file can go to standard output");
   if (spheres && (args.Has("--level") || fromAtoms->fromAtoms || map.k || map.patterson ||
                   map.coefficient))
@@ -141,16 +156,18 @@ int RunPsd(const ParsedArgs& args) {
   if (!sizes) return RunFailure(spec.name, structure, "refused: " + sizes.reason());
   const PoreSizeResult& result = sizes->run;
   const std::optional<double> largestCavity = sizes->largestCavity;
-  const PoreSizeTable table = TableOf(result);
-  const double largestSphere = result.LargestSphereDiameter();
+  const PoreSizeData data = DataOf(*sizes, binWidth, RunNotes(args, map, request));
   if (!out.empty()) {
-    const std::string text = PoreSizeDataText(DataOf(*sizes, binWidth, RunNotes(args, map, request)));
+    const std::string text = PoreSizeDataText(data);
     if (Status written = WriteOutputBytes(out, text); !written)
       return RunFailure(spec.name, out, written.reason());
   }
   if (!plot.empty()) {
-    const std::string svg = LineChartSvg(DistributionChart(table, largestSphere, structure));
-    if (Status written = WriteOutputBytes(plot, svg); !written)
+    const std::string svg = LineChartSvg(DistributionChart(data, structure));
+    // PNG is drawn by the helper that loads Qt; SVG is text written here.
+    if (Status written = plotFormat == PlotFormat::Png ? RunHelper("zelka-cli-plot", {plot}, svg)
+                                                       : WriteOutputBytes(plot, svg);
+        !written)
       return RunFailure(spec.name, plot, written.reason());
   }
   if (result.total == 0)
@@ -163,16 +180,18 @@ int RunPsd(const ParsedArgs& args) {
         .Field("level", spheres ? std::nullopt : std::optional<double>(level))
         .Field("points", static_cast<int>(args.Number("--points", 100000)))
         .Field("seed", static_cast<long long>(result.usedSeed))
-        .Field("porosity_percent", table.porosity)
-        .Field("largest_sphere_diameter", largestSphere)
+        .Field("porosity_percent", data.porosity)
+        .Field("largest_sphere_diameter", data.largestSphere)
         .Field("largest_cavity_diameter", largestCavity)
         .Field("table", out.empty() ? std::nullopt : std::optional<std::string>(out))
+        .Field("bin_width", data.binWidth)
         .Key("distribution")
         .BeginArray();
-    for (int k = 0; k < PlottedClasses; ++k) {
+    for (std::size_t k = 0; k < data.volumePercent.size(); ++k) {
       j.BeginObject()
-          .Field("diameter", table.diameter[static_cast<std::size_t>(k)])
-          .Field("volume_percent", table.volumePercent[static_cast<std::size_t>(k)])
+          .Field("diameter_from", static_cast<double>(k) * data.binWidth)
+          .Field("diameter_to", static_cast<double>(k + 1) * data.binWidth)
+          .Field("volume_percent", data.volumePercent[k])
           .EndObject();
     }
     j.EndArray().EndObject();
@@ -180,8 +199,8 @@ int RunPsd(const ParsedArgs& args) {
     return ExitSuccess;
   }
   std::fprintf(report, "seed: %u\n", result.usedSeed);
-  // The table's own last line, without its line end.
-  const std::string text = PoreSizeTableText(table);
+  // The original table's own last line, without its line end.
+  const std::string text = PoreSizeTableText(TableOf(result));
   const std::size_t last = text.rfind("Porosity:");
   if (last != std::string::npos) {
     std::string line = text.substr(last);

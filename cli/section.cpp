@@ -22,6 +22,7 @@
 #include "calc/map_statistics.h"
 #include "canvas/section_figure.h"
 #include "commands.h"
+#include "offscreen_gui.h"
 #include "core/view_preparation.h"
 #include "figure_options.h"
 #include "files/json_writer.h"
@@ -224,20 +225,6 @@ void WriteFigure(const SectionOptions& o, MapModel& model, const AtomList& atoms
   }
 }
 
-// Qt says on every start in a bare environment (cron, ssh, containers) that
-// XDG_RUNTIME_DIR is not set; nothing here needs that folder. Other messages
-// go on to the handler in place before.
-QtMessageHandler previousHandler = nullptr;
-
-void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
-  if (previousHandler) {
-    previousHandler(type, context, message);
-  } else {
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-  }
-}
-
 void PrintJson(std::FILE* to, const SectionOptions& o, MapModel& model, const ProbeResult& probe,
                int px, int py, const std::vector<std::pair<std::string, float>>& planeAtoms,
                const std::vector<MapPeak>& peaks) {
@@ -390,12 +377,7 @@ int Run(const ParsedArgs& args) {
       o.peaks > 0 ? PeakMarks(model, atoms, o.peaks, peaks) : std::vector<AtomMark>{};
 
   // Label fonts need a GUI application; no display is needed.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  previousHandler = qInstallMessageHandler(QuietHandler);
-  int argc = 1;
-  char name[] = "zelka-cli";
-  char* argv[] = {name, nullptr};
-  QGuiApplication app(argc, argv);
+  const std::unique_ptr<QGuiApplication> app = StartOffscreenGui("zelka-cli");
   if (o.figure.WantsFigure() || !marks.empty()) {
     WriteFigure(o, model, atoms, flags, marks);
   } else {

@@ -25,7 +25,17 @@ _zelka_cli() {
     local value
     value=$(sed -n "s/^ *${prev} \([^ ]*|[^ ]*\)\( .*\)\{0,1\}$/\1/p" <<<"$help" | head -n 1)
     if [[ -n $value ]]; then
-      COMPREPLY=($(compgen -W "${value//|/ }" -- "$cur"))
+      # Capitals name a value to type ("uff|bondi|FILE", "FILE.svg|FILE.png"):
+      # those complete as files beside the listed words.
+      local choice choices=() typed=0
+      for choice in ${value//|/ }; do
+        if [[ $choice == [A-Z]* ]]; then typed=1; else choices+=("$choice"); fi
+      done
+      COMPREPLY=($(compgen -W "${choices[*]}" -- "$cur"))
+      if ((typed)); then
+        COMPREPLY+=($(compgen -f -- "$cur"))
+        compopt -o filenames 2>/dev/null
+      fi
       return
     fi
   fi

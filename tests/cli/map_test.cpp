@@ -101,6 +101,43 @@ TEST(MapCommandTest, DifferenceMapFollowsK) {
   EXPECT_GT(maxFor("2"), 5 * maxFor("1"));
 }
 
+// The k that info prints is the k of the default difference map: given back
+// with --k it makes the same map, while its inverse (what --k once meant)
+// makes a visibly different one.
+TEST(MapCommandTest, ThePrintedKReproducesTheDefaultDifferenceMap) {
+  const std::vector<std::vector<std::string>> inputs = {
+      {Data + "/cu3182_P212121/cu3182sup1.cif", "--reflections",
+       Data + "/cu3182_P212121/cu3182Isup2.hkl"},
+      {Data + "/NTD51a_P21c/NTD51a.res"},
+  };
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input[0]);
+    std::vector<std::string> info = {"info"};
+    info.insert(info.end(), input.begin(), input.end());
+    const CliResult printed = RunCli(info);
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    const std::string k = Lines(printed.out)["k"];
+    ASSERT_FALSE(k.empty()) << printed.out;
+    auto extremes = [&input](const std::string& kGiven) {
+      std::vector<std::string> args = {"map"};
+      args.insert(args.end(), input.begin(), input.end());
+      for (const char* a : {"--coef", "diff", "--grid", "0.3"}) args.push_back(a);
+      if (!kGiven.empty()) args.insert(args.end(), {"--k", kGiven});
+      const CliResult r = RunCli(args);
+      EXPECT_EQ(r.status, 0) << r.err;
+      auto lines = Lines(r.out);
+      return std::pair{std::stod(lines["min"]), std::stod(lines["max"])};
+    };
+    const auto byDefault = extremes(""), byPrinted = extremes(k),
+               byInverse = extremes(std::to_string(1 / std::stod(k)));
+    EXPECT_NEAR(byPrinted.first, byDefault.first, 0.005);
+    EXPECT_NEAR(byPrinted.second, byDefault.second, 0.005);
+    EXPECT_GT(std::fabs(byInverse.second - byDefault.second) +
+                  std::fabs(byInverse.first - byDefault.first),
+              0.05);
+  }
+}
+
 TEST(MapCommandTest, WritesAGrdFile) {
   const std::string out = ::testing::TempDir() + "zelka_map_test.grd";
   std::remove(out.c_str());

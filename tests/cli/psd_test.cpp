@@ -127,6 +127,31 @@ TEST(PsdCommandTest, NoEmptyPointWritesZerosAndSaysSo) {
   std::remove(out.c_str());
 }
 
+// The PNG is the SVG drawn by the Qt helper at twice its 640 x 420 size; a
+// PNG that cannot be written fails with the file's name.
+TEST(PsdCommandTest, PlotsAsPngThroughTheDrawingHelper) {
+  const std::string png = TempPath("plot.png");
+  const CliResult r = RunCli({"psd", Structure, "--spheres", "--grid", "0.6", "--points", "500",
+                              "--seed", "3", "--plot", png});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string bytes = FileBytes(png);
+  ASSERT_GT(bytes.size(), 24u);
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  const auto BigEndian = [&bytes](std::size_t at) {
+    unsigned value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+  };
+  EXPECT_EQ(BigEndian(16), 1280u);  // IHDR width
+  EXPECT_EQ(BigEndian(20), 840u);   // IHDR height
+
+  const std::string unwritable = TempPath("no/such/dir/plot.png");
+  const CliResult failed = RunCli({"psd", Structure, "--spheres", "--grid", "0.6", "--points", "500",
+                                   "--plot", unwritable});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("no/such/dir/plot.png"), std::string::npos) << failed.err;
+}
+
 TEST(PsdCommandTest, BadArgumentsFailWithAMessage) {
   const std::string out = TempPath("bad.txt");
   struct Case {
@@ -142,7 +167,7 @@ TEST(PsdCommandTest, BadArgumentsFailWithAMessage) {
       {{"psd", Structure, "--out", out, "--seed", "1.5"}, "--seed"},
       {{"psd", Structure, "--out", out, "--level"}, "--level needs a value"},
       {{"psd", Structure, "--out", out, "--frobnicate"}, "unknown option --frobnicate"},
-      {{"psd", Structure, "--out", out, "--plot", "x.png"}, "--plot draws SVG"},
+      {{"psd", Structure, "--out", out, "--plot", "x.jpg"}, "--plot draws SVG or PNG"},
       {{"psd", Structure, "--reflections", Reflections, "--coef", "fcalc", "--grid", "0.5",
         "--level", "1", "--points", "10", "--out", TempPath("no/such/dir/x.txt")},
        "no/such/dir/x.txt: cannot", 1},

@@ -17,7 +17,8 @@ p=$tmp/usr
 
 # The programs answer from the prefix; the section helper is found in libexec.
 check '[ -x "$p/bin/zelka-cli" ] && [ ! -e "$p/bin/zelka-cli-section" ]' "zelka-cli in bin, its helper not"
-check '[ -x "$p/libexec/zelka/zelka-cli-section" ]' "the section helper in libexec/zelka"
+check '[ -x "$p/libexec/zelka/zelka-cli-section" ] && [ -x "$p/libexec/zelka/zelka-cli-plot" ]' \
+  "the drawing helpers in libexec/zelka"
 check '"$p/bin/zelka-cli" --version | grep -qx "zelka-cli [0-9][0-9.]*"' "zelka-cli --version"
 cd "$tmp"
 if "$p/bin/zelka-cli" section "$source/examples/ntd106c_P-1.cif" --coef fcalc --size 120x100 \
@@ -26,6 +27,13 @@ if "$p/bin/zelka-cli" section "$source/examples/ntd106c_P-1.cif" --coef fcalc --
     "zelka-cli section wrote a PNG"
 else
   fail "installed zelka-cli section: $(cat "$tmp/section.err")"
+fi
+if "$p/bin/zelka-cli" psd "$source/examples/ntd106c_P-1.cif" --spheres --grid 0.5 --points 500 \
+     --plot "$tmp/psd.png" >"$tmp/psd.out" 2>"$tmp/psd.err"; then
+  check '[ "$(head -c 8 "$tmp/psd.png" | od -An -tx1 | tr -d " ")" = 89504e470d0a1a0a ]' \
+    "zelka-cli psd --plot wrote a PNG"
+else
+  fail "installed zelka-cli psd --plot: $(cat "$tmp/psd.err")"
 fi
 
 if [ "$window" = 1 ]; then
@@ -86,6 +94,11 @@ if command -v bash >/dev/null; then
                  _zelka_cli "$2" --gr map; echo "${COMPREPLY[*]}"' sh "$completion" "$p/bin/zelka-cli")
   check '[ "$got" = "map
 --grd --grid" ]' "completion: got '$got'"
+  # A value to type ("uff|bondi|FILE") completes as the listed words and files.
+  mkdir "$tmp/completion" && touch "$tmp/completion/radii.txt"
+  got=$(cd "$tmp/completion" && bash -c '. "$1"; COMP_WORDS=(zelka-cli pores x.cif --radii "");
+                 COMP_CWORD=4; _zelka_cli "$2" "" --radii; echo "${COMPREPLY[*]}"' sh "$completion" "$p/bin/zelka-cli")
+  check '[ "$got" = "uff bondi radii.txt" ]' "completion of --radii: got '$got'"
 fi
 
 if [ "$package" = 1 ]; then
@@ -96,6 +109,7 @@ if [ "$package" = 1 ]; then
     if [ -n "$deb" ]; then
       dpkg-deb -c "$deb" >"$tmp/contents"
       for path in ./usr/bin/zelka-cli ./usr/libexec/zelka/zelka-cli-section \
+                  ./usr/libexec/zelka/zelka-cli-plot \
                   ./usr/share/man/man1/zelka-cli.1.gz ./usr/share/mime/packages/zelka.xml \
                   ./usr/share/bash-completion/completions/zelka-cli; do
         check 'grep -q " $path\$" "$tmp/contents"' "the package holds $path"

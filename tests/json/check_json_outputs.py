@@ -113,6 +113,16 @@ with tempfile.TemporaryDirectory() as folder:
         check(psd["occupied"] == "spheres" and psd["level"] is None and psd["seed"] == 7, "psd")
         check(psd["largest_cavity_diameter"] is not None and psd["table"] is None, "psd: cavity")
         check(0 < psd["porosity_percent"] < 100, "psd: porosity")
+        # Fixed bins from 0, the same for every seed; their shares of the
+        # empty space add up to 100 %.
+        bins = psd["distribution"]
+        check(psd["bin_width"] == 0.25 and bins[0]["diameter_from"] == 0 and
+              all(abs(b["diameter_to"] - b["diameter_from"] - 0.25) < 1e-12 for b in bins),
+              "psd: bins")
+        check(bins[-1]["diameter_to"] >= psd["largest_sphere_diameter"] >= bins[-1]["diameter_from"],
+              "psd: the last bin holds the largest sphere")
+        check(abs(sum(b["volume_percent"] for b in bins) - 100) < 1e-6,
+              "psd: bins do not add up to 100 %")
         try:
             root = ElementTree.parse(plot).getroot()
             check(root.tag.endswith("svg") and root.find("{http://www.w3.org/2000/svg}polyline")
