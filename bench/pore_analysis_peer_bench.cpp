@@ -8,50 +8,15 @@
 // twelve case studies repeated) and states the time a folder of 10^4 would
 // take at that rate.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "process_time.h"
 
 namespace {
-
-struct ProcessRun {
-  double seconds = -1;   ///< -1: did not start or did not exit 0
-  double peakBytes = 0;  ///< its largest resident set
-};
-
-/// Runs the command with its output sent to /dev/null.
-ProcessRun RunProcess(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  ProcessRun run;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return run;
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  const auto t1 = std::chrono::steady_clock::now();
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-    run.seconds = std::chrono::duration<double>(t1 - t0).count();
-    run.peakBytes = 1024.0 * static_cast<double>(usage.ru_maxrss);
-  }
-  return run;
-}
 
 const std::string Data = std::string(ZELKA_TEST_DATA) + "/poreblazer/";
 const std::string Peer = std::string(ZELKA_BENCH_DIR) + "/peer/geometric_psd.py";

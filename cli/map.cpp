@@ -12,6 +12,7 @@
 #include "calc/map_statistics.h"
 #include "command_output.h"
 #include "command_table.h"
+#include "command_map.h"
 #include "commands.h"
 #include "core/saving.h"
 #include "files/json_writer.h"
@@ -104,13 +105,8 @@ int RunMap(const ParsedArgs& args) {
 
   MapModel model;
   AtomList atoms;
-  if (Status loaded = LoadCommandFiles(*map, model, atoms); !loaded)
-    return RunFailure(spec.name, structure, loaded.reason());
-  const auto fit = PrepareAtomReflections(*fromAtoms, *map, model, atoms);
+  const auto fit = MakeCommandMap(*map, *fromAtoms, model, atoms);
   if (!fit) return RunFailure(spec.name, structure, fit.reason());
-  if (Status made = CalculateMap(model, SettingsOf(*map, *fit, &model), map->minimum, map->imageCentre);
-      !made)
-    return RunFailure(spec.name, structure, made.reason());
 
   // The map's own figures: a minimum function keeps the Patterson map's
   // extremes for its colour scale, but its values are its own.

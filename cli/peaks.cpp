@@ -8,6 +8,7 @@
 #include "atom_options.h"
 #include "calc/map_peaks.h"
 #include "command_table.h"
+#include "command_map.h"
 #include "commands.h"
 #include "files/json_writer.h"
 #include "files/reflection_partner.h"
@@ -79,13 +80,8 @@ int RunPeaks(const ParsedArgs& args) {
   }
   MapModel model;
   AtomList atoms;
-  if (Status loaded = LoadCommandFiles(*map, model, atoms); !loaded)
-    return RunFailure(spec.name, structure, loaded.reason());
-  const auto fit = PrepareAtomReflections(*fromAtoms, *map, model, atoms);
+  const auto fit = MakeCommandMap(*map, *fromAtoms, model, atoms);
   if (!fit) return RunFailure(spec.name, structure, fit.reason());
-  if (Status made = CalculateMap(model, SettingsOf(*map, *fit, &model), map->minimum, map->imageCentre);
-      !made)
-    return RunFailure(spec.name, structure, made.reason());
   // A Patterson vector joins two atoms: there is no one atom to name.
   const bool vectors = model.grid.kind != MapKind::Fourier;
   const PeakList list = FindMapPeaks(model, vectors ? AtomList{} : atoms, search);

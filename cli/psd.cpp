@@ -12,6 +12,7 @@
 #include "atom_options.h"
 #include "command_output.h"
 #include "command_table.h"
+#include "command_map.h"
 #include "commands.h"
 #include "core/pore_sizes.h"
 #include "files/json_writer.h"
@@ -140,17 +141,13 @@ int RunPsd(const ParsedArgs& args) {
 
   MapModel model;
   AtomList atoms;
-  if (Status loaded = LoadCommandFiles(map, model, atoms); !loaded)
-    return RunFailure(spec.name, structure, loaded.reason());
   if (spheres) {
+    if (Status loaded = LoadCommandFiles(map, model, atoms); !loaded)
+      return RunFailure(spec.name, structure, loaded.reason());
     if (atoms.count() == 0) return RunFailure(spec.name, structure, "no atoms to place spheres on");
     if (map.gridGiven) sphereOptions.spacing = map.grid;
-  } else {
-    const auto fit = PrepareAtomReflections(*fromAtoms, map, model, atoms);
-    if (!fit) return RunFailure(spec.name, structure, fit.reason());
-    if (Status made = CalculateMap(model, SettingsOf(map, *fit, &model), map.minimum, map.imageCentre);
-        !made)
-      return RunFailure(spec.name, structure, made.reason());
+  } else if (const auto fit = MakeCommandMap(map, *fromAtoms, model, atoms); !fit) {
+    return RunFailure(spec.name, structure, fit.reason());
   }
   const Result<PoreSizes> sizes = CalculatePoreSizes(model, atoms, request);
   if (!sizes) return RunFailure(spec.name, structure, "refused: " + sizes.reason());

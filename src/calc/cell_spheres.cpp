@@ -22,8 +22,10 @@ Result<std::vector<CellSphere>> ExpandCellSpheres(const AtomStructure& s, const 
   for (const StructureSite& site : s.sites) {
     const std::optional<double> r = radii.Of(site.element);
     if (!r)
-      return Failure{"atom " + site.label + ": the radii " + radii.Name() + " have no radius for " +
-                     site.element};
+      return Failure{"atom " + site.label + ": " +
+                     (radii.listed.empty() ? "the " + radii.Name() + " table has"
+                                           : "the radii " + radii.Name() + " have") +
+                     " no radius for " + site.element};
     const std::size_t first = spheres.size();
     for (const SymmetryOperation& op : s.operations) {
       Vec3d x;

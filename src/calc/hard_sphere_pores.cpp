@@ -1,5 +1,6 @@
 #include "calc/hard_sphere_pores.h"
 #include "calc/cell_metric.h"
+#include "calc/cell_spheres.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,35 +26,13 @@ Vec3d Times(const Mat3d& m, const Vec3d& v) {
 
 double Length(const Vec3d& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
-/// Every atom of the cell once, with its sphere's radius.
+/// Every atom of the cell once, with its sphere's radius and the probe's.
 Result<std::vector<Ball>> CellBalls(const AtomStructure& s, const SphereOptions& options) {
-  const Mat3d M = OrthogonalisationMatrix(s.cell);
+  const Result<std::vector<CellSphere>> spheres = ExpandCellSpheres(s, SphereRadii{options.radii, {}, {}});
+  if (!spheres) return spheres.failure();
   std::vector<Ball> balls;
-  for (const StructureSite& site : s.sites) {
-    const std::optional<double> r = AtomicRadius(site.element, options.radii);
-    if (!r)
-      return Failure{"atom " + site.label + ": the " + std::string(RadiusTableName(options.radii)) +
-                     " table has no radius for " + site.element};
-    const std::size_t first = balls.size();
-    for (const SymmetryOperation& op : s.operations) {
-      Vec3d x;
-      for (int e = 0; e < 3; ++e) {
-        x[e] = op.translation[e];
-        for (int k = 0; k < 3; ++k) x[e] += op.rotation[e][k] * site.position[k];
-        x[e] -= std::floor(x[e]);
-      }
-      bool seen = false;
-      for (std::size_t b = first; b < balls.size() && !seen; ++b) {
-        Vec3d d;
-        for (int e = 0; e < 3; ++e) {
-          d[e] = x[e] - balls[b].fraction[e];
-          d[e] -= std::round(d[e]);
-        }
-        seen = Length(Times(M, d)) < 0.01;
-      }
-      if (!seen) balls.push_back({x, *r + options.probe});
-    }
-  }
+  balls.reserve(spheres->size());
+  for (const CellSphere& sphere : *spheres) balls.push_back({sphere.fraction, sphere.radius + options.probe});
   return balls;
 }
 

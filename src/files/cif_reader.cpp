@@ -966,6 +966,21 @@ void ReadReflections(CifReader& r, BlockIndex& block, ReadProblems& problems) {
   readAmplitudes("_refln_F_meas", "_refln_F_squared_meas", r.fObs);
   readAmplitudes("_refln_F_calc", "_refln_F_squared_calc", r.fCalc);
 
+  const int squaredColumn = block.ColumnIn(loop, "_refln_F_squared_meas");
+  const int sigmaColumn = block.ColumnIn(loop, "_refln_F_squared_sigma");
+  if (block.ColumnIn(loop, "_refln_F_meas") < 0 && squaredColumn >= 0 && sigmaColumn >= 0) {
+    ObservedIntensities& measured = r.measuredIntensities;
+    measured.hkl = r.reflectionHkl;
+    measured.intensity.assign(n, 0.0);
+    measured.sigma.assign(n, 0.0);
+    for (int i = 0; i < r.reflectionCount && !problems.refused(); ++i) {
+      problems.Number(loop.At(i, squaredColumn), loop.loopEnd, "_refln_F_squared_meas",
+                      measured.intensity[i]);
+      problems.Number(loop.At(i, sigmaColumn), loop.loopEnd, "_refln_F_squared_sigma",
+                      measured.sigma[i]);
+    }
+  }
+
   const int cp = block.ColumnIn(loop, "_refln_phase_calc");
   if (cp >= 0) {
     r.phases.assign(n, 0.0f);
@@ -1057,6 +1072,7 @@ void CifReader::Clear() {
   atomLines.clear();
   reflectionCount = 0;
   reflectionHkl.clear();
+  measuredIntensities = ObservedIntensities{};
   fObs.clear();
   fCalc.clear();
   phases.clear();

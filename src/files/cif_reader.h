@@ -11,6 +11,7 @@
 
 #include "model/atom_list.h"
 #include "model/crystal.h"
+#include "model/observed_intensities.h"
 #include "model/result.h"
 #include "model/space_group.h"
 #include "model/vec.h"
@@ -74,6 +75,10 @@ struct CifReader {
   std::vector<float> fObs;    ///< empty when the block has no observed amplitudes
   std::vector<float> fCalc;   ///< empty when the block has no calculated amplitudes
   std::vector<float> phases;  ///< degrees as read; empty when absent
+  /// The measured F^2 and their sigmas as read (negative ones too), when the
+  /// loop gives them (_refln_F_squared_meas and _refln_F_squared_sigma, no
+  /// _refln_F_meas): the data a refinement's instructions apply to.
+  ObservedIntensities measuredIntensities;
   unsigned char hasCell = 0;
   unsigned char hasSymmetry = 0;
   unsigned char hasHMTag = 0;

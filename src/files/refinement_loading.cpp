@@ -95,6 +95,7 @@ void LoadEmbeddedRefinementData(const std::string& path, const std::string& bloc
   const EmbeddedRefinementTexts texts = FindEmbeddedTexts(*bytes, blockName, block);
   if (!texts.any()) return;
   int hklf = 4;
+  bool instructionsTaken = false;
   if (texts.instructions) {
     const EmbeddedText& e = *texts.instructions;
     Result<ShelxInstructions> ins = ReadShelxInstructions(e.text, path, e.firstLine);
@@ -104,6 +105,7 @@ void LoadEmbeddedRefinementData(const std::string& path, const std::string& bloc
       Append(warnings, ins->warnings);
       if (ins->hklf != 0) hklf = ins->hklf;
       TakeDetails(std::move(ins->details), model);
+      instructionsTaken = true;
     }
   }
   if (texts.reflections) {
@@ -117,6 +119,19 @@ void LoadEmbeddedRefinementData(const std::string& path, const std::string& bloc
                          " are not used");
     } else {
       model.intensities = std::move(*rows);
+      model.merged = MergedIntensities{};
+      return;
+    }
+  }
+  // Instructions beside the block's own loop of measured F^2 (no embedded
+  // reflection file): the instructions apply to those rows, so they are taken
+  // as read, negative F^2 included, and prepared as the refinement does.
+  if (instructionsTaken && !texts.reflections && hklf == 4 && model.reflections.HasFobs() &&
+      !model.reflections.HasFcalc() && !model.reflections.HasPhases()) {
+    CifReader own(*bytes, path);
+    own.currentBlock = block;
+    if (own.ReadBlock() && own.measuredIntensities.count() == model.reflections.count()) {
+      model.intensities = std::move(own.measuredIntensities);
       model.merged = MergedIntensities{};
       return;
     }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,28 +46,38 @@ inline std::string ShellQuote(const std::string& arg) {
   return q + "'";
 }
 
-/// Runs ZELKA_CLI with the arguments; stdin is empty.
-inline CliResult RunCli(const std::vector<std::string>& args) {
+/// Runs a shell command with its standard output and error captured.
+inline CliResult RunShell(const std::string& command) {
   static int serial = 0;
-  const std::string base = ::testing::TempDir() + "zelka_cli_" + std::to_string(::getpid()) + "_" +
-                           std::to_string(++serial);
-  std::string command = ShellQuote(ZELKA_CLI);
-  for (const auto& a : args) command += " " + ShellQuote(a);
-  command += " </dev/null >" + ShellQuote(base + ".out") + " 2>" + ShellQuote(base + ".err");
+  const std::string base = TempFilePath("zelka_cli", std::to_string(++serial));
   CliResult result;
-  const int raw = std::system(command.c_str());
+  const int raw = std::system((command + " >" + ShellQuote(base + ".out") + " 2>" +
+                               ShellQuote(base + ".err")).c_str());
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  auto slurp = [](const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  };
-  result.out = slurp(base + ".out");
-  result.err = slurp(base + ".err");
+  result.out = FileBytes(base + ".out");
+  result.err = FileBytes(base + ".err");
   std::remove((base + ".out").c_str());
   std::remove((base + ".err").c_str());
   return result;
+}
+
+/// Runs ZELKA_CLI with the arguments; stdin is empty.
+inline CliResult RunCli(const std::vector<std::string>& args) {
+  std::string command = ShellQuote(ZELKA_CLI);
+  for (const auto& a : args) command += " " + ShellQuote(a);
+  return RunShell(command + " </dev/null");
+}
+
+/// The "name: value" lines of a command's output, by name.
+inline std::map<std::string, std::string> OutputFields(const std::string& out) {
+  std::map<std::string, std::string> fields;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto colon = line.find(": ");
+    if (colon != std::string::npos) fields[line.substr(0, colon)] = line.substr(colon + 2);
+  }
+  return fields;
 }
 
 }  // namespace zelka

@@ -16,17 +16,6 @@ namespace {
 
 const std::string Data = ZELKA_TEST_DATA;
 
-std::map<std::string, std::string> Fields(const std::string& out) {
-  std::map<std::string, std::string> fields;
-  std::istringstream in(out);
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto colon = line.find(": ");
-    if (colon != std::string::npos) fields[line.substr(0, colon)] = line.substr(colon + 2);
-  }
-  return fields;
-}
-
 // The bare structure gives the map that its complete calculated reflection
 // file gives (an independent program's Fcalc and phases, same resolution).
 TEST(FromAtomsCommandTest, BareStructureMapEqualsTheCalculatedFilesMap) {
@@ -36,7 +25,7 @@ TEST(FromAtomsCommandTest, BareStructureMapEqualsTheCalculatedFilesMap) {
   const CliResult atoms = RunCli({"map", cif, "--reflections", fcf, "--from-atoms"});
   ASSERT_EQ(file.status, 0) << file.err;
   ASSERT_EQ(atoms.status, 0) << atoms.err;
-  auto f = Fields(file.out), a = Fields(atoms.out);
+  auto f = OutputFields(file.out), a = OutputFields(atoms.out);
   EXPECT_EQ(a["grid"], f["grid"]);
   EXPECT_EQ(a["terms"], f["terms"]);
   EXPECT_NEAR(std::stod(a["max"]), std::stod(f["max"]), 0.002 * std::stod(f["max"]));
@@ -45,10 +34,10 @@ TEST(FromAtomsCommandTest, BareStructureMapEqualsTheCalculatedFilesMap) {
   // Without reflections: 0.8 A, fewer terms than the file's 0.75 A.
   const CliResult bare = RunCli({"map", cif, "--from-atoms", "--grid", "0.3"});
   ASSERT_EQ(bare.status, 0) << bare.err;
-  EXPECT_LT(std::stoi(Fields(bare.out)["terms"]), std::stoi(f["terms"]));
+  EXPECT_LT(std::stoi(OutputFields(bare.out)["terms"]), std::stoi(f["terms"]));
   const CliResult coarse = RunCli({"map", cif, "--from-atoms", "--resolution", "1.5"});
   ASSERT_EQ(coarse.status, 0) << coarse.err;
-  EXPECT_LT(std::stoi(Fields(coarse.out)["terms"]), std::stoi(Fields(bare.out)["terms"]));
+  EXPECT_LT(std::stoi(OutputFields(coarse.out)["terms"]), std::stoi(OutputFields(bare.out)["terms"]));
 }
 
 TEST(FromAtomsCommandTest, RefusalsSayWhy) {
@@ -81,7 +70,7 @@ TEST(FromAtomsCommandTest, InfoPrintsKAndR1OfObservedData) {
   const std::string hkl = Data + "/cu3182_P212121/cu3182Isup2.hkl";
   const CliResult r = RunCli({"info", cif, "--reflections", hkl});
   ASSERT_EQ(r.status, 0) << r.err;
-  auto fields = Fields(r.out);
+  auto fields = OutputFields(r.out);
   ASSERT_TRUE(fields.count("k") && fields.count("R1")) << r.out;
 
   std::ifstream in(hkl);
@@ -121,8 +110,8 @@ TEST(FromAtomsCommandTest, InfoPrintsKAndR1OfObservedData) {
   const CliResult obsMap = RunCli({"map", cif, "--reflections", hkl, "--coef", "fobs"});
   ASSERT_EQ(diffMap.status, 0) << diffMap.err;
   ASSERT_EQ(obsMap.status, 0) << obsMap.err;
-  EXPECT_EQ(std::stod(Fields(diffMap.out)["R1"]), std::stod(fields["R1"]));
-  EXPECT_LT(std::stod(Fields(diffMap.out)["max"]), 0.2 * std::stod(Fields(obsMap.out)["max"]));
+  EXPECT_EQ(std::stod(OutputFields(diffMap.out)["R1"]), std::stod(fields["R1"]));
+  EXPECT_LT(std::stod(OutputFields(diffMap.out)["max"]), 0.2 * std::stod(OutputFields(obsMap.out)["max"]));
 }
 
 TEST(FromAtomsCommandTest, PsdWithSpheresPrintsTheLargestCavity) {
@@ -131,7 +120,7 @@ TEST(FromAtomsCommandTest, PsdWithSpheresPrintsTheLargestCavity) {
   const CliResult r =
       RunCli({"psd", cif, "--spheres", "--points", "3000", "--seed", "5", "--out", out});
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto fields = Fields(r.out);
+  const auto fields = OutputFields(r.out);
   ASSERT_TRUE(fields.count("largest cavity diameter")) << r.out;
   // Published for the same spheres on a 0.2 A grid: 8.39 A.
   EXPECT_NEAR(std::stod(fields.at("largest cavity diameter")), 8.39, 0.01);
@@ -149,7 +138,7 @@ TEST(FromAtomsCommandTest, PsdWithSpheresPrintsTheLargestCavity) {
   const CliResult probed = RunCli({"psd", cif, "--spheres", "--probe", "1", "--points", "500",
                                    "--seed", "5", "--out", out});
   ASSERT_EQ(probed.status, 0) << probed.err;
-  EXPECT_LT(std::stod(Fields(probed.out)["largest cavity diameter"]), 8.39 - 1.5);
+  EXPECT_LT(std::stod(OutputFields(probed.out)["largest cavity diameter"]), 8.39 - 1.5);
 
   const CliResult bondi = RunCli({"psd", cif, "--spheres", "--radii", "bondi", "--out", out});
   EXPECT_EQ(bondi.status, 1);

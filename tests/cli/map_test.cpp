@@ -24,22 +24,10 @@ const std::string Data = ZELKA_TEST_DATA;
 const std::string Structure = Data + "/cod2004924_P21c/structure.cif";
 const std::string Reflections = Data + "/cod2004924_P21c/calculated.fcf";
 
-// The "name: value" lines of the output.
-std::map<std::string, std::string> Lines(const std::string& out) {
-  std::map<std::string, std::string> lines;
-  std::istringstream in(out);
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto colon = line.find(": ");
-    if (colon != std::string::npos) lines[line.substr(0, colon)] = line.substr(colon + 2);
-  }
-  return lines;
-}
-
 TEST(MapCommandTest, PrintsGridTermsAndExtremes) {
   const CliResult r = RunCli({"map", Structure, "--reflections", Reflections});
   ASSERT_EQ(r.status, 0) << r.err;
-  auto lines = Lines(r.out);
+  auto lines = OutputFields(r.out);
   // 7.852 x 13.714 x 13.265 A at no more than 0.15 A: 53, 92 and 89 points at
   // least, rounded up to counts of factors 2, 3 and 5 that P 21/c maps onto
   // itself (b and c even); P 21/c gives two terms for most reflections.
@@ -53,7 +41,7 @@ TEST(MapCommandTest, PrintsGridTermsAndExtremes) {
   const CliResult patterson = RunCli({"map", Structure, "--reflections", Reflections, "--patterson",
                                       "--grid", "0.3", "--coef", "fcalc"});
   ASSERT_EQ(patterson.status, 0) << patterson.err;
-  lines = Lines(patterson.out);
+  lines = OutputFields(patterson.out);
   EXPECT_EQ(lines["grid"], "27 48 48");  // 27, 46 and 45 at least; 46 has 23
   EXPECT_GT(std::stod(lines["max"]), 100 * max);  // squared amplitudes
 }
@@ -83,7 +71,7 @@ TEST(MapCommandTest, PrintsTheFiguresOfTheMapItMade) {
     if (minimum) args.push_back("--smf");
     const CliResult r = RunCli(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    auto lines = Lines(r.out);
+    auto lines = OutputFields(r.out);
     ASSERT_EQ(lines.count("rms"), 1u) << r.out;
     EXPECT_NEAR(std::stod(lines["rms"]), rms, 1e-4 * rms);
     EXPECT_NEAR(std::stod(lines["min"]), low, 1e-4 * std::fabs(low));
@@ -96,7 +84,7 @@ TEST(MapCommandTest, DifferenceMapFollowsK) {
     const CliResult r = RunCli({"map", Structure, "--reflections", Reflections, "--coef", "diff",
                                 "--k", k, "--grid", "0.3"});
     EXPECT_EQ(r.status, 0) << r.err;
-    return std::stod(Lines(r.out)["max"]);
+    return std::stod(OutputFields(r.out)["max"]);
   };
   EXPECT_GT(maxFor("2"), 5 * maxFor("1"));
 }
@@ -116,7 +104,7 @@ TEST(MapCommandTest, ThePrintedKReproducesTheDefaultDifferenceMap) {
     info.insert(info.end(), input.begin(), input.end());
     const CliResult printed = RunCli(info);
     ASSERT_EQ(printed.status, 0) << printed.err;
-    const std::string k = Lines(printed.out)["k"];
+    const std::string k = OutputFields(printed.out)["k"];
     ASSERT_FALSE(k.empty()) << printed.out;
     auto extremes = [&input](const std::string& kGiven) {
       std::vector<std::string> args = {"map"};
@@ -125,7 +113,7 @@ TEST(MapCommandTest, ThePrintedKReproducesTheDefaultDifferenceMap) {
       if (!kGiven.empty()) args.insert(args.end(), {"--k", kGiven});
       const CliResult r = RunCli(args);
       EXPECT_EQ(r.status, 0) << r.err;
-      auto lines = Lines(r.out);
+      auto lines = OutputFields(r.out);
       return std::pair{std::stod(lines["min"]), std::stod(lines["max"])};
     };
     const auto byDefault = extremes(""), byPrinted = extremes(k),
@@ -173,7 +161,7 @@ TEST(MapCommandTest, FcalcIsTheDefaultWithoutFobs) {
   }
   CliResult r = RunCli({"map", path});
   ASSERT_EQ(r.status, 0) << r.err;
-  auto lines = Lines(r.out);
+  auto lines = OutputFields(r.out);
   EXPECT_EQ(lines["grid"], "72 72 72");  // 67 at least; 72 = 2^3 3^2
   EXPECT_EQ(lines["terms"], "3");
   // Three cosines, each doubled for its absent Friedel mate, over 1000 A^3.

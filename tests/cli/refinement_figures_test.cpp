@@ -20,17 +20,6 @@ namespace {
 
 const std::string Data = ZELKA_TEST_DATA;
 
-std::map<std::string, std::string> Fields(const std::string& out) {
-  std::map<std::string, std::string> fields;
-  std::istringstream in(out);
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto colon = line.find(": ");
-    if (colon != std::string::npos) fields[line.substr(0, colon)] = line.substr(colon + 2);
-  }
-  return fields;
-}
-
 // The number after a CIF tag at the start of a line ("0.082(11)" reads 0.082).
 double StatedValue(const std::string& path, const std::string& tag) {
   std::ifstream in(path);
@@ -52,6 +41,7 @@ struct Published {
   const char* reflections;  // --reflections, or empty
   const char* statedIn;   // the CIF stating the published figures
   double tolerance;       // on R1 and R1 gt
+  bool residualDensity = true;  // the map's extremes are compared too
 };
 
 class PublishedFigures : public ::testing::TestWithParam<Published> {};
@@ -64,7 +54,7 @@ TEST_P(PublishedFigures, AgreeWithTheRefinement) {
   if (*c.reflections) args.insert(args.end(), {"--reflections", Data + "/" + c.reflections});
   const CliResult info = RunCli(args);
   ASSERT_EQ(info.status, 0) << info.err;
-  auto fields = Fields(info.out);
+  auto fields = OutputFields(info.out);
   ASSERT_TRUE(fields.count("R1") && fields.count("R1 gt") && fields.count("wR2")) << info.out;
   const double r1 = std::stod(fields["R1"]), r1Gt = std::stod(fields["R1 gt"]);
   const double publishedAll = StatedValue(stated, "_refine_ls_R_factor_all");
@@ -74,14 +64,16 @@ TEST_P(PublishedFigures, AgreeWithTheRefinement) {
   EXPECT_NEAR(r1, publishedAll, c.tolerance);
   EXPECT_NEAR(r1Gt, publishedGt, c.tolerance);
   // wR2 with the instructions' weights, which act on the absolute scale.
-  EXPECT_NEAR(std::stod(fields["wR2"]), StatedValue(stated, "_refine_ls_wR_factor_ref"), 0.003);
+  EXPECT_NEAR(std::stod(fields["wR2"]), StatedValue(stated, "_refine_ls_wR_factor_ref"),
+              std::max(0.003, c.tolerance));
 
+  if (!c.residualDensity) return;
   // The residual density's extremes: within 0.15 e/A^3 or 30 %.
   args[0] = "map";
   args.insert(args.end(), {"--coef", "diff", "--grid", "0.1"});
   const CliResult map = RunCli(args);
   ASSERT_EQ(map.status, 0) << map.err;
-  auto m = Fields(map.out);
+  auto m = OutputFields(map.out);
   const double high = std::stod(m["max"]), low = std::stod(m["min"]);
   const double peak = StatedValue(stated, "_refine_diff_density_max");
   const double hole = StatedValue(stated, "_refine_diff_density_min");
@@ -96,7 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Published{"CsSnCl3_EXTI", "embedded/CsSnCl3_Pm-3m.cif", "", "embedded/CsSnCl3_Pm-3m.cif", 0.002},
         Published{"FeN4", "embedded/FeN4_P-1.cif", "", "embedded/FeN4_P-1.cif", 0.002},
+        Published{"CpNa_special_positions", "embedded/CpNa_Pnma.cif", "", "embedded/CpNa_Pnma.cif", 0.002},
+        Published{"sucrose_acentric", "embedded/Zucker2_P21.cif", "", "embedded/Zucker2_P21.cif", 0.002},
         Published{"L_alanine", "published/L-Alanin_P212121.cif", "", "published/L-Alanin_P212121.cif", 0.002},
+        // A three-component twin (TWIN ... 3, two BASF) with its instructions
+        // beside the block's own loop of measured F^2.
+        Published{"three_component_twin", "twin3_P2c/atomstwoline.cif", "",
+                  "twin3_P2c/atomstwoline.cif", 0.006, false},
         Published{"NTD51a_res_hkl", "NTD51a_P21c/NTD51a.res", "NTD51a_P21c/NTD51a.hkl",
                   "NTD51a_P21c/NTD51a.cif", 0.002}),
     [](const ::testing::TestParamInfo<Published>& info) { return std::string(info.param.name); });

@@ -19,31 +19,7 @@ const std::string SucroseFcf = Data + "/sucrose_P21/sucrose.fcf";
 
 // Runs a shell pipeline in which $CLI is zelka-cli.
 CliResult RunPipeline(const std::string& pipeline) {
-  static int serial = 0;
-  const std::string base = TempFilePath("zelka_streams", std::to_string(++serial));
-  const std::string command = "CLI=" + ShellQuote(ZELKA_CLI) + "; " + pipeline + " >" +
-                              ShellQuote(base + ".out") + " 2>" + ShellQuote(base + ".err");
-  CliResult result;
-  const int raw = std::system(command.c_str());
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  auto slurp = [](const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  };
-  result.out = slurp(base + ".out");
-  result.err = slurp(base + ".err");
-  std::remove((base + ".out").c_str());
-  std::remove((base + ".err").c_str());
-  return result;
-}
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return RunShell("CLI=" + ShellQuote(ZELKA_CLI) + "; " + pipeline);
 }
 
 TEST(StandardStreams, InputsFromStandardInputAPipeAndGzipReadAsTheFile) {
