@@ -14,7 +14,11 @@ void Settings::NoteOpened(const std::string& path) {
 }
 
 void Settings::ResetOptions() {
+  // The picture size is the window's: a reset leaves the window as it is.
+  const WindowOptions kept = options;
   options = WindowOptions{};
+  options.imageWidth = kept.imageWidth;
+  options.imageHeight = kept.imageHeight;
   look = SectionLook{};
 }
 

@@ -25,7 +25,7 @@ struct Settings {
   /// Puts `path` first among the recent files (once) and makes it the last file.
   void NoteOpened(const std::string& path);
   /// The options and the look as a fresh installation has them (the files
-  /// opened are kept).
+  /// opened and the picture size, which is the window's, are kept).
   void ResetOptions();
 };
 

@@ -14,7 +14,7 @@ namespace zelka {
 /// The defaults are those the options dialog shows before anything is typed.
 struct WindowOptions {
   /// zoom, scale, plane step, depth, pixel block, colour levels
-  ViewOptions view{1.0f, 1.0, 0.2f, 0.0f, 3, 512};
+  ViewOptions view{1.0f, 1.0, 0.2f, 0.0f, 1, 512};
   float rotationAngle = 3.0f;  ///< "Angle": rotation step in degrees
   int imageWidth = 500;        ///< "Image Width" in pixels
   int imageHeight = 500;       ///< "Height" in pixels

@@ -92,7 +92,7 @@ void AtomPanel::open() {
     // A bare structure's Patterson map is made from its atoms.
     imageMinimumButton->setEnabled(session_.model.reflections.HasUsableReflections() ||
                                    session_.atoms.count() > 0);
-    host_.floatPanel(&dock_);
+    host_.showPanel(&dock_);
   }
   dock_.activateWindow();
   nameEdit->setFocus();

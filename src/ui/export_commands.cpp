@@ -39,6 +39,7 @@ zelka::Status ExportSectionImage(const SectionSnapshot& section, const std::stri
   auto figure =
       zelka::BuildSectionFigure(model, section.flags, section.look.figure, section.stats, section.size);
   if (!figure) return figure.failure();
+  figure->peakMarks = section.peakMarks;
   if (format == ImageFormat::Svg)
     return zelka::WriteFigureSvg(path, *figure, model, *section.atoms, section.flags);
   return zelka::WriteFigurePng(path, *figure, model, *section.atoms, section.flags, Scale(format));

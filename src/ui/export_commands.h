@@ -5,9 +5,11 @@
 
 #include <QSize>
 #include <string>
+#include <vector>
 
 #include "calc/map_statistics.h"
 #include "model/atom_list.h"
+#include "view/atom_overlay.h"
 #include "model/map_model.h"
 #include "model/result.h"
 #include "core/section_look.h"
@@ -24,6 +26,7 @@ struct SectionSnapshot {
   SectionLook look;
   QSize size;     ///< the picture on screen
   zelka::MapStatistics stats;  ///< of the grid map, for sigma
+  std::vector<AtomMark> peakMarks;  ///< the listed maxima on the section
 };
 
 enum class ImageFormat { Png1x, Png2x, Png4x, Svg };

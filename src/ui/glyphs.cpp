@@ -1,5 +1,8 @@
 #include "ui/glyphs.h"
 
+#include <array>
+#include <cmath>
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -109,6 +112,29 @@ void DrawGlyph(QPainter& p, Glyph glyph) {
       p.setFont(font);
       p.setPen(Arrow);
       p.drawText(QRectF(0, 0, Size, Size), Qt::AlignCenter, "F");
+      break;
+    }
+    case Glyph::FitCell:
+    case Glyph::FitMolecule: {
+      // The corners of the view, and what is fitted into it.
+      p.setPen(QPen(Ink, 1.5, Qt::SolidLine, Qt::SquareCap));
+      for (const auto& [x, y, dx, dy] : {std::array{2, 2, 1, 1}, std::array{22, 2, -1, 1},
+                                         std::array{2, 22, 1, -1}, std::array{22, 22, -1, -1}}) {
+        p.drawLine(QPointF(x, y), QPointF(x + 5 * dx, y));
+        p.drawLine(QPointF(x, y), QPointF(x, y + 5 * dy));
+      }
+      p.setPen(QPen(QColor(0x30, 0x70, 0xC0), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.setBrush(Qt::NoBrush);
+      if (glyph == Glyph::FitCell) {
+        p.drawPolygon(QPolygonF({{9, 7}, {18, 7}, {15, 17}, {6, 17}}));
+      } else {
+        QPolygonF ring;
+        for (int k = 0; k < 6; ++k) {
+          const double a = (60.0 * k + 30.0) * 3.14159265358979 / 180.0;
+          ring << QPointF(12 + 5.5 * std::cos(a), 12 + 5.5 * std::sin(a));
+        }
+        p.drawPolygon(ring);
+      }
       break;
     }
   }

@@ -17,6 +17,8 @@ enum class Glyph {
   PlaneNearer,           ///< a triangle pointing up
   PlaneFarther,          ///< a triangle pointing down
   Fourier,               ///< the letter F
+  FitCell,               ///< a cell outline within the corners of a frame
+  FitMolecule,           ///< a ring within the corners of a frame
 };
 
 /// The glyph of a navigation button, with a greyed form for the disabled state.

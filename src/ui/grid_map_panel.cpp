@@ -123,7 +123,7 @@ void GridMapPanel::showPanel() {
   if (!observedChoice->isEnabled() && !calculatedChoice->isEnabled() && haveAtoms)
     fromModelChoice->setChecked(true);
   pattersonToggled();
-  host_.floatPanel(&dock_);
+  host_.showPanel(&dock_);
   dock_.activateWindow();
   calculateButton->setFocus();
 }

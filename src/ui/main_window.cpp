@@ -24,15 +24,25 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <tuple>
 #include <utility>
 
+#include "canvas/peak_marks.h"
 #include "canvas/section_painter.h"
 #include "core/structure_loading.h"
 #include "core/view_preparation.h"
 #include "calc/grid_map.h"
+#include "calc/model_crystal.h"
+#include "calc/molecule_plane.h"
+#include "view/plane_request.h"
+#include "view/section_zoom.h"
 #include "files/reflection_partner.h"
 #include "files/shelx_instructions.h"
 #include "files/cif_loading.h"
@@ -64,35 +74,7 @@ namespace zelka {
 
 namespace {
 
-constexpr int NavigationWidth = 36;
-constexpr int ClientWidth = 591;   // the status bar's width: the window's client width
-constexpr int ClientHeight = 595;  // menu bar, image area and status bar
-
 const QString ReadErrorText = QStringLiteral("Zelka: Error Reading CIF! ");
-
-// Places the read-out line, the image and the navigation panel as on the
-// window's fixed layout; the read-out and the separator follow the width.
-class ClientArea : public QWidget {
- public:
-  explicit ClientArea(QWidget* parent) : QWidget(parent) {}
-  QFrame* separator = nullptr;
-  QLabel* readout = nullptr;
-  QWidget* navigation = nullptr;
-  QWidget* image = nullptr;
-
-  // The window grows when the image no longer fits; it never shrinks by itself.
-  QSize minimumSizeHint() const override {
-    return image ? QSize(image->x() + image->width() + 1, image->y() + image->height() + 1)
-                 : QSize();
-  }
-
- protected:
-  void resizeEvent(QResizeEvent*) override {
-    separator->setGeometry(0, 0, width(), 3);
-    readout->setGeometry(NavigationWidth, 2, std::max(width() - NavigationWidth - 1, 0), 18);
-    navigation->setGeometry(0, 3, NavigationWidth, std::max(height() - 3, 0));
-  }
-};
 
 // The decimal separator of the user's locale, for numbers shown in the window.
 char LocaleSeparator() {
@@ -116,34 +98,54 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Zelka"));
   setWindowIcon(WindowIcon());
-  move(213, 110);
-  resize(ClientWidth, ClientHeight);
+  // A first start (no geometry kept) takes most of a small screen.
+  QSize start(1100, 800);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    start = start.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  resize(start);
 
-  auto* client = new ClientArea(this);
-  setCentralWidget(client);
-  auto* separator = new QFrame(client);
-  separator->setObjectName(QStringLiteral("separator"));
-  separator->setFrameShape(QFrame::HLine);
-  separator->setFrameShadow(QFrame::Sunken);
-  readout = new QLabel(client);
+  // The read-out line over the section, which takes all the rest.
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("centralArea"));
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  readout = new QLabel(central);
   readout->setObjectName(QStringLiteral("readout"));
   readout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  sectionView = new SectionView(client);
+  readout->setContentsMargins(4, 1, 4, 1);
+  // A long read-out is cut at the window's edge rather than widening it.
+  readout->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  readout->setMinimumHeight(readout->fontMetrics().height() + 4);
+  auto* separator = new QFrame(central);
+  separator->setObjectName(QStringLiteral("separator"));
+  separator->setFrameShape(QFrame::HLine);
+  separator->setFrameShadow(QFrame::Sunken);
+  // The section's place stays when the view is hidden: a fresh structure's
+  // picture takes the size it has.
+  sectionArea_ = new QWidget(central);
+  sectionArea_->setObjectName(QStringLiteral("sectionArea"));
+  sectionArea_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  auto* area = new QVBoxLayout(sectionArea_);
+  area->setContentsMargins(0, 0, 0, 0);
+  sectionView = new SectionView(sectionArea_);
   sectionView->setObjectName(QStringLiteral("sectionView"));
-  sectionView->move(NavigationWidth, 22);
   sectionView->setContextMenuPolicy(Qt::CustomContextMenu);
-  client->separator = separator;
-  client->readout = readout;
-  client->image = sectionView;
-  buildNavigationPanel();
-  navigationPanel->setParent(client);
-  client->navigation = navigationPanel;
+  area->addWidget(sectionView);
+  column->addWidget(readout);
+  column->addWidget(separator);
+  column->addWidget(sectionArea_, 1);
+  setCentralWidget(central);
+  buildNavigationBar();
 
   statusBar_ = new QStatusBar(this);
   statusBar_->setObjectName(QStringLiteral("statusBar"));
   statusText_ = new QLabel(statusBar_);
   statusText_->setObjectName(QStringLiteral("statusText"));
+  // A long status line is cut at the window's edge (its tool tip holds it
+  // whole) rather than widening the window.
+  statusText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusBar_->addWidget(statusText_, 1);
   statusBar_->setFixedHeight(20);
   setStatusBar(statusBar_);
@@ -160,6 +162,12 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
             RunHandler([&] { releaseOnSection(button, x, y); });
           });
   connect(sectionView, &SectionView::DoubleClicked, this, [this] { doubleClickOnSection(); });
+  connect(sectionView, &SectionView::Resized, this, [this] { followViewSize(); });
+  connect(sectionView, &SectionView::WheelTurned, this, [this](double notches, int x, int y) {
+    RunHandler([&] { zoomAboutPixel(notches, x, y); });
+  });
+  connect(sectionView, &SectionView::BoxDrawn, this,
+          [this](QRect box) { RunHandler([&] { zoomToBox(box); }); });
   connect(sectionView, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { viewMenu->popup(sectionView->mapToGlobal(at)); });
 
@@ -178,10 +186,11 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
   // the application alive once the main window has closed.
   optionsDialog = new ViewOptionsDialog(session_, *this, this);
   optionsDialog->setAttribute(Qt::WA_QuitOnClose, false);
-  restoreSettings();
 
   tools = new SectionTools(session_, *this, *this, *calculateMenu);
   connect(poreSizePanel, &PoreSizePanel::poreSizesCalculated, tools, &SectionTools::ShowPoreSizes);
+  // After every dock exists: the kept window state places them all.
+  restoreSettings();
   // "zelka X.cif [X.fcf] [--plane-atoms A,B,C]": the second file is offered as
   // the reflections of the first.
   QStringList files = arguments;
@@ -216,40 +225,50 @@ MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
 // ---------------------------------------------------------------- building
 
-void MainWindow::buildNavigationPanel() {
-  navigationPanel = new QWidget(this);
-  navigationPanel->setObjectName(QStringLiteral("navigationPanel"));
+void MainWindow::buildNavigationBar() {
+  navigationPanel = new QToolBar(QStringLiteral("Navigation"), this);
+  navigationPanel->setObjectName(QStringLiteral("navigationBar"));
+  navigationPanel->setIconSize(QSize(24, 24));
+  addToolBar(Qt::TopToolBarArea, navigationPanel);
   struct ButtonLayout {
     QToolButton** button;
     const char* name;
     Glyph glyph;
-    int top;
     const char* tip;
     std::function<void()> action;
   };
   const ButtonLayout buttons[] = {
-      {&homeButton, "homeButton", Glyph::Home, 0, "Reset the view (Home)", [this] { resetView(); }},
-      {&turnLeftButton, "turnLeftButton", Glyph::TurnLeft, 32,
+      {&homeButton, "homeButton", Glyph::Home, "Reset the view (Home)", [this] { resetView(); }},
+      {&turnLeftButton, "turnLeftButton", Glyph::TurnLeft,
        "Turn about the vertical axis (Left arrow)", [this] { rotateView(Rotation::TurnLeft); }},
-      {&turnRightButton, "turnRightButton", Glyph::TurnRight, 64,
+      {&turnRightButton, "turnRightButton", Glyph::TurnRight,
        "Turn about the vertical axis (Right arrow)", [this] { rotateView(Rotation::TurnRight); }},
-      {&tiltDownButton, "tiltDownButton", Glyph::TiltDown, 96,
+      {&tiltDownButton, "tiltDownButton", Glyph::TiltDown,
        "Turn about the horizontal axis (Down arrow)", [this] { rotateView(Rotation::TiltDown); }},
-      {&tiltUpButton, "tiltUpButton", Glyph::TiltUp, 128,
+      {&tiltUpButton, "tiltUpButton", Glyph::TiltUp,
        "Turn about the horizontal axis (Up arrow)", [this] { rotateView(Rotation::TiltUp); }},
-      {&turnClockwiseButton, "turnClockwiseButton", Glyph::TurnClockwise, 160,
+      {&turnClockwiseButton, "turnClockwiseButton", Glyph::TurnClockwise,
        "Turn clockwise (End)", [this] { rotateView(Rotation::TurnClockwise); }},
-      {&turnCounterClockwiseButton, "turnCounterClockwiseButton", Glyph::TurnCounterClockwise, 192,
+      {&turnCounterClockwiseButton, "turnCounterClockwiseButton", Glyph::TurnCounterClockwise,
        "Turn counter-clockwise (Insert)", [this] { rotateView(Rotation::TurnCounterClockwise); }},
-      {&planeNearerButton, "planeNearerButton", Glyph::PlaneNearer, 224,
+      {&planeNearerButton, "planeNearerButton", Glyph::PlaneNearer,
        "Move the plane towards the viewer (Page Up)", [this] { shiftPlane(PlaneShift::Nearer); }},
-      {&planeFartherButton, "planeFartherButton", Glyph::PlaneFarther, 246,
+      {&planeFartherButton, "planeFartherButton", Glyph::PlaneFarther,
        "Move the plane away from the viewer (Page Down)",
        [this] { shiftPlane(PlaneShift::Farther); }},
-      {&fourierButton, "fourierButton", Glyph::Fourier, 278, "Fourier section (Space)",
+      {&fourierButton, "fourierButton", Glyph::Fourier, "Fourier section (Space)",
        [this] { showFourierSection(); }},
+      {&fitCellButton, "fitCellButton", Glyph::FitCell,
+       "Fit cell: the whole cell fills the view; wheel zooms about the pointer, "
+       "Shift+drag zooms onto a box",
+       [this] { fitCell(); }},
+      {&fitMoleculeButton, "fitMoleculeButton", Glyph::FitMolecule,
+       "Fit molecule: the largest connected fragment fills the view", [this] { fitMolecule(); }},
   };
   for (const ButtonLayout& layout : buttons) {
+    if (layout.button == &planeNearerButton || layout.button == &fourierButton ||
+        layout.button == &fitCellButton)
+      navigationPanel->addSeparator();
     auto* button = new QToolButton(navigationPanel);
     button->setObjectName(QString::fromLatin1(layout.name));
     button->setIcon(NavigationGlyph(layout.glyph));
@@ -258,14 +277,13 @@ void MainWindow::buildNavigationPanel() {
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(QString::fromLatin1(layout.tip));
-    const bool tall = layout.button == &fourierButton;
-    button->setGeometry(1, layout.top, 34, tall ? 34 : 32);
+    navigationPanel->addWidget(button);
     // The buttons act on the press of any mouse button, also on the second
     // press of a double-click.
     OnMousePress(button, [action = layout.action] { RunHandler(action); });
     *layout.button = button;
   }
-  navigationPanel->hide();
+  // Seen from the start; usable once a structure is shown.
   navigationPanel->setEnabled(false);
 }
 
@@ -382,33 +400,51 @@ void MainWindow::buildMenus() {
   cellOverlayAction->setChecked(true);
   negativeOverlayAction->setEnabled(false);
   gridMapOverlayAction->setEnabled(false);
+  viewMenu->addSeparator();
+  fitCellAction = viewMenu->addAction(QStringLiteral("Fit Cell"));
+  fitCellAction->setObjectName(QStringLiteral("fitCellAction"));
+  fitMoleculeAction = viewMenu->addAction(QStringLiteral("Fit Molecule"));
+  fitMoleculeAction->setObjectName(QStringLiteral("fitMoleculeAction"));
+  connect(fitCellAction, &QAction::triggered, this, [this] { RunHandler([this] { fitCell(); }); });
+  connect(fitMoleculeAction, &QAction::triggered, this,
+          [this] { RunHandler([this] { fitMolecule(); }); });
+  // The same menu in the menu bar and under the right button on the section.
+  viewMenu->setTitle(QStringLiteral("&View"));
+  bar->insertMenu(helpAction, viewMenu);
   connect(viewMenu, &QMenu::aboutToShow, this, [this] { updateViewMenu(); });
   connect(viewOptionsAction, &QAction::triggered, this, [this] { showViewOptions(); });
 }
 
-QDockWidget* MainWindow::makeDock(const QString& name, int width, int height) {
+QDockWidget* MainWindow::makeDock(const QString& name, int width, int height, bool docked) {
   auto* dock = new QDockWidget(this);
   dock->setObjectName(name);
   dock->setWindowTitle(name);
-  dock->setAllowedAreas(Qt::NoDockWidgetArea);
   dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                     QDockWidget::DockWidgetFloatable);
   auto* content = new QWidget(dock);
   content->setObjectName(name + QStringLiteral("Content"));
   content->setMinimumSize(width, height);
   dock->setWidget(content);
-  dock->setFloating(true);
+  if (docked) {
+    // Beside the section; the user may move it to another side or float it.
+    dock->setAllowedAreas(Qt::AllDockWidgetAreas);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+  } else {
+    // A choice made once per file: a small window of its own.
+    dock->setAllowedAreas(Qt::NoDockWidgetArea);
+    dock->setFloating(true);
+  }
   dock->hide();
   return dock;
 }
 
 void MainWindow::buildPanels() {
-  atomDock = makeDock(QStringLiteral("atomDock"), 220, 128);
+  atomDock = makeDock(QStringLiteral("atomDock"), 220, 128, true);
   atomDock->setWindowTitle(QStringLiteral("Atom"));
-  blockChooserDock = makeDock(QStringLiteral("blockChooserDock"), 185, 250);
-  dataChoiceDock = makeDock(QStringLiteral("dataChoiceDock"), 185, 250);
-  gridMapDock = makeDock(QStringLiteral("gridMapDock"), 185, 250);
-  poreSizeDock = makeDock(QStringLiteral("poreSizeDock"), 169, 169);
+  blockChooserDock = makeDock(QStringLiteral("blockChooserDock"), 185, 250, false);
+  dataChoiceDock = makeDock(QStringLiteral("dataChoiceDock"), 185, 250, false);
+  gridMapDock = makeDock(QStringLiteral("gridMapDock"), 185, 250, true);
+  poreSizeDock = makeDock(QStringLiteral("poreSizeDock"), 169, 169, true);
   poreSizeDock->setWindowTitle(QStringLiteral("Pore Size Distribution"));
 
   blockChooser = new BlockChooserPanel(*blockChooserDock);
@@ -444,18 +480,21 @@ void MainWindow::buildPanels() {
 
 void MainWindow::setStatusText(const QString& text) {
   statusText_->setText(text);
+  statusText_->setToolTip(text);
   // Shown at once: a calculation may block the event loop right after this.
   if (statusText_->isVisible()) statusText_->repaint();
 }
 
 QString MainWindow::statusText() const { return statusText_->text(); }
 
-void MainWindow::floatPanel(QWidget* panel) {
+void MainWindow::showPanel(QWidget* panel) {
   if (!panel) return;
-  if (auto* dock = qobject_cast<QDockWidget*>(panel)) {
-    FitTextWidths(dock->widget());
+  auto* dock = qobject_cast<QDockWidget*>(panel);
+  if (dock) FitTextWidths(dock->widget());
+  if (dock && dockWidgetArea(dock) == Qt::NoDockWidgetArea && !dock->isVisible()) {
+    // A choice panel: a small tool window of its own where the pointer is,
+    // kept on the screen.
     dock->setFloating(true);
-    // A small tool window of its own where the pointer is, kept on the screen.
     dock->adjustSize();
     QPoint at = QCursor::pos() - QPoint(20, 10);
     if (const QScreen* screen = QGuiApplication::screenAt(QCursor::pos())) {
@@ -465,16 +504,60 @@ void MainWindow::floatPanel(QWidget* panel) {
     }
     dock->move(at);
   }
-  const bool wasShown = panel->isVisible();
   panel->show();
-  if (wasShown) panel->raise();
+  panel->raise();
 }
 
 bool MainWindow::requestPattersonMap() { return gridMapPanel->calculatePattersonMap(); }
 
 void MainWindow::resizeSectionView() {
-  sectionView->SetImageWidth(model().display.imageWidth);
-  sectionView->SetImageHeight(model().display.imageHeight);
+  const QSize wanted(model().display.imageWidth, model().display.imageHeight);
+  // The window is the section plus what surrounds it; the window system may
+  // answer later, or with another size (the screen, the window's least
+  // size): the picture follows the size the section gets.
+  if (QLayout* outer = layout()) outer->activate();
+  chrome_ = size() - sectionArea_->size();
+  resize(chrome_ + wanted);
+  QTimer::singleShot(0, this, [this] { followViewSize(); });
+}
+
+void MainWindow::followViewSize() {
+  const QSize to = sectionArea_->size().expandedTo(QSize(1, 1));
+  chrome_ = size() - sectionArea_->size();
+  session_.settings.options.imageWidth = to.width();
+  session_.settings.options.imageHeight = to.height();
+  optionsDialog->showImageSize();
+  MapModel& map = model();
+  if (!sectionShown() || !frameSize_.isValid()) {
+    map.display.imageWidth = to.width();
+    map.display.imageHeight = to.height();
+    return;
+  }
+  if (to == frameSize_ && map.display.imageWidth == to.width() &&
+      map.display.imageHeight == to.height())
+    return;
+  // The point of the plane at the picture's centre stays at its centre.
+  const int dx = to.width() / 2 - frameSize_.width() / 2;
+  const int dy = to.height() / 2 - frameSize_.height() / 2;
+  frameSize_ = to;
+  map.display.imageWidth = to.width();
+  map.display.imageHeight = to.height();
+  map.frame.anchorX += static_cast<float>(dx);
+  map.frame.anchorY += static_cast<float>(dy);
+  cursorX = std::clamp(cursorX + dx, 0, to.width() - 1);
+  cursorY = std::clamp(cursorY + dy, 0, to.height() - 1);
+  UpdateFrame(map);
+  if (map.display.densityMode != DensityMode::Fourier) {
+    repaintSection(RepaintKind::Rotation);
+    return;
+  }
+  // A Fourier section is summed with the events running: after the layout pass.
+  if (resizeRepaintPosted_) return;
+  resizeRepaintPosted_ = true;
+  QTimer::singleShot(0, this, [this] {
+    resizeRepaintPosted_ = false;
+    if (sectionShown()) RunHandler([this] { repaintSection(RepaintKind::Rotation); });
+  });
 }
 
 QAction* MainWindow::overlayAction(Overlay overlay) const {
@@ -525,6 +608,7 @@ void MainWindow::repaintSection(RepaintKind kind) {
   if (!fourier && !keepFourier && gridMapOverlayAction->isChecked())
     map.display.densityMode = DensityMode::Grid;
   map.display.gridSampling = session_.settings.look.sampling;
+  map.display.colourScheme = session_.settings.look.colours;
   if (kind != RepaintKind::Rotation) readout->setText(ReadoutAt(map, cursorX, cursorY));
   Overlays overlays;
   overlays.atoms = atomsOverlayAction->isChecked();
@@ -546,6 +630,7 @@ void MainWindow::repaintSection(RepaintKind kind) {
     map.display.densityMode = map.grid.calculated ? DensityMode::Grid : DensityMode::None;
     overlays.density = gridMapOverlayAction->isChecked();
   }
+  sectionView->SetPictureSize(QSize(map.display.imageWidth, map.display.imageHeight));
   QImage& picture = sectionView->Picture();
   lastDrawFlags_ = DrawFlagsFor(overlays);
   // What the figure could not draw stays in the status line after the map's figures.
@@ -557,9 +642,18 @@ void MainWindow::repaintSection(RepaintKind kind) {
     if (!drawn) figureProblem = QStringLiteral("   ") + QString::fromStdString(drawn.reason());
   } else {
     DrawSectionView(map, atoms(), lastDrawFlags_, picture,
-                    QRect(0, 0, sectionView->width(), sectionView->height()));
+                    picture.rect());
   }
   map.fourierSamples.clear();  // they belong to this frame only
+  if (tools) {
+    // The maxima of the open peak list, labelled as listed.
+    const std::vector<AtomMark> marks = AtomOverlay(map, tools->PeakSites());
+    if (!marks.empty()) {
+      QPainter painter(&picture);
+      painter.setRenderHint(QPainter::Antialiasing);
+      PaintPeakMarks(painter, map, marks, 1.0);
+    }
+  }
   ToggleCursorCross(sectionView->Picture(), cursorX, cursorY);
   sectionView->ShowPicture();
   if (!map.grid.calculated && !fourier && !keepFourier)
@@ -577,8 +671,9 @@ SectionSnapshot MainWindow::sectionSnapshot() {
   snapshot.atoms = &atoms();
   snapshot.flags = lastDrawFlags_;
   snapshot.look = session_.settings.look;
-  snapshot.size = sectionView->size();
+  snapshot.size = sectionView->Picture().size();
   snapshot.stats = model().grid.statistics;
+  if (tools) snapshot.peakMarks = AtomOverlay(model(), tools->PeakSites());
   return snapshot;
 }
 
@@ -591,10 +686,24 @@ void MainWindow::copyMapToClipboard() {
 void MainWindow::prepareSectionView() {
   optionsDialog->applyImageSize();
   optionsDialog->applyAll(ViewOptionsDialog::Repaint::No);
-  const PicturePoint centre =
-      PrepareSectionView(model(), session_.settings.options, session_.settings.look.sampling);
-  resizeSectionView();
+  // The picture takes the place the window gives the section.
   sectionView->show();
+  if (QLayout* outer = layout()) outer->activate();
+  if (QLayout* inner = centralWidget()->layout()) inner->activate();
+  const QSize area = sectionArea_->size().expandedTo(QSize(1, 1));
+  WindowOptions options = session_.settings.options;
+  options.imageWidth = area.width();
+  options.imageHeight = area.height();
+  const PicturePoint centre =
+      PrepareSectionView(model(), options, session_.settings.look.sampling);
+  frameSize_ = area;
+  if (session_.settings.look.moleculePlaneFirst && atoms().count() >= 3) {
+    // The plane of the molecule, centred on it; a structure without one (no
+    // three bonded atoms off a line) keeps the plane through the cell centre.
+    PlaneRequest molecule;
+    molecule.molecule = true;
+    if (ApplyPlaneRequest(molecule, model(), atoms())) UpdateFrame(model());
+  }
   cursorX = centre.x;
   cursorY = centre.y;
   repaintSection(RepaintKind::Plain);
@@ -663,6 +772,8 @@ void MainWindow::updateViewMenu() {
   }
   cellOverlayAction->setEnabled(true);
   viewOptionsAction->setEnabled(true);
+  fitCellAction->setEnabled(sectionShown());
+  fitMoleculeAction->setEnabled(sectionShown() && atoms().count() >= 3);
 }
 
 QString MainWindow::helpText() {
@@ -723,6 +834,12 @@ void MainWindow::restoreSettings() {
   if (ReadSettings(*store, session_.settings)) optionsDialog->showSettings();
   const QByteArray geometry = store->value(QStringLiteral("window/geometry")).toByteArray();
   if (!geometry.isEmpty()) restoreGeometry(geometry);
+  // Where the docks and the tool bar were; every panel opens when asked for.
+  const QByteArray state = store->value(QStringLiteral("window/state")).toByteArray();
+  if (!state.isEmpty() && restoreState(state)) {
+    for (QDockWidget* dock : findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly)) dock->hide();
+    navigationPanel->show();
+  }
   updateRecentMenu();
 }
 
@@ -731,6 +848,7 @@ void MainWindow::keepSettings() {
   if (!store) return;
   WriteSettings(*store, session_.settings);
   store->setValue(QStringLiteral("window/geometry"), saveGeometry());
+  store->setValue(QStringLiteral("window/state"), saveState());
   store->sync();
 }
 
@@ -833,8 +951,45 @@ void MainWindow::shiftPlane(PlaneShift shift) {
 
 void MainWindow::resetView() {
   ResetFrame(model());
-  cursorX = sectionView->width() / 2;
-  cursorY = sectionView->height() / 2;
+  cursorX = model().display.imageWidth / 2;
+  cursorY = model().display.imageHeight / 2;
+  repaintSection(RepaintKind::Plain);
+}
+
+void MainWindow::zoomAboutPixel(double notches, int x, int y) {
+  if (!sectionShown()) return;
+  // A notch zooms by a quarter; the point under the pointer stays put.
+  const float factor = static_cast<float>(std::pow(1.25, notches));
+  if (!ZoomAbout(model(), factor, x, y)) return;
+  cursorX = x;
+  cursorY = y;
+  repaintSection(RepaintKind::Plain);
+}
+
+void MainWindow::zoomToBox(QRect box) {
+  if (!sectionShown()) return;
+  if (!ZoomToBox(model(), box.left(), box.top(), box.right(), box.bottom())) return;
+  centreCursor();
+}
+
+void MainWindow::fitCell() {
+  if (!sectionShown() || !FitCell(model())) return;
+  centreCursor();
+}
+
+void MainWindow::fitMolecule() {
+  if (!sectionShown()) return;
+  const auto molecule = MoleculePlane(LatticeOf(model()), SymOpsOf(model()), atoms());
+  if (!molecule) {
+    setStatusText(QStringLiteral(" Fit molecule: ") + QString::fromStdString(molecule.reason()));
+    return;
+  }
+  if (FitPoints(model(), molecule->atoms)) centreCursor();
+}
+
+void MainWindow::centreCursor() {
+  cursorX = model().display.imageWidth / 2;
+  cursorY = model().display.imageHeight / 2;
   repaintSection(RepaintKind::Plain);
 }
 
@@ -1014,7 +1169,7 @@ bool MainWindow::openCif(const QString& fileName, const QString& reflections) {
   for (int i = 0; i < reader_->blockCount; ++i)
     blocks << QString::fromStdString(reader_->BlockListEntry(i));
   blockChooser->offer(blocks);
-  floatPanel(blockChooserDock);
+  showPanel(blockChooserDock);
   blockChooser->blockList->setFocus();
   return true;
 }
@@ -1044,7 +1199,7 @@ void MainWindow::readChosenBlock() {
   if (available.any()) {
     dataChoice->offer(available);
     dataChoice->offerPartner(partnerFile_);
-    floatPanel(dataChoiceDock);
+    showPanel(dataChoiceDock);
     dataChoice->loadButton->setFocus();
     return;
   }

@@ -1,9 +1,11 @@
 /// @file
-/// @brief MainWindow: the section view, its read-out line, navigation panel,
-/// menus, floating panels and status line, over the one Session.
+/// @brief MainWindow: the section view filling the window under its read-out
+/// line, the navigation tool bar, menus, panels docked beside the section and
+/// the status line, over the one Session.
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
 #include <QStringList>
 #include <memory>
 
@@ -17,6 +19,7 @@ class QDockWidget;
 class QLabel;
 class QMenu;
 class QStatusBar;
+class QToolBar;
 class QToolButton;
 class QWidget;
 
@@ -87,7 +90,7 @@ class MainWindow : public QMainWindow, public ViewHost {
   void setOptionsEnabled(bool enabled) override;
   void setStatusText(const QString& text) override;
   QString statusText() const override;
-  void floatPanel(QWidget* panel) override;
+  void showPanel(QWidget* panel) override;
   QWidget* dialogParent() override { return this; }
   bool sectionShown() const override;
   void placeCursor(int x, int y) override;
@@ -139,6 +142,13 @@ class MainWindow : public QMainWindow, public ViewHost {
   void releaseOnSection(Qt::MouseButton button, int x, int y);
   void doubleClickOnSection();
   void rotateView(Rotation rotation);
+  /// The wheel: zooms by 1.25 per notch about pixel (x, y), which keeps its point.
+  void zoomAboutPixel(double notches, int x, int y);
+  /// Shows the box of the picture over the whole picture.
+  void zoomToBox(QRect box);
+  /// The projected cell, or the largest connected fragment, fills the view.
+  void fitCell();
+  void fitMolecule();
   void shiftPlane(PlaneShift shift);
   void resetView();
   void showFourierSection();
@@ -177,7 +187,7 @@ class MainWindow : public QMainWindow, public ViewHost {
   // ---- Components.
   QLabel* readout = nullptr;  ///< read-out line of the cursor
   SectionView* sectionView = nullptr;
-  QWidget* navigationPanel = nullptr;
+  QToolBar* navigationPanel = nullptr;  ///< the navigation buttons, a tool bar
   QToolButton* homeButton = nullptr;
   QToolButton* turnLeftButton = nullptr;
   QToolButton* turnRightButton = nullptr;
@@ -188,6 +198,8 @@ class MainWindow : public QMainWindow, public ViewHost {
   QToolButton* planeNearerButton = nullptr;
   QToolButton* planeFartherButton = nullptr;
   QToolButton* fourierButton = nullptr;
+  QToolButton* fitCellButton = nullptr;
+  QToolButton* fitMoleculeButton = nullptr;
 
   /// The floating panels: each a QDockWidget whose widget() its panel fills.
   QDockWidget* atomDock = nullptr;
@@ -229,6 +241,8 @@ class MainWindow : public QMainWindow, public ViewHost {
   QAction* cellOverlayAction = nullptr;
   QAction* negativeOverlayAction = nullptr;
   QAction* gridMapOverlayAction = nullptr;
+  QAction* fitCellAction = nullptr;      ///< "Fit Cell"
+  QAction* fitMoleculeAction = nullptr;  ///< "Fit Molecule"
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -238,9 +252,15 @@ class MainWindow : public QMainWindow, public ViewHost {
 
  private:
   void buildMenus();
-  void buildNavigationPanel();
+  void buildNavigationBar();
   void buildPanels();
-  QDockWidget* makeDock(const QString& name, int width, int height);
+  /// A panel's dock: `docked` beside the section, else a floating window.
+  QDockWidget* makeDock(const QString& name, int width, int height, bool docked);
+  /// The picture, the model's image size and the cursor follow the size the
+  /// layout gave the section; the point at the picture's centre stays there.
+  void followViewSize();
+  /// The cursor to the picture's centre, and a repaint.
+  void centreCursor();
   /// True when the key event belongs to this window or one of its panels.
   bool isOwnKeyTarget(QObject* watched) const;
   /// Reads the chosen block and offers its groups.
@@ -261,6 +281,10 @@ class MainWindow : public QMainWindow, public ViewHost {
   void runStartPlane(const QString& atoms);
 
   Session session_;
+  QWidget* sectionArea_ = nullptr;  ///< the place of the section view, kept while it is hidden
+  QSize frameSize_;  ///< the picture size the frame was laid out for
+  QSize chrome_;     ///< the window's size less the section's, as last laid out
+  bool resizeRepaintPosted_ = false;
   LoadReport loadReport_;  ///< gathered over the loads of one data choice
   QMenu* recentMenu_ = nullptr;  ///< "Recent": the files opened last, most recent first
   std::unique_ptr<CifReader>

@@ -82,7 +82,7 @@ void PoreSizePanel::showPanel() {
   if (!haveMap && haveAtoms) spheresChoice->setChecked(true);
   if (!haveAtoms) densityChoice->setChecked(true);
   occupancyChanged();
-  host_.floatPanel(&dock_);
+  host_.showPanel(&dock_);
   dock_.activateWindow();
   (spheresChoice->isChecked() ? probeEdit : levelEdit)->setFocus();
 }

@@ -56,6 +56,30 @@ SectionLookBox::SectionLookBox(QWidget* parent) : QGroupBox(QStringLiteral("Cont
   keepFourierCheck->setToolTip(
       QStringLiteral("The Fourier section stays on when the plane moves or turns"));
 
+  bondsCheck = new QCheckBox(QStringLiteral("Bonds"), this);
+  bondsCheck->setObjectName(QStringLiteral("bondsCheck"));
+  bondsCheck->setToolTip(QStringLiteral("Lines between atoms closer than the sum of their covalent radii"));
+  labelsCheck = new QCheckBox(QStringLiteral("Labels"), this);
+  labelsCheck->setObjectName(QStringLiteral("labelsCheck"));
+  labelsCheck->setToolTip(
+      QStringLiteral("Atom labels of a constant size beside the atoms (else labels that scale with the zoom)"));
+  hydrogenLabelsCheck = new QCheckBox(QStringLiteral("H labels"), this);
+  hydrogenLabelsCheck->setObjectName(QStringLiteral("hydrogenLabelsCheck"));
+  hydrogenLabelsCheck->setToolTip(QStringLiteral("Label hydrogen atoms too"));
+  scaleBarCheck = new QCheckBox(QStringLiteral("Scale bar"), this);
+  scaleBarCheck->setObjectName(QStringLiteral("scaleBarCheck"));
+  coloursCombo = new QComboBox(this);
+  coloursCombo->setObjectName(QStringLiteral("coloursCombo"));
+  coloursCombo->addItems({QStringLiteral("Original"), QStringLiteral("Difference (+ green, - red)")});
+  coloursCombo->setToolTip(QStringLiteral(
+      "Difference: positive density green, negative red; Original: positive grey to red, "
+      "negative green to blue"));
+  moleculePlaneCheck = new QCheckBox(QStringLiteral("Open in molecule plane"), this);
+  moleculePlaneCheck->setObjectName(QStringLiteral("moleculePlaneCheck"));
+  moleculePlaneCheck->setToolTip(QStringLiteral(
+      "A structure opens on the plane of its largest molecule (else through the cell centre "
+      "parallel to a and b)"));
+
   grid->addWidget(contoursCheck, 0, 0);
   grid->addWidget(unitCombo, 0, 1);
   grid->addWidget(zeroCheck, 0, 2);
@@ -68,6 +92,13 @@ SectionLookBox::SectionLookBox(QWidget* parent) : QGroupBox(QStringLiteral("Cont
   grid->addWidget(new QLabel(QStringLiteral("Grid map"), this), 3, 0);
   grid->addWidget(samplingCombo, 3, 1);
   grid->addWidget(keepFourierCheck, 3, 2);
+  grid->addWidget(new QLabel(QStringLiteral("Colours"), this), 4, 0);
+  grid->addWidget(coloursCombo, 4, 1, 1, 2);
+  grid->addWidget(bondsCheck, 5, 0);
+  grid->addWidget(labelsCheck, 5, 1);
+  grid->addWidget(hydrogenLabelsCheck, 5, 2);
+  grid->addWidget(scaleBarCheck, 6, 0);
+  grid->addWidget(moleculePlaneCheck, 6, 1, 1, 2);
   setLook(SectionLook{});
 }
 
@@ -82,6 +113,12 @@ void SectionLookBox::setLook(const SectionLook& look) {
   legendCheck->setChecked(look.figure.legend);
   samplingCombo->setCurrentIndex(static_cast<int>(look.sampling));
   keepFourierCheck->setChecked(look.keepFourier);
+  bondsCheck->setChecked(look.figure.atoms.bonds);
+  labelsCheck->setChecked(look.figure.atoms.screenLabels);
+  hydrogenLabelsCheck->setChecked(look.figure.atoms.hydrogenLabels);
+  scaleBarCheck->setChecked(look.figure.atoms.scaleBar);
+  coloursCombo->setCurrentIndex(look.colours == ColourScheme::Difference ? 1 : 0);
+  moleculePlaneCheck->setChecked(look.moleculePlaneFirst);
 }
 
 zelka::Result<SectionLook> SectionLookBox::look() const {
@@ -102,6 +139,12 @@ zelka::Result<SectionLook> SectionLookBox::look() const {
   look.figure.legend = legendCheck->isChecked();
   look.sampling = static_cast<zelka::GridSampling>(std::clamp(samplingCombo->currentIndex(), 0, 2));
   look.keepFourier = keepFourierCheck->isChecked();
+  look.figure.atoms.bonds = bondsCheck->isChecked();
+  look.figure.atoms.screenLabels = labelsCheck->isChecked();
+  look.figure.atoms.hydrogenLabels = hydrogenLabelsCheck->isChecked();
+  look.figure.atoms.scaleBar = scaleBarCheck->isChecked();
+  look.colours = coloursCombo->currentIndex() == 1 ? ColourScheme::Difference : ColourScheme::Classic;
+  look.moleculePlaneFirst = moleculePlaneCheck->isChecked();
   return look;
 }
 

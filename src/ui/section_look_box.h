@@ -14,8 +14,8 @@ class QLineEdit;
 namespace zelka {
 
 /// "Contours and shading": contour lines (sigma or e/A^3, first level and
-/// step, zero line), shading, legend, the sampling of the grid map and
-/// "Keep Fourier".
+/// step, zero line), shading, legend, the sampling of the grid map,
+/// "Keep Fourier", bonds, labels, scale bar, colours and the first section.
 class SectionLookBox : public QGroupBox {
   Q_OBJECT
 
@@ -36,6 +36,12 @@ class SectionLookBox : public QGroupBox {
   QCheckBox* legendCheck;
   QComboBox* samplingCombo;  ///< "Nearest point", "Interpolate", "Tricubic"
   QCheckBox* keepFourierCheck;
+  QCheckBox* bondsCheck;
+  QCheckBox* labelsCheck;          ///< labels of a constant size beside the atoms
+  QCheckBox* hydrogenLabelsCheck;  ///< with them: labels of hydrogen atoms too
+  QCheckBox* scaleBarCheck;
+  QComboBox* coloursCombo;         ///< "Difference (+ green, - red)" or "Original"
+  QCheckBox* moleculePlaneCheck;   ///< the first section in the molecule's plane
 };
 
 }  // namespace zelka

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QWidget>
 
 #include "calc/map_peaks.h"
@@ -49,6 +50,14 @@ SectionTools::SectionTools(Session& session, ViewHost& host, QMainWindow& window
   peakDock->setWidget(peakList);
   window.addDockWidget(Qt::RightDockWidgetArea, peakDock);
   peakDock->hide();
+  // The section shows the Q labels only while the list is open.
+  // Queued: a closing window hides its docks while it is taken down.
+  connect(
+      peakDock->toggleViewAction(), &QAction::toggled, this,
+      [this, &window] {
+        if (window.isVisible() && host_.sectionShown()) host_.requestRepaint();
+      },
+      Qt::QueuedConnection);
   connect(peakList, &PeakListPanel::searchRequested, this, [this](int) { ShowPeaks(); });
   connect(peakList, &PeakListPanel::centreRequested, this, &SectionTools::CentreOn);
   connect(peakList, &PeakListPanel::insertRequested, this, &SectionTools::InsertAtomAt);
@@ -101,6 +110,24 @@ void SectionTools::ShowPeaks() {
   peakList->showPeaks(FindMapPeaks(model, session_.atoms, options));
   peakDock->show();
   peakDock->raise();
+  host_.requestRepaint();  // the Q labels of the list appear on the section
+}
+
+AtomList SectionTools::PeakSites() const {
+  AtomList sites;
+  if (!peakDock->isVisible()) return sites;
+  for (int row = 0; row < peakList->table->rowCount(); ++row) {
+    const QString name = peakList->rowName(row);
+    const auto position = peakList->position(row);
+    if (!name.startsWith(QLatin1Char('Q')) || !position) continue;
+    AtomSite site;
+    site.label = name.toStdString();
+    site.x = static_cast<float>((*position)[0]);
+    site.y = static_cast<float>((*position)[1]);
+    site.z = static_cast<float>((*position)[2]);
+    sites.sites.push_back(site);
+  }
+  return sites;
 }
 
 void SectionTools::CentreOn(double x, double y, double z) {

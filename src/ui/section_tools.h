@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calc/pore_size.h"
+#include "model/atom_list.h"
 #include "view/plane_request.h"
 
 class QAction;
@@ -49,6 +50,9 @@ class SectionTools : public QObject {
   QString LayPlane(const PlaneRequest& request);
   /// Shows the peak dock and lists the extrema of the grid map held.
   void ShowPeaks();
+  /// The maxima listed (Q1, Q2, ...) as sites to mark on the section; none
+  /// while the peak dock is closed.
+  AtomList PeakSites() const;
   /// Centres the section on a fractional point, keeping the orientation.
   void CentreOn(double x, double y, double z);
   /// A new atom named `name` at a peak's refined position.

@@ -1,10 +1,14 @@
 /// @file
-/// @brief SectionView: the widget that shows the section picture and passes mouse
-/// presses, releases and double-clicks on to the main window.
+/// @brief SectionView: the widget that shows the section picture, fills the
+/// space its layout gives it, and passes mouse presses, releases and
+/// double-clicks on to the main window.
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QWidget>
+
+class QRubberBand;
 
 namespace zelka {
 
@@ -18,29 +22,40 @@ class SectionView : public QWidget {
   QImage& Picture() { return picture_; }
   const QImage& Picture() const { return picture_; }
 
-  /// Sets the width or height of the widget and of its picture together; the
-  /// picture keeps its contents where they still fit and is white elsewhere.
-  void SetImageWidth(int width);
-  void SetImageHeight(int height);
+  /// Gives the picture a size ahead of the layout (a fresh view is drawn before
+  /// the layout has placed it); the old contents stay where they fit.
+  void SetPictureSize(QSize size);
 
   /// Shows the picture's current contents on screen.
   void ShowPicture() { update(); }
+
+  QSize sizeHint() const override { return {800, 600}; }
 
  signals:
   void MousePressed(Qt::MouseButton button, int x, int y);
   void MouseReleased(Qt::MouseButton button, int x, int y);
   /// A double-click; it arrives before the press that belongs to it.
   void DoubleClicked();
+  /// The widget, and with it the picture, took a new size.
+  void Resized(QSize from, QSize to);
+  /// The wheel turned by `notches` (positive away from the user) over pixel (x, y).
+  void WheelTurned(double notches, int x, int y);
+  /// A box drawn with Shift (or Ctrl) held and the left button dragged.
+  void BoxDrawn(QRect box);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
-  void Resize(int width, int height);
   QImage picture_;
+  QRubberBand* box_ = nullptr;  ///< the zoom box while it is drawn
+  QPoint boxStart_;
 };
 
 }  // namespace zelka

@@ -93,6 +93,14 @@ bool ReadSettings(QSettings& store, Settings& settings) {
   ReadInt(store, "figure/sampling", sampling, 0, 2);
   look.sampling = static_cast<GridSampling>(sampling);
   ReadBool(store, "figure/keepFourier", look.keepFourier);
+  ReadBool(store, "figure/bonds", look.figure.atoms.bonds);
+  ReadBool(store, "figure/labels", look.figure.atoms.screenLabels);
+  ReadBool(store, "figure/hydrogenLabels", look.figure.atoms.hydrogenLabels);
+  ReadBool(store, "figure/scaleBar", look.figure.atoms.scaleBar);
+  int colours = static_cast<int>(look.colours);
+  ReadInt(store, "figure/colours", colours, 0, 1);
+  look.colours = static_cast<ColourScheme>(colours);
+  ReadBool(store, "figure/moleculePlaneFirst", look.moleculePlaneFirst);
 
   const QString last = store.value(QStringLiteral("files/last")).toString();
   if (!last.isEmpty()) settings.lastFile = LocalPath(last);
@@ -129,6 +137,12 @@ void WriteSettings(QSettings& store, const Settings& settings) {
   store.setValue(QStringLiteral("figure/zeroLine"), look.figure.contours.zeroLine);
   store.setValue(QStringLiteral("figure/sampling"), static_cast<int>(look.sampling));
   store.setValue(QStringLiteral("figure/keepFourier"), look.keepFourier);
+  store.setValue(QStringLiteral("figure/bonds"), look.figure.atoms.bonds);
+  store.setValue(QStringLiteral("figure/labels"), look.figure.atoms.screenLabels);
+  store.setValue(QStringLiteral("figure/hydrogenLabels"), look.figure.atoms.hydrogenLabels);
+  store.setValue(QStringLiteral("figure/scaleBar"), look.figure.atoms.scaleBar);
+  store.setValue(QStringLiteral("figure/colours"), static_cast<int>(look.colours));
+  store.setValue(QStringLiteral("figure/moleculePlaneFirst"), look.moleculePlaneFirst);
 
   store.setValue(QStringLiteral("files/last"), ShownPath(settings.lastFile));
   QStringList recent;

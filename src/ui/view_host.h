@@ -20,7 +20,9 @@ class ViewHost {
   /// A fresh Patterson map from the grid-map panel, as its "Calculate" makes
   /// one; false when none was made.
   virtual bool requestPattersonMap() = 0;
-  /// Gives the section view the image size of the session's options.
+  /// Resizes the window so that the section takes the picture size of the
+  /// model's display options (as far as the screen allows); the picture then
+  /// follows the section's real size.
   virtual void resizeSectionView() = 0;
   /// Switches an overlay on (and makes its menu item usable).
   virtual void showOverlay(Overlay overlay) = 0;
@@ -33,8 +35,8 @@ class ViewHost {
   /// The status line; a text set is shown at once, also while a calculation blocks.
   virtual void setStatusText(const QString& text) = 0;
   virtual QString statusText() const = 0;
-  /// Floats a panel in a small window of its own near the pointer and shows it.
-  virtual void floatPanel(QWidget* panel) = 0;
+  /// Shows a panel in its dock beside the section and brings it to the front.
+  virtual void showPanel(QWidget* panel) = 0;
   /// The parent of file dialogs and message boxes.
   virtual QWidget* dialogParent() = 0;
   /// True once a structure's section is shown and can be moved.

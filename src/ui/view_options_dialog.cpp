@@ -411,6 +411,11 @@ void ViewOptionsDialog::showSettings() {
   lookBox->setLook(session_.settings.look);
 }
 
+void ViewOptionsDialog::showImageSize() {
+  widthEdit->setText(GeneralText(session_.settings.options.imageWidth));
+  heightEdit->setText(GeneralText(session_.settings.options.imageHeight));
+}
+
 void ViewOptionsDialog::resetToDefaults() {
   session_.settings.ResetOptions();
   showSettings();

@@ -61,6 +61,8 @@ class ViewOptionsDialog : public QWidget {
   /// Writes the session's settings into the edits and the figure options
   /// (after they were restored from an earlier session).
   void showSettings();
+  /// Shows the picture size in force (the section's size in the window).
+  void showImageSize();
   /// "Reset to defaults": the options of a fresh installation, shown and applied.
   void resetToDefaults();
 

@@ -52,7 +52,7 @@ class AtomPanelTest : public QObject {
     QVERIFY(panel);
     w->Load("cod2004924_P21c/structure.cif", true, true, true, false);
     QVERIFY(w->form->model().crystal.symOps.size() == 4);
-    w->form->floatPanel(w->form->atomDock);
+    w->form->showPanel(w->form->atomDock);
   }
   void cleanup() { w.reset(); }
 

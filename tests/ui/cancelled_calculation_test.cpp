@@ -15,6 +15,7 @@
 #include "calc/atom_phasing.h"
 #include "calc/map_request.h"
 #include "calc/minimum_function.h"
+#include "canvas/section_figure_builder.h"
 #include "canvas/section_painter.h"
 #include "panel_test_support.h"
 #include "ui/background_calculation.h"
@@ -145,6 +146,7 @@ class CancelledCalculationTest : public QObject {
     MainWindow& form = *w->form;
     MapModel& model = form.model();
     QCOMPARE(model.display.densityMode, DensityMode::Grid);
+    QTest::qWait(10);  // the layout settles
     const QImage shown = form.sectionView->Picture().copy();
     const Snapshot before = Take(*w);
     // At once, and part-way through a slab of 41 layers at one pixel a
@@ -170,8 +172,8 @@ class CancelledCalculationTest : public QObject {
     QVERIFY(model.fourierSamples.empty());
     const SectionSnapshot snapshot = form.sectionSnapshot();
     QImage expected(shown.size(), shown.format());
-    DrawSectionView(model, form.atoms(), snapshot.flags, expected,
-                    QRect(0, 0, form.sectionView->width(), form.sectionView->height()));
+    QVERIFY(DrawSectionPicture(model, form.atoms(), snapshot.flags, expected, snapshot.look.figure,
+                               snapshot.stats));
     ToggleCursorCross(expected, form.cursorX, form.cursorY);
     QVERIFY(form.sectionView->Picture() == expected);
     QVERIFY(form.sectionView->Picture() != shown);

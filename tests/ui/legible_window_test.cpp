@@ -51,9 +51,9 @@ class LegibleWindowTest : public QObject {
   void captionsAreWhole() {
     MainWindow& form = *w->form;
     form.dataChoice->offerPartner(QStringLiteral("/tmp/a_rather_long_reflection_file_name.fcf"));
-    form.floatPanel(form.dataChoiceDock);
+    form.showPanel(form.dataChoiceDock);
     QVERIFY(ShowsWholeText(form.dataChoice->partnerBox));
-    form.floatPanel(form.poreSizeDock);
+    form.showPanel(form.poreSizeDock);
     QVERIFY(ShowsWholeText(w->psd->radiiBox));
     form.optionsDialog->showDialog();
     QVERIFY(ShowsWholeText(form.optionsDialog->lookBox->keepFourierCheck));

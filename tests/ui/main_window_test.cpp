@@ -3,6 +3,8 @@
 // clipboard. Message boxes and file dialogs are answered through their seams.
 #include "ui/main_window.h"
 
+#include <QMenuBar>
+#include <QToolBar>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -19,6 +21,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "classic_look.h"
 #include "ui/block_chooser_panel.h"
 #include "ui/data_choice_panel.h"
 #include "ui/file_dialogs.h"
@@ -99,11 +102,10 @@ class MainWindowTest : public QObject {
     Start();
     QCOMPARE(form->windowTitle(), QString("Zelka"));
     QVERIFY(!form->sectionView->isVisible());
-    QVERIFY(!form->navigationPanel->isVisible());
+    // The tool bar is in its place but does nothing yet.
+    QVERIFY(form->navigationPanel->isVisible());
     QVERIFY(!form->navigationPanel->isEnabled());
     QVERIFY(!form->fourierButton->isEnabled());
-    QCOMPARE(form->cursorX, 250);
-    QCOMPARE(form->cursorY, 250);
     QCOMPARE(form->mouseState, MouseState::Normal);
     QCOMPARE(form->model().display.densityMode, DensityMode::None);
     QVERIFY(boxes.isEmpty());
@@ -145,7 +147,10 @@ class MainWindowTest : public QObject {
       popup << (a->isSeparator() ? QString("-") : a->text());
     QCOMPARE(popup, QStringList({"Map Options", "-", "Atoms             On/Off",
                                  "Unit Cell          On/Off", "Negative Part On/Off",
-                                 "Grid-Map        On/Off"}));
+                                 "Grid-Map        On/Off", "-", "Fit Cell", "Fit Molecule"}));
+    // The same menu is the menu bar's View menu.
+    QVERIFY(form->menuBar()->actions().contains(form->viewMenu->menuAction()));
+    QCOMPARE(form->viewMenu->title(), QString("&View"));
     QVERIFY(form->atomsOverlayAction->isChecked() && form->cellOverlayAction->isChecked());
     QVERIFY(!form->negativeOverlayAction->isEnabled() && !form->gridMapOverlayAction->isEnabled());
     // The menus' own enabling, as they open.
@@ -190,16 +195,20 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->dataChoiceDock->focusWidget(),
              static_cast<QWidget*>(form->dataChoice->loadButton));
 
+    // The read-out below is that of the plane through the cell centre.
+    UseClassicLook(*form, 0, 0);
     LoadOffered();
     QVERIFY(!form->dataChoiceDock->isVisible());
     QVERIFY(!form->holdsReader());
     QCOMPARE(form->mouseState, MouseState::IgnoreNextRelease);
     QVERIFY(form->gridMapDock->isVisible());  // reflections offer the grid map
     QVERIFY(form->sectionView->isVisible());
-    QCOMPARE(form->sectionView->size(), QSize(500, 500));
-    QCOMPARE(form->sectionView->Picture().size(), QSize(500, 500));
-    QCOMPARE(form->cursorX, 250);
-    QCOMPARE(form->cursorY, 250);
+    // The section takes the room the window gives it; the cursor is at its centre.
+    const QSize room = form->findChild<QWidget*>("sectionArea")->size();
+    QCOMPARE(form->sectionView->size(), room);
+    QCOMPARE(form->sectionView->Picture().size(), room);
+    QCOMPARE(form->cursorX, room.width() / 2);
+    QCOMPARE(form->cursorY, room.height() / 2);
     QVERIFY(form->navigationPanel->isVisible() && form->navigationPanel->isEnabled());
     QVERIFY(form->saveAtomsAction->isEnabled() && form->copyMapAction->isEnabled());
     // The block name is the rest of the "data_" line, here with its trailing blank.
@@ -235,6 +244,7 @@ class MainWindowTest : public QObject {
     QVERIFY(form->openCif(StructureOnly));
     form->dataChoice->partnerBox->setChecked(false);  // the file alone
     LoadOffered();
+    // The window shrank so that the section has the size typed.
     QCOMPARE(form->sectionView->size(), QSize(300, 200));
     QCOMPARE(form->sectionView->Picture().size(), QSize(300, 200));
     QCOMPARE(form->cursorX, 150);
@@ -248,14 +258,16 @@ class MainWindowTest : public QObject {
   void windowGrowsForALargerImage() {
     Start();
     const QSize start = form->size();
-    form->optionsDialog->widthEdit->setText("800");
-    form->optionsDialog->heightEdit->setText("700");
+    form->optionsDialog->widthEdit->setText("1200");
+    form->optionsDialog->heightEdit->setText("900");
     QVERIFY(form->openCif(StructureOnly));
+    form->dataChoice->partnerBox->setChecked(false);  // no grid map dock beside it
     LoadOffered();
     QCoreApplication::processEvents();
-    QVERIFY(form->centralWidget()->width() >= 36 + 800);
-    QVERIFY(form->centralWidget()->height() >= 22 + 700);
-    QVERIFY(form->width() > start.width());
+    QCOMPARE(form->sectionView->size(), QSize(1200, 900));
+    QVERIFY(form->centralWidget()->width() >= 1200);
+    QVERIFY(form->centralWidget()->height() >= 900 + form->readout->height());
+    QVERIFY(form->width() > start.width() && form->height() > start.height());
   }
 
   void anOversizedImageKeepsTheSizeInForce() {
@@ -264,9 +276,11 @@ class MainWindowTest : public QObject {
     form->optionsDialog->heightEdit->setText("0");
     QVERIFY(form->openCif(StructureOnly));
     LoadOffered();
-    QCOMPARE(form->model().display.imageWidth, 500);
-    QCOMPARE(form->model().display.imageHeight, 500);
-    QCOMPARE(form->sectionView->Picture().size(), QSize(500, 500));
+    // The section keeps the room it had.
+    const QSize room = form->findChild<QWidget*>("sectionArea")->size();
+    QCOMPARE(form->model().display.imageWidth, room.width());
+    QCOMPARE(form->model().display.imageHeight, room.height());
+    QCOMPARE(form->sectionView->Picture().size(), room);
   }
 
   void nonNumericWidthStopsThePreparation() {
@@ -329,7 +343,7 @@ class MainWindowTest : public QObject {
              QStringList({"Zelka: Error Reading CIF! " + Data +
                           "/no such file.cif: cannot be read: No such file or directory"}));
     QVERIFY(!form->sectionView->isVisible());
-    QVERIFY(!form->navigationPanel->isVisible());
+    QVERIFY(!form->navigationPanel->isEnabled());
     QVERIFY(!form->blockChooserDock->isVisible() && !form->dataChoiceDock->isVisible());
     QVERIFY(!form->holdsReader());
   }

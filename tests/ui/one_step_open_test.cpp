@@ -2,6 +2,7 @@
 // reflections in one step through the open command, atoms kept on a
 // reflections-only load with the consistency warning, the plane dialog
 // (key P), the peak table and the pore-size plot.
+#include <QToolBar>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>

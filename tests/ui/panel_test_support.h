@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QToolBar>
 #include <QLineEdit>
 #include <QTest>
 #include <memory>

@@ -1,5 +1,6 @@
 // Mouse, navigation buttons and keys on the section of a real structure,
 // driven with real events on the real window.
+#include <QToolBar>
 #include <QAction>
 #include <QDockWidget>
 #include <QLabel>
@@ -16,6 +17,7 @@
 
 #include "ui/data_choice_panel.h"
 #include "ui/grid_map_panel.h"
+#include "classic_look.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
 #include "ui/section_view.h"
@@ -65,11 +67,14 @@ class SectionInteractionTest : public QObject {
     form = std::make_unique<MainWindow>(QStringList{file});
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // The pixels compared are those of the plain density picture of 500 x 500.
+    UseClassicLook(*form);
     // The file alone, without the reflections of the .fcf beside it.
     form->dataChoice->partnerBox->setChecked(false);
     QTest::mouseClick(form->dataChoice->loadButton, Qt::LeftButton);
     QVERIFY(form->sectionView->isVisible());
     form->gridMapDock->hide();
+    QTest::qWait(10);  // the section takes back the dock's room
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     form->setFocus();
@@ -285,6 +290,7 @@ class SectionInteractionTest : public QObject {
     auto* calculate = form->gridMapDock->findChild<QPushButton*>("calculateButton");
     QVERIFY(calculate);
     QTest::mouseClick(calculate, Qt::LeftButton);
+    QTest::qWait(10);  // the panel closed: the section takes back its room
     QVERIFY(form->model().grid.calculated);
     QVERIFY(form->fourierButton->isEnabled());
     QCOMPARE(form->model().display.densityMode, DensityMode::Grid);

@@ -15,6 +15,7 @@
 #include "panel_test_support.h"
 #include "ui/data_choice_panel.h"
 #include "ui/section_look_box.h"
+#include "ui/section_view.h"
 #include "ui/settings_store.h"
 
 using namespace zelka;
@@ -46,6 +47,7 @@ class SettingsTest : public QObject {
   }
 
   void optionsRecentFilesAndGeometrySurviveARestart() {
+    int sectionWidth = 0;
     const QString structure = QString::fromStdString(TestDataPath("ntd106c_P-1/P-1.cif"));
     {
       PanelWindow w;
@@ -56,11 +58,18 @@ class SettingsTest : public QObject {
       TypeInto(dialog->levelsEdit, "100");
       TypeInto(dialog->angleEdit, "7");
       TypeInto(dialog->widthEdit, "420");
-      dialog->lookBox->legendCheck->setChecked(true);
+      dialog->lookBox->legendCheck->setChecked(false);  // on in a fresh installation
       dialog->lookBox->samplingCombo->setCurrentIndex(2);
       QTest::mouseClick(dialog->applyButton, Qt::LeftButton);
       QCOMPARE(w.form->session().settings.options.view.zoom, 2.0f);
+      // The typed width is the section's: the window grows or shrinks to it.
+      QCOMPARE(w.form->sectionView->width(), 420);
       w.form->resize(720, 640);
+      QCoreApplication::processEvents();
+      sectionWidth = w.form->sectionView->width();
+      // A panel moved to the other side of the section stays there.
+      w.form->showGridMapPanel();
+      w.form->addDockWidget(Qt::LeftDockWidgetArea, w.form->gridMapDock);
       QVERIFY(w.form->close());
     }
     QVERIFY(QFile::exists(file));
@@ -70,13 +79,15 @@ class SettingsTest : public QObject {
     QCOMPARE(kept.options.view.zoom, 2.0f);
     QCOMPARE(kept.options.view.colorLevels, 100);
     QCOMPARE(kept.options.rotationAngle, 7.0f);
-    QCOMPARE(kept.options.imageWidth, 420);
-    QVERIFY(kept.look.figure.legend);
+    QCOMPARE(kept.options.imageWidth, sectionWidth);  // the size the window gave it last
+    QVERIFY(!kept.look.figure.legend);
     QCOMPARE(kept.look.sampling, GridSampling::Tricubic);
     // The dialog shows them, and a view prepared now uses them.
     QCOMPARE(again.form->optionsDialog->levelsEdit->text(), QString("100"));
-    QVERIFY(again.form->optionsDialog->lookBox->legendCheck->isChecked());
+    QVERIFY(!again.form->optionsDialog->lookBox->legendCheck->isChecked());
     QCOMPARE(again.form->size(), QSize(720, 640));
+    QCOMPARE(again.form->dockWidgetArea(again.form->gridMapDock), Qt::LeftDockWidgetArea);
+    QVERIFY(!again.form->gridMapDock->isVisible());  // panels open when asked for
     // File > Recent offers the structure; choosing it opens it again.
     QCOMPARE(kept.recentFiles.size(), std::size_t{1});
     auto* recentMenu = again.form->findChild<QMenu*>("recentMenu");
@@ -98,7 +109,7 @@ class SettingsTest : public QObject {
     QCOMPARE(again.form->session().settings.options.view.zoom, WindowOptions{}.view.zoom);
     QCOMPARE(again.form->session().settings.options.view.colorLevels, 512);
     QCOMPARE(again.form->model().display.colorLevels, 512);
-    QVERIFY(!again.form->session().settings.look.figure.legend);
+    QVERIFY(again.form->session().settings.look.figure.legend);
     QCOMPARE(again.form->optionsDialog->levelsEdit->text(), QString("512"));
     QCOMPARE(again.form->session().settings.recentFiles.size(), std::size_t{1});  // files stay
   }
@@ -113,6 +124,7 @@ class SettingsTest : public QObject {
       store.setValue("figure/sampling", 7);
       store.setValue("figure/contours", "sigma:-1");
       store.setValue("window/geometry", QByteArray("junk"));
+      store.setValue("window/state", QByteArray("junk"));
     }
     PanelWindow w;
     const Settings& read = w.form->session().settings;
@@ -121,8 +133,8 @@ class SettingsTest : public QObject {
     QCOMPARE(read.options.view.pixelBlock, defaults.view.pixelBlock);
     QCOMPARE(read.options.view.colorLevels, defaults.view.colorLevels);
     QCOMPARE(read.options.imageWidth, defaults.imageWidth);
-    QCOMPARE(read.look.sampling, GridSampling::Nearest);
-    QCOMPARE(read.look.figure.contours.first, ContourSettings{}.first);
+    QCOMPARE(read.look.sampling, SectionLook{}.sampling);
+    QCOMPARE(read.look.figure.contours.first, SectionLook{}.figure.contours.first);
   }
 
   void withoutASettingsFileNothingIsKept() {

@@ -35,7 +35,7 @@ struct RecordingHost : ViewHost {
   void setOptionsEnabled(bool) override {}
   void setStatusText(const QString&) override {}
   QString statusText() const override { return {}; }
-  void floatPanel(QWidget*) override {}
+  void showPanel(QWidget*) override {}
   QWidget* dialogParent() override { return nullptr; }
   bool sectionShown() const override { return true; }
   void placeCursor(int, int) override {}
