@@ -9,6 +9,7 @@
 #include "calc/minimum_function.h"
 #include "core/session.h"
 #include "model/element_symbol.h"
+#include "ui/atom_properties_fields.h"
 #include "ui/background_calculation.h"
 #include "ui/message_boxes.h"
 #include "ui/panel_widgets.h"
@@ -46,6 +47,9 @@ AtomPanel::AtomPanel(Session& session, ViewHost& host, QDockWidget& dock)
       MakePanelButton(content, "imageMinimumButton",
                       QStringLiteral("Calculate Image Minimum Function"), 4, 84, 212);
   deleteButton->setEnabled(false);
+  properties = new AtomPropertiesFields(
+      content, 116, &dock_, [this] { markEdited(); },
+      [this] { RunHandler([this] { insertAtom(); }); });
 
   for (QLineEdit* edit : {nameEdit, xEdit, yEdit, zEdit}) {
     // textEdited: only the user's changes count, not the filling of the panel.
@@ -73,6 +77,7 @@ void AtomPanel::showAtom(int index) {
   xEdit->setText(FixedText(site.x, 7, 5));
   yEdit->setText(FixedText(site.y, 7, 5));
   zEdit->setText(FixedText(site.z, 7, 5));
+  properties->showSite(site, session_.model.crystal.cell());
   edited_ = false;
   deleteButton->setEnabled(true);
   selectedAtom_ = index;
@@ -83,6 +88,7 @@ void AtomPanel::showPoint(const Vec3f& point) {
   xEdit->setText(FixedText(point[0], 7, 5));
   yEdit->setText(FixedText(point[1], 7, 5));
   zEdit->setText(FixedText(point[2], 7, 5));
+  properties->clear();
   deleteButton->setEnabled(false);
   selectedAtom_ = -1;
 }
@@ -116,6 +122,7 @@ void AtomPanel::insertAtom() {
 
   AtomList& atoms = session_.atoms;
   if (selectedAtom_ < 0 || selectedAtom_ >= atoms.count()) {
+    properties->applyTo(site);
     session_.history.Insert(atoms, site);
     selectedAtom_ = atoms.count() - 1;
     host_.showOverlay(Overlay::Atoms);
@@ -133,6 +140,12 @@ void AtomPanel::insertAtom() {
   site.uKnown = before.uKnown;
   site.anisotropic = before.anisotropic;
   site.uAniso = before.uAniso;
+  site.typeSymbol = before.typeSymbol;
+  // A new name of another element ("C3" renamed "N3") takes that element.
+  if (const std::string named = TypeSymbolFromLabel(site.label);
+      ElementSymbol(named, "") != ElementSymbol(before.typeSymbol, before.label))
+    site.typeSymbol = named;
+  properties->applyTo(site);
   session_.history.Replace(atoms, selectedAtom_, site);
   host_.requestRepaint();
 }

@@ -14,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace zelka {
+class AtomPropertiesFields;
 class ViewHost;
 struct Session;
 
@@ -41,8 +42,9 @@ class AtomPanel : public QObject {
   /// Any change the user makes to one of the four fields sets the change mark.
   void markEdited();
   /// "Insert": appends the panel's atom, or replaces the atom it refers to
-  /// when the fields were changed. Raises ConversionError for a coordinate
-  /// that is not a number, before anything changes.
+  /// when the fields were changed (element, occupancy and U as typed, else
+  /// kept). Raises ConversionError for a coordinate or property that is not
+  /// usable, before anything changes.
   void insertAtom();
   /// "Delete": removes the atom the panel refers to.
   void deleteAtom();
@@ -68,6 +70,7 @@ class AtomPanel : public QObject {
   QPushButton* deleteButton;
   QPushButton* imageMinimumButton;
   QPushButton* cancelButton;
+  AtomPropertiesFields* properties;  ///< element, occupancy and U
 
  private:
   Session& session_;

@@ -56,6 +56,7 @@
 #include "ui/fourier_section_run.h"
 #include "ui/glyphs.h"
 #include "ui/grid_map_panel.h"
+#include "ui/measure_tool.h"
 #include "ui/message_boxes.h"
 #include "ui/panel_widgets.h"
 #include "ui/pore_size_panel.h"
@@ -189,6 +190,11 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
 
   tools = new SectionTools(session_, *this, *this, *calculateMenu);
   connect(poreSizePanel, &PoreSizePanel::poreSizesCalculated, tools, &SectionTools::ShowPoreSizes);
+  measureTool_ = new MeasureTool(session_, *this, *this, *sectionView, *calculateMenu,
+                                 *tools->peakList, *tools->peakDock);
+  connect(tools, &SectionTools::structureForgotten, measureTool_, &MeasureTool::forgetPicks);
+  navigationPanel->addSeparator();
+  navigationPanel->addAction(measureTool_->action);
   // After every dock exists: the kept window state places them all.
   restoreSettings();
   // "zelka X.cif [X.fcf] [--plane-atoms A,B,C]": the second file is offered as

@@ -29,6 +29,7 @@ class AtomPanel;
 class BlockChooserPanel;
 class DataChoicePanel;
 class GridMapPanel;
+class MeasureTool;
 class PoreSizePanel;
 class SaveCommands;
 class SectionTools;
@@ -297,6 +298,7 @@ class MainWindow : public QMainWindow, public ViewHost {
   bool repaintWanted_ = false;   ///< a repaint was asked for during the sum
   DensityMode modeBeforeFourier_ = DensityMode::None;  ///< restored when the sum is cancelled
   std::unique_ptr<SaveCommands> saveCommands_;
+  MeasureTool* measureTool_ = nullptr;  ///< "Measure" and the measurement list
   QStatusBar* statusBar_ = nullptr;
   QLabel* statusText_ = nullptr;
   const QEvent* lastKeyEvent_ = nullptr;  ///< guards against a key seen again while it propagates

@@ -160,6 +160,7 @@ void SectionTools::ForgetStructure() {
   delete poreSizePlotDock->widget();
   poreSizePlotDock->setWidget(nullptr);
   poreSizePlotDock->hide();
+  emit structureForgotten();
 }
 
 void SectionTools::ShowPoreSizes(const PoreSizeResult& run) {

@@ -78,6 +78,10 @@ class SectionTools : public QObject {
   PeakListPanel* peakList;
   QDockWidget* poreSizePlotDock;
 
+ signals:
+  /// ForgetStructure ran: what was picked on the old structure goes too.
+  void structureForgotten();
+
  private:
   Session& session_;
   ViewHost& host_;

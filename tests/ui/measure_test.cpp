@@ -1,0 +1,246 @@
+// Measuring on the real section: clicks on drawn atoms and peaks give
+// distances and angles that agree with the geometry computed here from the
+// cell and the fractional coordinates; the list copies as text.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "ui/main_window.h"
+#include "ui/message_boxes.h"
+#include "view/atom_overlay.h"
+
+using namespace zelka;
+
+namespace {
+
+const QString Structure = QStringLiteral(ZELKA_TEST_DATA "/ntd106c_P-1/P-1.cif");
+constexpr double Pi = 3.14159265358979323846;
+
+using V3 = std::array<double, 3>;
+
+// Cartesian coordinates with a along x and b in the xy plane, from the six
+// cell constants.
+V3 Cartesian(const CellConstants& cell, const V3& f) {
+  const double a = cell[0], b = cell[1], c = cell[2];
+  const double ca = std::cos(cell[3] * Pi / 180), cb = std::cos(cell[4] * Pi / 180);
+  const double cg = std::cos(cell[5] * Pi / 180), sg = std::sin(cell[5] * Pi / 180);
+  const double v = std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg);
+  return {a * f[0] + b * cg * f[1] + c * cb * f[2], b * sg * f[1] + c * (ca - cb * cg) / sg * f[2],
+          c * v / sg * f[2]};
+}
+
+V3 Minus(const V3& p, const V3& q) { return {p[0] - q[0], p[1] - q[1], p[2] - q[2]}; }
+double Dot(const V3& p, const V3& q) { return p[0] * q[0] + p[1] * q[1] + p[2] * q[2]; }
+
+// The copy of q (every operation, shifts -2..2) nearest to p.
+V3 NearestCopyOf(const Crystal& crystal, const V3& q, const V3& p) {
+  V3 best{};
+  double bestDistance = 1e30;
+  for (const SymOp& op : crystal.symOps) {
+    V3 image;
+    for (int i = 0; i < 3; ++i)
+      image[i] = op.translation[i] + op.rotation[i][0] * q[0] + op.rotation[i][1] * q[1] +
+                 op.rotation[i][2] * q[2];
+    for (int u = -2; u <= 2; ++u)
+      for (int v = -2; v <= 2; ++v)
+        for (int w = -2; w <= 2; ++w) {
+          const V3 copy{image[0] + u, image[1] + v, image[2] + w};
+          const V3 d = Cartesian(crystal.cell(), Minus(copy, p));
+          if (Dot(d, d) < bestDistance) {
+            bestDistance = Dot(d, d);
+            best = copy;
+          }
+        }
+  }
+  return best;
+}
+
+double Distance(const Crystal& crystal, const V3& p, const V3& q) {
+  const V3 d = Cartesian(crystal.cell(), Minus(NearestCopyOf(crystal, q, p), p));
+  return std::sqrt(Dot(d, d));
+}
+
+double Angle(const Crystal& crystal, const V3& first, const V3& vertex, const V3& last) {
+  const V3 u = Cartesian(crystal.cell(), Minus(NearestCopyOf(crystal, first, vertex), vertex));
+  const V3 w = Cartesian(crystal.cell(), Minus(NearestCopyOf(crystal, last, vertex), vertex));
+  return std::acos(Dot(u, w) / std::sqrt(Dot(u, u) * Dot(w, w))) * 180 / Pi;
+}
+
+// The number after the names in "C9-C10 1.392 A ...".
+double Figure(const QString& line) { return line.section(QLatin1Char(' '), 1, 1).toDouble(); }
+
+}  // namespace
+
+class MeasureTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<MainWindow> form;
+  QWidget* section = nullptr;
+  QListWidget* results = nullptr;
+
+  // Opens the structure with its reflections and lays the plane through three atoms.
+  void Start(const QString& planeAtoms) {
+    form = std::make_unique<MainWindow>(
+        QStringList{Structure, QStringLiteral("--plane-atoms"), planeAtoms});
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    section = form->findChild<QWidget*>(QStringLiteral("sectionView"));
+    results = form->findChild<QListWidget*>(QStringLiteral("measurementList"));
+    QVERIFY(section && results);
+    auto* measure = form->findChild<QAction*>(QStringLiteral("measureAction"));
+    QVERIFY(measure);
+    measure->trigger();
+    QVERIFY(measure->isChecked());
+  }
+
+  V3 Site(const QString& label) {
+    for (const AtomSite& site : form->atoms().sites)
+      if (site.label == label.toStdString()) return {site.x, site.y, site.z};
+    qFatal("no atom %s", qPrintable(label));
+  }
+
+  // Where a copy of the atom is drawn: the one nearest to `near` on screen
+  // (the first one drawn without).
+  QPoint Drawn(const QString& label, std::optional<QPoint> near = std::nullopt) {
+    std::optional<QPoint> best;
+    double bestPixels = 1e30;
+    for (const AtomCopy& copy : DrawnAtomCopies(form->model(), form->atoms())) {
+      if (form->atoms().sites[copy.atomIndex].label != label.toStdString()) continue;
+      const QPoint at(qRound(copy.x), qRound(copy.y));
+      const double pixels = near ? std::hypot(at.x() - near->x(), at.y() - near->y()) : 0;
+      if (pixels < bestPixels) {
+        bestPixels = pixels;
+        best = at;
+      }
+    }
+    if (!best) qFatal("%s is not drawn", qPrintable(label));
+    return *best;
+  }
+
+  // A click a few pixels beside the point: the pick snaps to it.
+  void Click(QPoint at) { QTest::mouseClick(section, Qt::LeftButton, {}, at + QPoint(2, -2)); }
+
+ private slots:
+  void init() {
+    SetMessageHandler([](MessageKind, const QString&) { return false; });
+  }
+  void cleanup() {
+    form.reset();
+    SetMessageHandler({});
+  }
+
+  void distanceAndAngleOfRingAtoms() {
+    Start(QStringLiteral("C9,C11,C13"));
+    Click(Drawn("C9"));
+    QCOMPARE(results->count(), 0);
+    Click(Drawn("C10"));
+    QCOMPARE(results->count(), 1);
+    Click(Drawn("C11"));
+    QCOMPARE(results->count(), 3);
+    const Crystal& crystal = form->model().crystal;
+    const QString first = results->item(0)->text(), second = results->item(1)->text(),
+                  angle = results->item(2)->text();
+    QVERIFY2(first.startsWith("C9-C10 ") && first.endsWith(" A"), qPrintable(first));
+    QVERIFY2(second.startsWith("C10-C11 "), qPrintable(second));
+    QVERIFY2(angle.startsWith("C9-C10-C11 ") && angle.endsWith(" deg"), qPrintable(angle));
+    QVERIFY(!first.contains('(') && !angle.contains('('));  // all as listed
+    QVERIFY(std::fabs(Figure(first) - Distance(crystal, Site("C9"), Site("C10"))) < 6e-4);
+    QVERIFY(std::fabs(Figure(second) - Distance(crystal, Site("C10"), Site("C11"))) < 6e-4);
+    QVERIFY(std::fabs(Figure(angle) - Angle(crystal, Site("C9"), Site("C10"), Site("C11"))) <
+            6e-3);
+    // A ring: bonds near 1.4 A and an angle near 120 degrees.
+    QVERIFY(Figure(first) > 1.3 && Figure(first) < 1.5);
+    QVERIFY(Figure(angle) > 110 && Figure(angle) < 130);
+
+    // A fourth pick starts again; a click on empty paper picks nothing.
+    Click(Drawn("C13"));
+    QCOMPARE(results->count(), 3);
+    QTest::mouseClick(section, Qt::LeftButton, {}, QPoint(3, 3));
+    Click(Drawn("C11"));
+    QCOMPARE(results->count(), 4);
+    QVERIFY2(results->item(3)->text().startsWith("C13-C11 "), qPrintable(results->item(3)->text()));
+  }
+
+  void contactToSymmetryCopyNamesItsCode() {
+    // O2 of one molecule and C17 and O4 of the molecule turned about the
+    // centre of symmetry at (1/2, 0, 0).
+    Start(QStringLiteral("O2,C17,O4"));
+    const QPoint o2 = Drawn("O2");
+    Click(o2);
+    Click(Drawn("C17", o2));
+    QCOMPARE(results->count(), 1);
+    const QString line = results->item(0)->text();
+    QVERIFY2(line.startsWith("O2-C17 ") && line.endsWith("(C17: -x+1,-y,-z)"), qPrintable(line));
+    const double expected = Distance(form->model().crystal, Site("O2"), Site("C17"));
+    QVERIFY2(std::fabs(Figure(line) - expected) < 6e-4, qPrintable(line));
+    QVERIFY(expected > 3.0 && expected < 3.5);
+    // The pick did not move the cursor or drag the picture: measuring off,
+    // the list stays.
+    form->findChild<QAction*>(QStringLiteral("measureAction"))->trigger();
+    Click(Drawn("C17", o2));
+    QCOMPARE(results->count(), 1);
+  }
+
+  void peakToAtomAndCopyAsText() {
+    Start(QStringLiteral("C9,C11,C13"));
+    form->findChild<QAction*>(QStringLiteral("PeaksAction"))->trigger();
+    auto* table = form->findChild<QTableWidget*>(QStringLiteral("PeakTable"));
+    QVERIFY(table && table->rowCount() > 0);
+    // The peaks as sites at the positions the table shows.
+    AtomList peaks;
+    for (int row = 0; row < table->rowCount(); ++row) {
+      AtomSite site;
+      site.label = table->item(row, 0)->text().toStdString();
+      site.x = table->item(row, 1)->text().toFloat();
+      site.y = table->item(row, 2)->text().toFloat();
+      site.z = table->item(row, 3)->text().toFloat();
+      peaks.sites.push_back(site);
+    }
+    // The drawn peak farthest from its nearest atom, so that the click means it.
+    std::optional<AtomCopy> chosen;
+    double farthest = 0;
+    for (const AtomCopy& copy : DrawnAtomCopies(form->model(), peaks)) {
+      const double away = table->item(copy.atomIndex, 7)->text().toDouble();
+      if (away > farthest) {
+        farthest = away;
+        chosen = copy;
+      }
+    }
+    QVERIFY(chosen && farthest > 0.3);
+    const AtomSite& peak = peaks.sites[chosen->atomIndex];
+    const QPoint peakAt(qRound(chosen->x), qRound(chosen->y));
+    QTest::mouseClick(section, Qt::LeftButton, {}, peakAt);
+    Click(Drawn("C9"));
+    QCOMPARE(results->count(), 1);
+    const QString line = results->item(0)->text();
+    QVERIFY2(line.startsWith(QString::fromStdString(peak.label) + "-C9 "), qPrintable(line));
+    const double expected =
+        Distance(form->model().crystal, {peak.x, peak.y, peak.z}, Site("C9"));
+    // The table shows the position to its decimals.
+    QVERIFY2(std::fabs(Figure(line) - expected) < 2e-3, qPrintable(line));
+
+    // Ctrl+C in the list and the Copy button give the lines as plain text.
+    results->setFocus();
+    results->selectAll();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(results, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), line + "\n");
+    QApplication::clipboard()->clear();
+    results->clearSelection();
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("copyMeasurementsButton")),
+                      Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), line + "\n");
+  }
+};
+
+QTEST_MAIN(MeasureTest)
+#include "measure_test.moc"
