@@ -15,31 +15,20 @@
 #include <thread>
 #include <vector>
 
-#include "calc/atom_structure.h"
 #include "calc/task_pool.h"
 #include "calc/pore_analysis.h"
 #include "command_output.h"
 #include "command_table.h"
 #include "commands.h"
 #include "files/c_format.h"
-#include "files/json_text.h"
 #include "files/radii_file.h"
+#include "core/framework_pores.h"
 #include "core/structure_loading.h"
 #include "structure_loading.h"
 
 namespace zelka {
 
 namespace {
-
-std::string CsvText(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
 
 /// The first field of a CSV line, unquoted.
 std::string FirstCsvField(const std::string& line) {
@@ -60,51 +49,15 @@ std::string FirstCsvField(const std::string& line) {
   return out;
 }
 
-const char* const CsvHeading =
-    "file,lcd,pld,dimension,void_fraction,probe_occupiable_fraction,accessible_fraction,"
-    "surface_area_A2,surface_area_m2_per_g,surface_area_m2_per_cm3,seconds,error\n";
-
 struct Outcome {
   std::string file;
   Result<PoreAnalysis> analysis = Failure{"not run"};
   double seconds = 0;
 };
 
-std::string JsonLine(const Outcome& o) {
-  if (!o.analysis)
-    return "{\"file\":" + JsonString(o.file) + ",\"error\":" + JsonString(o.analysis.reason()) + "}";
-  const PoreAnalysis& a = *o.analysis;
-  std::string s = "{\"file\":" + JsonString(o.file);
-  s += FormatC(",\"lcd\":%.3f,\"pld\":%.3f,\"dimension\":%d,\"void_fraction\":%.4f", a.lcd, a.pld,
-               a.dimension, a.voidFraction);
-  s += FormatC(",\"channel_dimension\":%d", a.channelDimension);
-  s += FormatC(",\"probe_occupiable_fraction\":%.4f,\"accessible_fraction\":%.4f",
-               a.probeOccupiableFraction, a.accessibleFraction);
-  s += FormatC(",\"surface_area_A2\":%.2f,\"surface_area_m2_per_g\":%.2f,\"surface_area_m2_per_cm3\":%.2f",
-               a.surfaceArea, a.surfaceAreaPerGram, a.surfaceAreaPerVolume);
-  s += FormatC(",\"lcd_position\":[%.4f,%.4f,%.4f],\"pld_position\":[%.4f,%.4f,%.4f]", a.lcdFraction[0],
-               a.lcdFraction[1], a.lcdFraction[2], a.pldFraction[0], a.pldFraction[1],
-               a.pldFraction[2]);
-  s += ",\"pockets\":[";
-  for (std::size_t k = 0; k < a.pockets.size(); ++k)
-    s += FormatC("%s{\"volume_A3\":%.2f,\"diameter\":%.3f,\"position\":[%.4f,%.4f,%.4f]}", k ? "," : "",
-                 a.pockets[k].volume, a.pockets[k].diameter, a.pockets[k].fraction[0],
-                 a.pockets[k].fraction[1], a.pockets[k].fraction[2]);
-  s += FormatC("],\"psd_bin\":%.4g,\"psd\":[", a.binWidth);
-  for (std::size_t k = 0; k < a.sizeDistribution.size(); ++k)
-    s += FormatC("%s%.5f", k ? "," : "", a.sizeDistribution[k]);
-  s += FormatC("],\"seconds\":%.2f}", o.seconds);
-  return s;
-}
+std::string JsonLine(const Outcome& o) { return PoreAnalysisJsonLine(o.file, o.analysis, o.seconds); }
 
-std::string CsvLine(const Outcome& o) {
-  if (!o.analysis) return CsvText(o.file) + ",,,,,,,,,,," + CsvText(o.analysis.reason()) + "\n";
-  const PoreAnalysis& a = *o.analysis;
-  return CsvText(o.file) +
-         FormatC(",%.3f,%.3f,%d,%.4f,%.4f,%.4f,%.2f,%.2f,%.2f,%.2f,\n", a.lcd, a.pld, a.dimension,
-                 a.voidFraction, a.probeOccupiableFraction, a.accessibleFraction, a.surfaceArea,
-                 a.surfaceAreaPerGram, a.surfaceAreaPerVolume, o.seconds);
-}
+std::string CsvLine(const Outcome& o) { return PoreAnalysisCsvLine(o.file, o.analysis, o.seconds); }
 
 std::string TextLine(const Outcome& o) {
   if (!o.analysis) return o.file + ": error: " + o.analysis.reason() + "\n";
@@ -123,9 +76,7 @@ Result<PoreAnalysis> AnalyseFile(const std::string& path, const PoreAnalysisOpti
   StructureFiles files;
   files.structure = path;
   if (Status loaded = LoadStructure(files, model, atoms); !loaded) return loaded.failure();
-  Result<AtomStructure> structure = MakeAtomStructure(model.crystal, atoms.sites);
-  if (!structure) return Failure{path + ": " + structure.reason()};
-  Result<PoreAnalysis> analysis = AnalysePores(*structure, options);
+  Result<PoreAnalysis> analysis = AnalyseFrameworkPores(model, atoms, options);
   if (!analysis) return Failure{path + ": " + analysis.reason()};
   return analysis;
 }
@@ -203,7 +154,7 @@ int RunPores(const ParsedArgs& args) {
     // Rows are added as they come, so that a run stopped half-way can resume.
     table = std::fopen(csv.c_str(), resume ? "a" : "w");
     if (!table) return RunFailure(spec.name, csv, std::string("cannot be written: ") + std::strerror(errno));
-    if (!headingThere) std::fputs(CsvHeading, table);
+    if (!headingThere) std::fputs(PoreAnalysisCsvHeading, table);
     std::fflush(table);
   }
 

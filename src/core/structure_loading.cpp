@@ -1,6 +1,7 @@
 #include "core/structure_loading.h"
 
 #include "calc/grid_map.h"
+#include "calc/observed_amplitudes.h"
 #include "files/reflection_consistency.h"
 #include "files/reflection_partner.h"
 #include "files/refinement_loading.h"
@@ -33,6 +34,16 @@ LoadReport LoadChosenGroups(Session& session, const CifReader& reader, const Dat
   session.uniqueReflections =
       CountUniqueReflections(session.model.crystal, session.model.reflections);
   return report;
+}
+
+void CompleteRefinementData(Session& session, const std::string& path,
+                            const std::string& blockName, int block,
+                            std::vector<std::string>& warnings) {
+  if (!blockName.empty())
+    LoadEmbeddedRefinementData(path, blockName, block, session.model, warnings);
+  ApplyMergedIntensities(session.model);
+  session.uniqueReflections =
+      CountUniqueReflections(session.model.crystal, session.model.reflections);
 }
 
 Result<ReflectionsLoaded> LoadReflectionsFile(const std::string& path,

@@ -37,6 +37,16 @@ Status ChooseBlock(CifReader& reader, int block, const std::string& path);
 /// Returns what the reader repaired or assumed and the atoms listed twice.
 LoadReport LoadChosenGroups(Session& session, const CifReader& reader, const DataGroups& chosen);
 
+/// What a structure's CIF block embeds of its refinement (instructions,
+/// reflection rows, listing; LoadEmbeddedRefinementData) into the session,
+/// after its groups were loaded; then the observed intensities (embedded, or
+/// of a .hkl loaded before) merged into the reflections the maps use, and
+/// the unique reflections counted again. `path` is a CIF when `blockName` is
+/// given, else nothing is read. What could not be used goes into `warnings`.
+void CompleteRefinementData(Session& session, const std::string& path,
+                            const std::string& blockName, int block,
+                            std::vector<std::string>& warnings);
+
 /// What loading a second file's reflections found besides them.
 struct ReflectionsLoaded {
   /// What the reader repaired or assumed in the file.

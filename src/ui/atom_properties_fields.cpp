@@ -26,12 +26,6 @@ AtomPropertiesFields::AtomPropertiesFields(QWidget* content, int top, QWidget* p
   elementEdit = MakePanelEdit(content, "elementEdit", QString(), 2, top + 18, 58, 5);
   occupancyEdit = MakePanelEdit(content, "occupancyEdit", QString(), 62, top + 18, 76, 8);
   uEdit = MakePanelEdit(content, "uEdit", QString(), 140, top + 18, 78, 8);
-  elementEdit->setToolTip(QStringLiteral(
-      "Chemical element of the atom (\"C\", \"Cu\"); empty: taken from the name"));
-  occupancyEdit->setToolTip(QStringLiteral("Site occupancy, above 0 and at most 1 (1 when empty)"));
-  uEdit->setToolTip(QStringLiteral(
-      "Isotropic displacement parameter U in A^2 (Ueq shown for an anisotropic atom; a typed "
-      "value makes the atom isotropic; 0.02 when empty)"));
   content->setMinimumHeight(std::max(content->minimumHeight(), top + 42));
 
   const std::pair<QLineEdit*, bool*> fields[] = {

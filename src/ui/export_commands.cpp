@@ -30,16 +30,21 @@ int Scale(ImageFormat format) {
 
 }  // namespace
 
+Result<SectionFigure> SnapshotFigure(const SectionSnapshot& section, const std::string& output) {
+  if (section.model == nullptr || section.atoms == nullptr || section.size.isEmpty())
+    return Failure{output + ": there is no section to export"};
+  UpdateFrame(*section.model);
+  Result<SectionFigure> figure = BuildSectionFigure(*section.model, section.flags,
+                                                    section.look.figure, section.stats, section.size);
+  if (figure) figure->peakMarks = section.peakMarks;
+  return figure;
+}
+
 zelka::Status ExportSectionImage(const SectionSnapshot& section, const std::string& path,
                                  ImageFormat format) {
-  if (section.model == nullptr || section.atoms == nullptr || section.size.isEmpty())
-    return zelka::Failure{path + ": there is no section to export"};
-  MapModel& model = *section.model;
-  UpdateFrame(model);
-  auto figure =
-      zelka::BuildSectionFigure(model, section.flags, section.look.figure, section.stats, section.size);
+  auto figure = SnapshotFigure(section, path);
   if (!figure) return figure.failure();
-  figure->peakMarks = section.peakMarks;
+  MapModel& model = *section.model;
   if (format == ImageFormat::Svg)
     return zelka::WriteFigureSvg(path, *figure, model, *section.atoms, section.flags);
   return zelka::WriteFigurePng(path, *figure, model, *section.atoms, section.flags, Scale(format));

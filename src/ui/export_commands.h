@@ -13,6 +13,7 @@
 #include "model/map_model.h"
 #include "model/result.h"
 #include "core/section_look.h"
+#include "canvas/section_figure.h"
 
 class QWidget;
 
@@ -30,6 +31,10 @@ struct SectionSnapshot {
 };
 
 enum class ImageFormat { Png1x, Png2x, Png4x, Svg };
+
+/// The figure of the section as it is exported and printed: under a fresh
+/// frame, at the size shown. `output` names the file or device in a failure.
+Result<SectionFigure> SnapshotFigure(const SectionSnapshot& section, const std::string& output);
 
 /// Writes the section's figure (without the cursor cross) to `path`.
 zelka::Status ExportSectionImage(const SectionSnapshot& section, const std::string& path,

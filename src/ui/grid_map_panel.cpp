@@ -65,7 +65,7 @@ GridMapPanel::GridMapPanel(Session& session, ViewHost& host, QDockWidget& dock)
   minimumFunctionBox =
       MakeCheck(content, "minimumFunctionBox", QStringLiteral("Symmetry Minimum"), 190);
   spacingLabel =
-      MakePanelLabel(content, "spacingLabel", QStringLiteral("Grid [A] : "), 16, 226, 60);
+      MakePanelLabel(content, "spacingLabel", QStringLiteral("Grid spacing [A] : "), 16, 226, 60);
   spacingEdit = MakePanelEdit(content, "spacingEdit", FixedText(0.15, 6, 2), 80, 224, 50, 6);
   calculateButton =
       MakePanelButton(content, "calculateButton", QStringLiteral("Calculate"), 12, 264);

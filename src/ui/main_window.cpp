@@ -56,10 +56,15 @@
 #include "ui/fourier_section_run.h"
 #include "ui/glyphs.h"
 #include "ui/grid_map_panel.h"
+#include "ui/help_page.h"
 #include "ui/measure_tool.h"
 #include "ui/message_boxes.h"
+#include "ui/option_tips.h"
 #include "ui/panel_widgets.h"
+#include "ui/pore_analysis_panel.h"
 #include "ui/pore_size_panel.h"
+#include "ui/print_command.h"
+#include "ui/residual_peak_step.h"
 #include "ui/save_commands.h"
 #include "ui/section_tools.h"
 #include "ui/settings_store.h"
@@ -193,6 +198,10 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
   measureTool_ = new MeasureTool(session_, *this, *this, *sectionView, *calculateMenu,
                                  *tools->peakList, *tools->peakDock);
   connect(tools, &SectionTools::structureForgotten, measureTool_, &MeasureTool::forgetPicks);
+  residualStep_ = new ResidualPeakStep(session_, *this, *calculateMenu, *gridMapPanel, *tools);
+  poreAnalysis_ = new PoreAnalysisPanel(session_, *this, *this, *calculateMenu);
+  connect(tools, &SectionTools::structureForgotten, poreAnalysis_, &PoreAnalysisPanel::forget);
+  ApplyOptionTips(this);
   navigationPanel->addSeparator();
   navigationPanel->addAction(measureTool_->action);
   // After every dock exists: the kept window state places them all.
@@ -323,6 +332,11 @@ void MainWindow::buildMenus() {
   }
   saveMapAsAction = fileMenu->addAction(QStringLiteral("Save Map As..."));
   connect(saveMapAsAction, &QAction::triggered, this, [this] { RunSaveMapAs(this, model()); });
+  printAction_ = fileMenu->addAction(QStringLiteral("Print..."));
+  printAction_->setObjectName(QStringLiteral("printAction"));
+  printAction_->setShortcut(QKeySequence::Print);
+  printAction_->setEnabled(false);
+  connect(printAction_, &QAction::triggered, this, [this] { RunPrint(this, sectionSnapshot()); });
   fileMenu->addSeparator();
   exitAction = fileMenu->addAction(QStringLiteral("E&xit"));
   for (QAction* item : {copyMapAction, saveGridMapAction, saveAtomsAction, saveCifAction,
@@ -651,6 +665,7 @@ void MainWindow::repaintSection(RepaintKind kind) {
                     picture.rect());
   }
   map.fourierSamples.clear();  // they belong to this frame only
+  if (poreAnalysis_) poreAnalysis_->paintOver(picture);
   if (tools) {
     // The maxima of the open peak list, labelled as listed.
     const std::vector<AtomMark> marks = AtomOverlay(map, tools->PeakSites());
@@ -730,6 +745,7 @@ void MainWindow::updateFileMenu() {
   saveGridMapAction->setEnabled(model().grid.calculated);
   saveMapAsAction->setEnabled(model().grid.HoldsMap());
   exportImageMenu->setEnabled(sectionView->isVisible());
+  printAction_->setEnabled(sectionView->isVisible());
   const bool haveAtoms = atoms().count() > 0;
   saveAtomsAction->setEnabled(haveAtoms);
   saveCifAction->setEnabled(haveAtoms);
@@ -782,34 +798,7 @@ void MainWindow::updateViewMenu() {
   fitMoleculeAction->setEnabled(sectionShown() && atoms().count() >= 3);
 }
 
-QString MainWindow::helpText() {
-  const QString rule(57, QLatin1Char('='));
-  const QStringList lines = {
-      rule,
-      QString(),
-      QStringLiteral(" Zelka, Version " ZELKA_VERSION),
-      QString(),
-      rule,
-      QString(),
-      QStringLiteral("The program shows manually chosen sections of 3D density distribution"),
-      QStringLiteral("in crystals. The section can be rotated around a cursor position and"),
-      QStringLiteral("shifted using the navigation panel or the keyboard buttons"),
-      QStringLiteral("(Arrows, PgUp, PgDn, Home, End). Keys 1,2...9 set the rotation angle."),
-      QString(),
-      QStringLiteral("Mouse interface:"),
-      QStringLiteral("* Left button click <> Cursor shift"),
-      QStringLiteral("* Right button click <> Options menu"),
-      QStringLiteral("* Left-pressed Drag <> Picture shift"),
-      QStringLiteral("* Double click <> Insert/Delete atom, Calculate IMF"),
-      QString(),
-      QStringLiteral("'Space' key and 'F' button switch on Fourier-sections."),
-      QString(),
-      QStringLiteral("Crystal data, Fobs, Fcalc, and phases are loaded from CIF files."),
-  };
-  return lines.join(QLatin1Char('\n'));
-}
-
-void MainWindow::showHelp() { ShowMessage(helpText()); }
+void MainWindow::showHelp() { ShowHelpPage(*this); }
 
 void MainWindow::showViewOptions() { optionsDialog->showDialog(); }
 
@@ -1135,11 +1124,16 @@ bool MainWindow::openFile(const QString& fileName) {
   session_.uniqueReflections =
       CountUniqueReflections(session_.model.crystal, session_.model.reflections);
   loadReport_ = std::move(report);
+  CompleteRefinementData(session_, path, {}, 0, loadReport_.warnings);
   tellLoadWarnings();
   atomsOverlayAction->setChecked(atoms().count() > 0);
   navigationPanel->show();
   prepareSectionView();
-  if (model().reflections.HasUsableReflections()) showGridMapPanel();
+  // The refinement's files go on to its residual density in one step.
+  if (residualStep_->hasRefinementData())
+    RunHandler([this] { residualStep_->run(); });
+  else if (model().reflections.HasUsableReflections())
+    showGridMapPanel();
   updateTitle();
   return true;
 }
@@ -1238,6 +1232,11 @@ void MainWindow::acceptDataChoice() {
     if (!warning.isEmpty()) ShowMessage(QStringLiteral("Zelka: ") + warning);
   }
   loadData(*reader_, chosen);
+  // What a published CIF embeds of its refinement comes with its structure.
+  if (chosen.lattice)
+    CompleteRefinementData(session_, QFile::encodeName(openedFile_).toStdString(),
+                           reader_->BlockName(reader_->currentBlock), reader_->currentBlock,
+                           loadReport_.warnings);
   if (chosen.lattice) {
     SetDocumentPath(openedFile_);
     documentBlock_ = QString::fromStdString(reader_->BlockName(reader_->currentBlock));
@@ -1259,7 +1258,10 @@ void MainWindow::acceptDataChoice() {
   dataChoiceDock->hide();
   mouseState = MouseState::IgnoreNextRelease;
   if (chosen.lattice) prepareSectionView();
-  if (chosen.reflections || partnerLoaded) showGridMapPanel();
+  if (chosen.lattice && residualStep_->hasRefinementData())
+    RunHandler([this] { residualStep_->run(); });
+  else if (chosen.reflections || partnerLoaded)
+    showGridMapPanel();
   updateTitle();
 }
 

@@ -30,7 +30,9 @@ class BlockChooserPanel;
 class DataChoicePanel;
 class GridMapPanel;
 class MeasureTool;
+class PoreAnalysisPanel;
 class PoreSizePanel;
+class ResidualPeakStep;
 class SaveCommands;
 class SectionTools;
 struct SectionSnapshot;
@@ -125,6 +127,7 @@ class MainWindow : public QMainWindow, public ViewHost {
   static QStringList droppedFiles(const QMimeData* data);
   void updateCalculateMenu();
   void updateViewMenu();
+  /// F1: the help page with every command and key.
   void showHelp();
   void showViewOptions();
   void showGridMapPanel();
@@ -135,8 +138,6 @@ class MainWindow : public QMainWindow, public ViewHost {
   /// True when the atom list is saved or empty, or the user agrees to lose it
   /// ("Atoms are not saved. <action> anyway?").
   bool mayDiscardAtoms(const QString& action);
-  /// The text of the help box.
-  static QString helpText();
 
   // ---- Section view interaction.
   void pressOnSection(Qt::MouseButton button, int x, int y);
@@ -298,7 +299,10 @@ class MainWindow : public QMainWindow, public ViewHost {
   bool repaintWanted_ = false;   ///< a repaint was asked for during the sum
   DensityMode modeBeforeFourier_ = DensityMode::None;  ///< restored when the sum is cancelled
   std::unique_ptr<SaveCommands> saveCommands_;
-  MeasureTool* measureTool_ = nullptr;  ///< "Measure" and the measurement list
+  QAction* printAction_ = nullptr;  ///< "Print..." (Ctrl+P)
+  MeasureTool* measureTool_ = nullptr;
+  ResidualPeakStep* residualStep_ = nullptr;
+  PoreAnalysisPanel* poreAnalysis_ = nullptr;  ///< "Pores": the analysis and its shading  ///< R1, wR2 and the difference map at its largest peak  ///< "Measure" and the measurement list
   QStatusBar* statusBar_ = nullptr;
   QLabel* statusText_ = nullptr;
   const QEvent* lastKeyEvent_ = nullptr;  ///< guards against a key seen again while it propagates

@@ -50,7 +50,7 @@ PoreSizePanel::PoreSizePanel(Session& session, ViewHost& host, QDockWidget& dock
   radiiBox->setGeometry(100, 122, 62, 24);
   probeLabel = MakePanelLabel(content, "probeLabel", QStringLiteral("Probe [A]"), 6, 154, 92);
   probeEdit = MakePanelEdit(content, "probeEdit", QStringLiteral("0"), 100, 152, 62, 0);
-  spacingLabel = MakePanelLabel(content, "spacingLabel", QStringLiteral("Grid [A]"), 6, 182, 92);
+  spacingLabel = MakePanelLabel(content, "spacingLabel", QStringLiteral("Grid spacing [A]"), 6, 182, 92);
   spacingEdit = MakePanelEdit(content, "spacingEdit", GeneralText(DefaultSphereGridSpacing), 100,
                               180, 62, 0);
   pointsLabel = MakePanelLabel(content, "pointsLabel", QStringLiteral("Random points"), 6, 210, 92);

@@ -20,6 +20,7 @@
 #include "model/atom_list.h"
 #include "model/result.h"
 #include "ui/message_boxes.h"
+#include "ui/option_tips.h"
 #include "ui/peak_list_panel.h"
 #include "ui/plane_dialog.h"
 #include "ui/pore_size_chart.h"
@@ -79,6 +80,7 @@ std::unique_ptr<PlaneDialog> SectionTools::MakePlaneDialog() {
   for (const AtomSite& site : session_.atoms.sites) labels << QString::fromStdString(site.label);
   auto dialog = std::make_unique<PlaneDialog>(labels, host_.dialogParent());
   dialog->lay = [this](const PlaneRequest& request) { return LayPlane(request); };
+  ApplyOptionTips(dialog.get());
   return dialog;
 }
 

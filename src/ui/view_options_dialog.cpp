@@ -117,9 +117,9 @@ ViewOptionsDialog::ViewOptionsDialog(Session& session, ViewHost& host, QWidget* 
   angleEdit = MakeEdit(sectionGroup, "angleEdit", 118, 17, 40, 5, "3.0", "Angle", 78);
   depthEdit = MakeEdit(sectionGroup, "depthEdit", 202, 17, 40, 5, "0.0", "Depth", 159);
 
-  widthEdit = MakeEdit(this, "widthEdit", 79, 103, 30, 4, "500", "Image Width", 0);
-  heightEdit = MakeEdit(this, "heightEdit", 152, 103, 30, 4, "500", "Height", 110);
-  pixelBlockEdit = MakeEdit(this, "pixelBlockEdit", 211, 103, 20, 1, "3", "Grid", 183);
+  widthEdit = MakeEdit(this, "widthEdit", 61, 103, 30, 4, "500", "Image Width", 0);
+  heightEdit = MakeEdit(this, "heightEdit", 131, 103, 30, 4, "500", "Height", 94);
+  pixelBlockEdit = MakeEdit(this, "pixelBlockEdit", 225, 103, 20, 1, "3", "Pixel block", 164);
 
   applyButton = MakeButton(this, "applyButton", "Apply", 23);
   cancelButton = MakeButton(this, "cancelButton", "Cancel", 127);

@@ -70,6 +70,7 @@ std::string StatusLine(const Crystal& crystal, const GridMap& grid, char separat
             std::to_string(reflectionRows) + " ]";
   }
   if (figures.r1) line += "   [ R1 : " + FormatFixed(*figures.r1, 6, 4, separator) + " ]";
+  if (figures.wr2) line += "   [ wR2 : " + FormatFixed(*figures.wr2, 6, 4, separator) + " ]";
   if (figures.largestCavity)
     line += "   [ Largest cavity (refined) : " + FormatFixed(*figures.largestCavity, 7, 3, separator) + " A ]";
   return line;

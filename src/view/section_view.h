@@ -66,6 +66,7 @@ int DrawFlagsFor(const Overlays& overlays);
 /// Figures from the model's atoms that the status line shows once they are known.
 struct AtomFigures {
   std::optional<double> r1;             ///< of observed data phased from the atoms, a fraction
+  std::optional<double> wr2;            ///< of observed intensities against the atoms, a fraction
   std::optional<double> largestCavity;  ///< A, of the last hard-sphere pore-size run
 };
 
@@ -74,7 +75,7 @@ struct AtomFigures {
 /// decimals (without a map: the data name and the extremes only). With
 /// reflections, "   [ Reflections : U unique of R ]" follows: the rows read
 /// and the unique reflections left after merging equivalents. Then the atom
-/// figures known: "   [ R1 : 0.0563 ]" (4 decimals) and
+/// figures known: "   [ R1 : 0.0563 ]", "   [ wR2 : 0.1210 ]" (4 decimals) and
 /// "   [ Largest cavity (refined) : 8.390 A ]" (3 decimals).
 std::string StatusLine(const Crystal& crystal, const GridMap& grid, char separator = '.',
                        int reflectionRows = 0, int uniqueReflections = 0,

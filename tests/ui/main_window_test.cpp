@@ -163,26 +163,6 @@ class MainWindowTest : public QObject {
             form->helpAction->isEnabled());
   }
 
-  void helpTextIsExact() {
-    Start();
-    form->helpAction->trigger();
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].kind, MessageKind::Plain);
-    const QStringList lines = boxes[0].text.split('\n');
-    QCOMPARE(lines.size(), 20);
-    QCOMPARE(lines[0], QString(57, '='));
-    QCOMPARE(lines[4], QString(57, '='));
-    // The version the build was made from (the project's), and the keys.
-    QCOMPARE(lines[2], QString(" Zelka, Version " ZELKA_VERSION));
-    QVERIFY(!boxes[0].text.contains("2009"));
-    QCOMPARE(lines[9],
-             QString("(Arrows, PgUp, PgDn, Home, End). Keys 1,2...9 set the rotation angle."));
-    QCOMPARE(lines[15], QString("* Double click <> Insert/Delete atom, Calculate IMF"));
-    QCOMPARE(lines[19],
-             QString("Crystal data, Fobs, Fcalc, and phases are loaded from CIF files."));
-    for (int empty : {1, 3, 5, 10, 16, 18}) QVERIFY(lines[empty].isEmpty());
-  }
-
   void commandLineFileOffersAllFourGroups() {
     Start({Example});
     QVERIFY(boxes.isEmpty());

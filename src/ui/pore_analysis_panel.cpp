@@ -1,0 +1,300 @@
+#include "ui/pore_analysis_panel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMainWindow>
+#include <QMenu>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <algorithm>
+
+#include "core/framework_pores.h"
+#include "core/session.h"
+#include "ui/background_calculation.h"
+#include "ui/file_dialogs.h"
+#include "ui/message_boxes.h"
+#include "ui/text_conversion.h"
+#include "ui/view_host.h"
+#include "view/pore_space_sampling.h"
+#include "view/section_frame.h"
+
+namespace zelka {
+
+namespace {
+
+QRgb Blend(QRgb under, QRgb over, int alpha) {
+  auto mix = [&](int a, int b) { return (a * (255 - alpha) + b * alpha) / 255; };
+  return qRgb(mix(qRed(under), qRed(over)), mix(qGreen(under), qGreen(over)),
+              mix(qBlue(under), qBlue(over)));
+}
+
+// The size distribution over the probe-occupiable volume, in its fixed bins.
+QWidget* MakeDistributionChart(const PoreAnalysis& a, QWidget* parent) {
+  auto* series = new QLineSeries;
+  double top = 0, right = 0;
+  for (std::size_t k = 0; k < a.sizeDistribution.size(); ++k) {
+    const double share = 100 * a.sizeDistribution[k];
+    series->append((k + 0.5) * a.binWidth, share);
+    top = std::max(top, share);
+    if (share > 0) right = (k + 1) * a.binWidth;
+  }
+  auto* chart = new QChart;
+  chart->addSeries(series);
+  chart->setTitle(QStringLiteral("Probe-occupiable volume by pore diameter (bins of %1 A)")
+                      .arg(a.binWidth, 0, 'f', 2));
+  chart->legend()->hide();
+  auto* x = new QValueAxis;
+  x->setTitleText(QStringLiteral("Pore diameter (A)"));
+  x->setRange(0, std::max({right, a.lcd, 1.0}));
+  auto* y = new QValueAxis;
+  y->setTitleText(QStringLiteral("Volume %"));
+  y->setRange(0, top > 0 ? top * 1.1 : 1);
+  chart->addAxis(x, Qt::AlignBottom);
+  chart->addAxis(y, Qt::AlignLeft);
+  series->attachAxis(x);
+  series->attachAxis(y);
+  auto* view = new QChartView(chart, parent);
+  view->setObjectName(QStringLiteral("poreDistributionChart"));
+  view->setRenderHint(QPainter::Antialiasing);
+  view->setMinimumSize(320, 220);
+  return view;
+}
+
+QString Position(const Vec3d& f) {
+  return QStringLiteral("(%1, %2, %3)").arg(f[0], 0, 'f', 4).arg(f[1], 0, 'f', 4).arg(f[2], 0, 'f', 4);
+}
+
+}  // namespace
+
+PoreAnalysisPanel::PoreAnalysisPanel(Session& session, ViewHost& host, QMainWindow& window,
+                                     QMenu& menu)
+    : QDockWidget(QStringLiteral("Pores"), &window), session_(session), host_(host) {
+  setObjectName(QStringLiteral("poreAnalysisDock"));
+  action = menu.addAction(QStringLiteral("Pores"));
+  action->setObjectName(QStringLiteral("poreAnalysisAction"));
+  action->setToolTip(QStringLiteral(
+      "Pore analysis of the atoms: LCD, PLD, dimension, fractions, surface, pockets"));
+  connect(&menu, &QMenu::aboutToShow, this,
+          [this] { action->setEnabled(session_.atoms.count() > 0 && host_.sectionShown()); });
+  connect(action, &QAction::triggered, this, [this] { showPanel(); });
+  window.addDockWidget(Qt::RightDockWidgetArea, this);
+  hide();
+  setWhatsThis(QStringLiteral(
+      "The pore analysis of the atoms as hard spheres: largest cavity and pore-limiting "
+      "diameters (A), dimension of the channels, void, probe-occupiable and accessible "
+      "fractions, accessible surface, isolated pockets and the size distribution; the section "
+      "can be shaded by channels and pockets; Export writes what zelka-cli pores writes."));
+  auto* content = new QWidget(this);
+  content->setObjectName(QStringLiteral("poreAnalysisContent"));
+  layout_ = new QVBoxLayout(content);
+  auto* form = new QFormLayout;
+  radiiCombo = new QComboBox(content);
+  radiiCombo->setObjectName(QStringLiteral("poreRadiiCombo"));
+  radiiCombo->addItems({QStringLiteral("UFF (sigma / 2)"), QStringLiteral("Bondi")});
+  radiiCombo->setToolTip(QStringLiteral("Radii of the atoms' hard spheres"));
+  probeEdit = new QLineEdit(FloatText(static_cast<float>(NitrogenProbeRadius)), content);
+  probeEdit->setObjectName(QStringLiteral("poreProbeEdit"));
+  probeEdit->setToolTip(QStringLiteral("Probe radius; 1.657 for N2 [A]"));
+  spacingEdit = new QLineEdit(FloatText(0.2f), content);
+  spacingEdit->setObjectName(QStringLiteral("poreSpacingEdit"));
+  spacingEdit->setToolTip(QStringLiteral(
+      "Grid spacing of the analysis; the largest cavity is refined off the grid [A]"));
+  form->addRow(QStringLiteral("Radii"), radiiCombo);
+  form->addRow(QStringLiteral("Probe radius [A]"), probeEdit);
+  form->addRow(QStringLiteral("Grid spacing [A]"), spacingEdit);
+  layout_->addLayout(form);
+  auto* buttons = new QHBoxLayout;
+  analyseButton = new QPushButton(QStringLiteral("Analyse"), content);
+  analyseButton->setObjectName(QStringLiteral("poreAnalyseButton"));
+  exportButton = new QPushButton(QStringLiteral("Export..."), content);
+  exportButton->setObjectName(QStringLiteral("poreExportButton"));
+  exportButton->setToolTip(QStringLiteral(
+      "Write the figures as zelka-cli pores does: a JSON line (.json) or a CSV table"));
+  exportButton->setEnabled(false);
+  buttons->addWidget(analyseButton);
+  buttons->addWidget(exportButton);
+  layout_->addLayout(buttons);
+  shadeCheck = new QCheckBox(QStringLiteral("Shade the section: channels blue, pockets orange"),
+                             content);
+  shadeCheck->setObjectName(QStringLiteral("poreShadeCheck"));
+  shadeCheck->setToolTip(QStringLiteral(
+      "Tint where the probe reaches: channels through the crystal in blue, isolated pockets in "
+      "orange; the largest cavity's sphere outlined in green, the pore-limiting point marked"));
+  shadeCheck->setChecked(true);
+  layout_->addWidget(shadeCheck);
+  table = new QTableWidget(0, 2, content);
+  table->setObjectName(QStringLiteral("poreResultTable"));
+  table->setHorizontalHeaderLabels({QStringLiteral("Figure"), QStringLiteral("Value")});
+  table->verticalHeader()->hide();
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->horizontalHeader()->setStretchLastSection(true);
+  layout_->addWidget(table);
+  summary = new QLabel(content);
+  summary->setObjectName(QStringLiteral("poreSummary"));
+  summary->setWordWrap(true);
+  layout_->addWidget(summary);
+  setWidget(content);
+
+  connect(analyseButton, &QPushButton::clicked, this, [this] { RunHandler([this] { analyse(); }); });
+  connect(exportButton, &QPushButton::clicked, this, [this] { exportResult(); });
+  connect(shadeCheck, &QCheckBox::toggled, this, [this] { host_.requestRepaint(); });
+}
+
+void PoreAnalysisPanel::showPanel() {
+  show();
+  raise();
+}
+
+void PoreAnalysisPanel::forget() {
+  result_.reset();
+  table->setRowCount(0);
+  summary->clear();
+  exportButton->setEnabled(false);
+  delete chart_;
+  chart_ = nullptr;
+}
+
+bool PoreAnalysisPanel::analyse() {
+  PoreAnalysisOptions options;
+  options.radii.table = radiiCombo->currentIndex() == 1 ? RadiusTable::Bondi : RadiusTable::UffHalfSigma;
+  options.probeRadius = TextToFloat(probeEdit->text());
+  options.spacing = TextToFloat(spacingEdit->text());
+  options.keepSpace = true;
+  // Worked on copies: the window goes on showing the structure meanwhile.
+  const MapModel model = session_.model;
+  const AtomList atoms = session_.atoms;
+  std::optional<Result<PoreAnalysis>> made;
+  QElapsedTimer clock;
+  clock.start();
+  const BackgroundOutcome outcome =
+      RunInBackground(host_.dialogParent(), QStringLiteral("Analysing the pores..."),
+                      [&](const CalcProgress& progress) {
+                        made = AnalyseFrameworkPores(model, atoms, options, &progress);
+                        return !made->cancelled();
+                      });
+  if (outcome == BackgroundOutcome::Cancelled || !made || made->cancelled()) return false;
+  if (!*made) {
+    ShowMessage(QStringLiteral("Zelka: pore analysis: %1 ").arg(QString::fromStdString(made->reason())));
+    return false;
+  }
+  seconds_ = clock.elapsed() / 1000.0;
+  result_ = std::move(*made);
+  showResult();
+  host_.requestRepaint();
+  return true;
+}
+
+void PoreAnalysisPanel::showResult() {
+  const PoreAnalysis& a = **result_;
+  struct Row {
+    QString name, value;
+  };
+  std::vector<Row> rows = {
+      {QStringLiteral("Largest cavity diameter (LCD)"),
+       QStringLiteral("%1 A at %2").arg(a.lcd, 0, 'f', 3).arg(Position(a.lcdFraction))},
+      {QStringLiteral("Pore-limiting diameter (PLD)"),
+       QStringLiteral("%1 A at %2").arg(a.pld, 0, 'f', 3).arg(Position(a.pldFraction))},
+      {QStringLiteral("Dimension"), QString::number(a.dimension)},
+      {QStringLiteral("Void fraction (point probe)"), QString::number(a.voidFraction, 'f', 4)},
+      {QStringLiteral("Probe-occupiable fraction"), QString::number(a.probeOccupiableFraction, 'f', 4)},
+      {QStringLiteral("Accessible fraction"), QString::number(a.accessibleFraction, 'f', 4)},
+      {QStringLiteral("Accessible surface"),
+       QStringLiteral("%1 A^2 per cell, %2 m^2/g, %3 m^2/cm^3")
+           .arg(a.surfaceArea, 0, 'f', 2)
+           .arg(a.surfaceAreaPerGram, 0, 'f', 2)
+           .arg(a.surfaceAreaPerVolume, 0, 'f', 2)},
+      {QStringLiteral("Isolated pockets"), QString::number(a.pockets.size())},
+  };
+  for (std::size_t k = 0; k < a.pockets.size(); ++k) {
+    const IsolatedPocket& p = a.pockets[k];
+    rows.push_back({QStringLiteral("Pocket %1").arg(k + 1),
+                    QStringLiteral("%1 A^3, sphere %2 A at %3")
+                        .arg(p.volume, 0, 'f', 2)
+                        .arg(p.diameter, 0, 'f', 3)
+                        .arg(Position(p.fraction))});
+  }
+  table->setRowCount(static_cast<int>(rows.size()));
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    table->setItem(static_cast<int>(r), 0, new QTableWidgetItem(rows[r].name));
+    table->setItem(static_cast<int>(r), 1, new QTableWidgetItem(rows[r].value));
+  }
+  table->resizeColumnsToContents();
+  summary->setText(QStringLiteral("Probe radius %1 A, grid %2 x %3 x %4, %5 s")
+                       .arg(a.probeRadius, 0, 'f', 3)
+                       .arg(a.grid[0])
+                       .arg(a.grid[1])
+                       .arg(a.grid[2])
+                       .arg(seconds_, 0, 'f', 2));
+  delete chart_;
+  chart_ = MakeDistributionChart(a, widget());
+  layout_->addWidget(chart_);
+  exportButton->setEnabled(true);
+}
+
+void PoreAnalysisPanel::exportResult() {
+  if (!result_ || !*result_) return;
+  FileDialogRequest request;
+  request.save = true;
+  request.title = QStringLiteral("Export Pore Analysis");
+  request.defaultExtension = QStringLiteral("json");
+  const QFileInfo document(DocumentPath());
+  request.fileName = document.completeBaseName().isEmpty()
+                         ? QStringLiteral("pores.json")
+                         : document.completeBaseName() + QStringLiteral("_pores.json");
+  if (!document.fileName().isEmpty()) request.directory = document.absolutePath();
+  request.filter = QStringLiteral("JSON line (*.json);;CSV table (*.csv)");
+  const QString name = RunFileDialog(host_.dialogParent(), request);
+  if (name.isEmpty()) return;
+  const std::string file = QFile::encodeName(
+      document.fileName().isEmpty() ? QString::fromStdString(session_.model.crystal.dataName)
+                                    : document.absoluteFilePath()).toStdString();
+  const Status saved = SavePoreAnalysis(QFile::encodeName(name).toStdString(), file, *result_, seconds_);
+  if (!saved) ShowErrorBox(QString::fromStdString(saved.reason()));
+}
+
+void PoreAnalysisPanel::paintOver(QImage& picture) const {
+  if (!result_ || !*result_ || !shadeCheck->isChecked() || !isVisible()) return;
+  const PoreAnalysis& a = **result_;
+  const MapModel& model = session_.model;
+  const std::vector<PoreSpace> space = SamplePoreSpace(model, a, picture.width(), picture.height());
+  if (space.empty()) return;
+  for (int y = 0; y < picture.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < picture.width(); ++x) {
+      const PoreSpace kind = space[static_cast<std::size_t>(y) * picture.width() + x];
+      if (kind == PoreSpace::Channel) line[x] = Blend(line[x], ChannelShade, 90);
+      if (kind == PoreSpace::Pocket) line[x] = Blend(line[x], PocketShade, 110);
+    }
+  }
+  // Marks in their own colour, unblended, so that they stay findable.
+  QPainter painter(&picture);
+  painter.setPen(QPen(QColor(CavityMark), 2, Qt::DashLine));
+  painter.setBrush(Qt::NoBrush);
+  for (const SphereCut& cut : SphereCutsOnSection(model, a.lcdFraction, a.lcd)) {
+    painter.drawEllipse(QPointF(cut.x, cut.y), cut.radius, cut.radius);
+    painter.drawText(QPointF(cut.x + 3, cut.y - 3), QStringLiteral("LCD"));
+  }
+  painter.setPen(QPen(QColor(CavityMark), 2));
+  for (const SphereCut& cut : SphereCutsOnSection(model, a.pldFraction, std::max(a.pld, 0.5))) {
+    painter.drawLine(QPointF(cut.x - 5, cut.y), QPointF(cut.x + 5, cut.y));
+    painter.drawLine(QPointF(cut.x, cut.y - 5), QPointF(cut.x, cut.y + 5));
+    painter.drawText(QPointF(cut.x + 4, cut.y + 12), QStringLiteral("PLD"));
+  }
+}
+
+}  // namespace zelka

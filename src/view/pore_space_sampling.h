@@ -1,0 +1,27 @@
+/// @file
+/// @brief What the pore analysis found at each pixel of the section: the
+/// framework, space no probe reaches, probe-accessible channels or isolated
+/// pockets, read from the analysis' grid at the nearest point.
+#pragma once
+
+#include <vector>
+
+#include "calc/pore_analysis.h"
+#include "model/map_model.h"
+
+namespace zelka {
+
+/// One entry per pixel of a width x height section (row by row) under the
+/// model's current frame; empty when the analysis kept no grid (keepSpace).
+std::vector<PoreSpace> SamplePoreSpace(const MapModel& model, const PoreAnalysis& analysis,
+                                       int width, int height);
+
+/// The copies of a sphere (centre `fraction`, `diameter` A) that the section
+/// cuts: the screen centre and the radius of the cut in pixels.
+struct SphereCut {
+  float x = 0, y = 0, radius = 0;
+};
+std::vector<SphereCut> SphereCutsOnSection(const MapModel& model, const Vec3d& fraction,
+                                           double diameter);
+
+}  // namespace zelka
