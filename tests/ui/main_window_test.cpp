@@ -128,8 +128,8 @@ class MainWindowTest : public QObject {
     for (QAction* a : form->fileMenu->actions())
       file << (a->isSeparator() ? QString("-") : a->text());
     QCOMPARE(file, QStringList({"Open...", "Recent", "-", "Map to Clipboard", "Save GRD Map", "Save Atoms",
-                                "Save CIF", "Save CIF As...", "-", "Export Image...", "Save Map As...", "-",
-                                "E&xit"}));
+                                "Save CIF", "Save CIF As...", "-", "Export Image...", "Save Map As...",
+                                "Print...", "-", "E&xit"}));
     QCOMPARE(form->openCifAction->shortcut(), QKeySequence("Ctrl+O"));
     QCOMPARE(form->copyMapAction->shortcut(), QKeySequence("Ctrl+C"));
     // Ctrl+S saves the structure, as everywhere; the map and the atom file have none.
