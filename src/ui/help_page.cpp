@@ -143,7 +143,9 @@ QString HelpPageHtml(const QMainWindow& window) {
   for (const QToolBar* bar : window.findChildren<QToolBar*>()) {
     QList<Row> rows;
     for (const QAction* action : bar->actions()) {
-      if (action->isSeparator() || seen.contains(action)) continue;
+      // Buttons placed as widgets are listed below with their tooltips.
+      if (action->isSeparator() || seen.contains(action) || Caption(action->text()).isEmpty())
+        continue;
       seen.insert(action);
       if (action->menu()) {
         AddMenu(action->menu(), Caption(action->text()) + QStringLiteral(" > "), rows, seen);
@@ -189,6 +191,10 @@ QString HelpPageHtml(const QMainWindow& window) {
                        "distance (A) and density (e/A^3)")},
        {QStringLiteral("Drag"), QStringLiteral("left button"),
         QStringLiteral("shifts the picture")},
+       {QStringLiteral("Zoom box"), QStringLiteral("Shift or Ctrl + drag"),
+        QStringLiteral("the box drawn fills the view")},
+       {QStringLiteral("Wheel"), QStringLiteral("wheel"),
+        QStringLiteral("zooms about the pointer")},
        {QStringLiteral("Double-click"), QStringLiteral("left button"),
         QStringLiteral("opens the atom panel with the atom or point there")},
        {QStringLiteral("Right click"), QStringLiteral("right button"),

@@ -195,8 +195,7 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
 
   tools = new SectionTools(session_, *this, *this, *calculateMenu);
   connect(poreSizePanel, &PoreSizePanel::poreSizesCalculated, tools, &SectionTools::ShowPoreSizes);
-  measureTool_ = new MeasureTool(session_, *this, *this, *sectionView, *calculateMenu,
-                                 *tools->peakList, *tools->peakDock);
+  measureTool_ = new MeasureTool(session_, *this, *this, *sectionView, *calculateMenu, *tools);
   connect(tools, &SectionTools::structureForgotten, measureTool_, &MeasureTool::forgetPicks);
   residualStep_ = new ResidualPeakStep(session_, *this, *calculateMenu, *gridMapPanel, *tools);
   poreAnalysis_ = new PoreAnalysisPanel(session_, *this, *this, *calculateMenu);

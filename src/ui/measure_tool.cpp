@@ -1,16 +1,14 @@
 #include "ui/measure_tool.h"
 
 #include <QAction>
-#include <QDockWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTableWidget>
 
 #include "calc/lattice.h"
 #include "core/session.h"
 #include "ui/measurement_dock.h"
-#include "ui/peak_list_panel.h"
+#include "ui/section_tools.h"
 #include "ui/view_host.h"
 #include "view/copy_snap.h"
 
@@ -23,14 +21,8 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 MeasureTool::MeasureTool(Session& session, ViewHost& host, QMainWindow& window,
-                         QWidget& sectionView, QMenu& menu, const PeakListPanel& peaks,
-                         const QDockWidget& peakDock)
-    : QObject(&window),
-      session_(session),
-      host_(host),
-      sectionView_(sectionView),
-      peaks_(peaks),
-      peakDock_(peakDock) {
+                         QWidget& sectionView, QMenu& menu, const SectionTools& tools)
+    : QObject(&window), session_(session), host_(host), sectionView_(sectionView), tools_(tools) {
   setObjectName(QStringLiteral("measureTool"));
   action = menu.addAction(QStringLiteral("Measure"));
   action->setObjectName(QStringLiteral("measureAction"));
@@ -78,24 +70,12 @@ std::optional<MeasuredPoint> MeasureTool::pointAt(int x, int y) const {
   const MapModel& model = session_.model;
   const auto px = static_cast<float>(x), py = static_cast<float>(y);
   std::optional<SnappedCopy> atom = SnapToDrawnCopy(model, session_.atoms, px, py, MeasureSnapPixels);
-  // Peaks count while their list is shown, as sites named after their rows.
-  AtomList peakSites;
-  if (peakDock_.isVisible()) {
-    for (int row = 0; row < peaks_.table->rowCount(); ++row) {
-      const std::optional<Vec3d> at = peaks_.position(row);
-      if (!at) continue;
-      AtomSite site;
-      site.label = peaks_.rowName(row).toStdString();
-      site.x = static_cast<float>((*at)[0]);
-      site.y = static_cast<float>((*at)[1]);
-      site.z = static_cast<float>((*at)[2]);
-      peakSites.sites.push_back(site);
-    }
-  }
-  std::optional<SnappedCopy> peak = SnapToDrawnCopy(model, peakSites, px, py, MeasureSnapPixels);
+  // Peaks count where they are marked: the maxima of the list shown.
+  const AtomList peaks = tools_.PeakSites();
+  std::optional<SnappedCopy> peak = SnapToDrawnCopy(model, peaks, px, py, MeasureSnapPixels);
   if (peak && (!atom || peak->pixels < atom->pixels)) {
-    const std::optional<Vec3d> at = peaks_.position(peak->index);
-    return MeasuredPoint{peakSites.sites[static_cast<std::size_t>(peak->index)].label, *at};
+    const AtomSite& site = peaks.sites[static_cast<std::size_t>(peak->index)];
+    return MeasuredPoint{site.label, Vec3d{site.x, site.y, site.z}};
   }
   if (!atom) return std::nullopt;
   const AtomSite& site = session_.atoms.sites[static_cast<std::size_t>(atom->index)];

@@ -13,7 +13,6 @@
 #include "calc/measured_geometry.h"
 
 class QAction;
-class QDockWidget;
 class QMainWindow;
 class QMenu;
 class QWidget;
@@ -21,7 +20,7 @@ class QWidget;
 namespace zelka {
 
 class MeasurementDock;
-class PeakListPanel;
+class SectionTools;
 class ViewHost;
 struct Session;
 
@@ -34,9 +33,9 @@ class MeasureTool : public QObject {
  public:
   /// Adds the checkable "Measure" (key M) to `menu`, docks the measurement
   /// list in `window` (hidden) and watches the clicks on `sectionView`.
-  /// Peaks are picked from `peaks` while `peakDock` is shown.
+  /// Peaks are picked as `tools` marks them on the section (while their list is shown).
   MeasureTool(Session& session, ViewHost& host, QMainWindow& window, QWidget& sectionView,
-              QMenu& menu, const PeakListPanel& peaks, const QDockWidget& peakDock);
+              QMenu& menu, const SectionTools& tools);
 
   bool measuring() const;
   /// Picks the atom or peak drawn at pixel (x, y) of the section and measures
@@ -59,8 +58,7 @@ class MeasureTool : public QObject {
   Session& session_;
   ViewHost& host_;
   QWidget& sectionView_;
-  const PeakListPanel& peaks_;
-  const QDockWidget& peakDock_;
+  const SectionTools& tools_;
   std::vector<MeasuredPoint> picks_;  ///< at most three, in the order picked
 };
 

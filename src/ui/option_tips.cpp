@@ -33,6 +33,7 @@ const Tip Tips[] = {
     {"viewOptionsDialog", "shadingCheck", "Colour the section by density under the contours"},
     {"viewOptionsDialog", "legendCheck", "Draw the legend of colours and contour levels"},
     {"viewOptionsDialog", "samplingCombo", "How the grid map is read between its points: nearest point, trilinear or tricubic interpolation"},
+    {"viewOptionsDialog", "scaleBarCheck", "A bar of a round length in A in a corner of the section"},
     {"viewOptionsDialog", "keepFourierCheck", "The Fourier section stays on when the plane moves or turns"},
     // Grid map panel.
     {"gridMapDock", "observedChoice", "Observed Fourier map from Fobs and the phases"},

@@ -77,8 +77,8 @@ class HelpPageTest : public QObject {
       const QRegularExpressionMatch match = key.match(button->toolTip());
       if (match.hasMatch()) QVERIFY2(text.contains(match.captured(1)), qPrintable(button->toolTip()));
     }
-    for (const char* word : {"Space", "1 ... 9", "Double-click", "Right click", "grid spacing",
-                             "pixel block"})
+    for (const char* word : {"Space", "1 ... 9", "Double-click", "Right click", "Wheel",
+                             "Zoom box", "grid spacing", "pixel block"})
       QVERIFY2(text.contains(word), word);
     // Every panel by its title.
     for (const QDockWidget* dock : form->findChildren<QDockWidget*>())

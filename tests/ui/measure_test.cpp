@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -23,6 +24,7 @@ using namespace zelka;
 namespace {
 
 const QString Structure = QStringLiteral(ZELKA_TEST_DATA "/ntd106c_P-1/P-1.cif");
+const QString Published = QStringLiteral(ZELKA_TEST_DATA "/published/L-Alanin_P212121.cif");
 constexpr double Pi = 3.14159265358979323846;
 
 using V3 = std::array<double, 3>;
@@ -191,40 +193,48 @@ class MeasureTest : public QObject {
   }
 
   void peakToAtomAndCopyAsText() {
-    Start(QStringLiteral("C9,C11,C13"));
-    form->findChild<QAction*>(QStringLiteral("PeaksAction"))->trigger();
+    // A published structure with its reflections embedded opens on its
+    // difference map, through the largest residual peak, with the peaks listed.
+    form = std::make_unique<MainWindow>(QStringList{Published});
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QTest::mouseClick(form->findChild<QWidget*>(QStringLiteral("dataChoiceDock"))
+                          ->findChild<QPushButton*>(QStringLiteral("loadButton")),
+                      Qt::LeftButton);
+    section = form->findChild<QWidget*>(QStringLiteral("sectionView"));
+    results = form->findChild<QListWidget*>(QStringLiteral("measurementList"));
+    form->findChild<QAction*>(QStringLiteral("measureAction"))->trigger();
     auto* table = form->findChild<QTableWidget*>(QStringLiteral("PeakTable"));
     QVERIFY(table && table->rowCount() > 0);
-    // The peaks as sites at the positions the table shows.
-    AtomList peaks;
-    for (int row = 0; row < table->rowCount(); ++row) {
-      AtomSite site;
-      site.label = table->item(row, 0)->text().toStdString();
-      site.x = table->item(row, 1)->text().toFloat();
-      site.y = table->item(row, 2)->text().toFloat();
-      site.z = table->item(row, 3)->text().toFloat();
-      peaks.sites.push_back(site);
-    }
-    // The drawn peak farthest from its nearest atom, so that the click means it.
-    std::optional<AtomCopy> chosen;
-    double farthest = 0;
-    for (const AtomCopy& copy : DrawnAtomCopies(form->model(), peaks)) {
-      const double away = table->item(copy.atomIndex, 7)->text().toDouble();
-      if (away > farthest) {
-        farthest = away;
-        chosen = copy;
+    QCOMPARE(table->item(0, 0)->text(), QString("Q1"));
+    AtomList q1;
+    AtomSite peak;
+    peak.label = "Q1";
+    peak.x = table->item(0, 1)->text().toFloat();
+    peak.y = table->item(0, 2)->text().toFloat();
+    peak.z = table->item(0, 3)->text().toFloat();
+    q1.sites.push_back(peak);
+    // Q1 as drawn, and the atom drawn nearest to it.
+    const std::vector<AtomCopy> drawnPeak = DrawnAtomCopies(form->model(), q1);
+    QVERIFY(!drawnPeak.empty());
+    const QPoint peakAt(qRound(drawnPeak.front().x), qRound(drawnPeak.front().y));
+    std::optional<AtomCopy> atom;
+    double nearest = 1e30;
+    for (const AtomCopy& copy : DrawnAtomCopies(form->model(), form->atoms())) {
+      const double pixels = std::hypot(copy.x - peakAt.x(), copy.y - peakAt.y());
+      if (pixels < nearest) {
+        nearest = pixels;
+        atom = copy;
       }
     }
-    QVERIFY(chosen && farthest > 0.3);
-    const AtomSite& peak = peaks.sites[chosen->atomIndex];
-    const QPoint peakAt(qRound(chosen->x), qRound(chosen->y));
+    QVERIFY2(atom && nearest > 3, qPrintable(QString::number(nearest)));
+    const QString label = QString::fromStdString(form->atoms().sites[atom->atomIndex].label);
     QTest::mouseClick(section, Qt::LeftButton, {}, peakAt);
-    Click(Drawn("C9"));
+    Click(QPoint(qRound(atom->x), qRound(atom->y)));
     QCOMPARE(results->count(), 1);
     const QString line = results->item(0)->text();
-    QVERIFY2(line.startsWith(QString::fromStdString(peak.label) + "-C9 "), qPrintable(line));
-    const double expected =
-        Distance(form->model().crystal, {peak.x, peak.y, peak.z}, Site("C9"));
+    QVERIFY2(line.startsWith("Q1-" + label + " "), qPrintable(line));
+    const double expected = Distance(form->model().crystal, {peak.x, peak.y, peak.z}, Site(label));
     // The table shows the position to its decimals.
     QVERIFY2(std::fabs(Figure(line) - expected) < 2e-3, qPrintable(line));
 
