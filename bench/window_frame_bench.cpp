@@ -11,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "calc/map_statistics.h"
 #include "calc/model_crystal.h"
 #include "calc/molecule_plane.h"
+#include "canvas/section_figure.h"
 #include "canvas/section_figure_builder.h"
 #include "canvas/section_painter.h"
 #include "core/structure_loading.h"
@@ -128,8 +130,8 @@ void BM_WindowFrame(benchmark::State& state) {
   state.counters["ratio"] = fresh / old;
 }
 
-// The new frame's parts: the samples, the contour lines of them, and the
-// painting of the figure they make.
+// The new frame's parts: the samples, the contour lines of them, the whole
+// figure built from the map (samples, shading, contours), and its painting.
 void BM_WindowFrameParts(benchmark::State& state) {
   EnsureGuiApplication();
   Scene scene;
@@ -140,7 +142,10 @@ void BM_WindowFrameParts(benchmark::State& state) {
   QImage image(Width, Height, QImage::Format_RGB32);
   NewFrame(scene, image);
   using Clock = std::chrono::steady_clock;
-  double sampling = 0, contouring = 0;
+  double sampling = 0, contouring = 0, building = 0, painting = 0;
+  FigureOptions options;
+  options.contours = ContourSettings{true, ContourUnit::Sigma, 1, 1, false};
+  options.atoms.bonds = options.atoms.screenLabels = options.atoms.scaleBar = true;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     const int block = FigureSampleBlock(scene.model);
@@ -153,10 +158,23 @@ void BM_WindowFrameParts(benchmark::State& state) {
     benchmark::DoNotOptimize(lines.data());
     sampling += std::chrono::duration<double>(t1 - t0).count();
     contouring += std::chrono::duration<double>(t2 - t1).count();
+    // The whole figure (samples, shading, contours), then its painting.
+    const auto t3 = Clock::now();
+    auto figure = BuildSectionFigure(scene.model, Flags, options, scene.stats, image.size());
+    const auto t4 = Clock::now();
+    if (figure) {
+      QPainter painter(&image);
+      PaintSectionFigure(painter, *figure, scene.model, scene.atoms, Flags);
+    }
+    const auto t5 = Clock::now();
+    building += std::chrono::duration<double>(t4 - t3).count();
+    painting += std::chrono::duration<double>(t5 - t4).count();
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["sampling ms"] = 1000 * sampling / n;
   state.counters["contours ms"] = 1000 * contouring / n;
+  state.counters["figure ms"] = 1000 * building / n;
+  state.counters["painting ms"] = 1000 * painting / n;
   state.counters["sample block"] = FigureSampleBlock(scene.model);
 }
 

@@ -17,11 +17,13 @@ using namespace zelka;
 namespace {
 
 const char* const Usage =
-    "Usage: zelka [--plane-atoms A,B,C] [STRUCTURE [REFLECTIONS]]\n"
+    "Usage: zelka [--plane-atoms A,B,C] [--export-image OUT.png] [STRUCTURE [REFLECTIONS]]\n"
     "  Opens the Zelka window. STRUCTURE (a CIF) is opened at start as File >\n"
     "  Open CIF does; REFLECTIONS (an .fcf) is loaded with it in the same step.\n"
     "  --plane-atoms A,B,C  load all of STRUCTURE, calculate its map and lay the\n"
     "                       section through the three atoms\n"
+    "  --export-image OUT.png  write the first picture as File > Export Image\n"
+    "                       (PNG 1x) does, at the window's size, and exit\n"
     "  --help               show this text and exit\n"
     "  --version            show the version and exit\n"
     "  (Qt's own options, such as -platform NAME, are taken as well)\n"

@@ -10,6 +10,7 @@
 #include <QPen>
 #include <QSvgGenerator>
 #include <algorithm>
+#include <unordered_map>
 
 #include "calc/covalent_bonds.h"
 #include "canvas/section_painter.h"
@@ -39,16 +40,36 @@ void PaintContours(QPainter& painter, const SectionFigure& figure) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setBrush(Qt::NoBrush);
+  // On a bitmap at its own scale (the window, a PNG at 1x) the lines are drawn
+  // by the raster engine's fast stroker for lines one pixel wide; scaled
+  // bitmaps and SVG keep the line width of the figure.
+  const QPaintDevice* device = painter.device();
+  const bool screen = device != nullptr && device->devType() == QInternal::Image &&
+                      painter.transform().isIdentity();
   const qreal g = figure.sampleSpacing;
   const QPointF o = figure.sampleOrigin;
+  QPolygonF points;
   for (const ContourLine& line : figure.contours) {
     if (line.points.size() < 2) continue;
+    QPen pen = ContourQPen(PenForLevel(line.level));
+    if (screen) {
+      pen.setCosmetic(true);
+      pen.setWidthF(1.0);
+    }
+    painter.setPen(pen);
+    if (screen) {
+      points.resize(0);
+      for (const auto& p : line.points) points << QPointF(o.x() + g * p.x, o.y() + g * p.y);
+      if (line.closed) points << points.front();
+      painter.drawPolyline(points);
+      continue;
+    }
+    // One path a line: SVG keeps it as one element.
     QPainterPath path;
     path.moveTo(o.x() + g * line.points[0].x, o.y() + g * line.points[0].y);
     for (std::size_t i = 1; i < line.points.size(); ++i)
       path.lineTo(o.x() + g * line.points[i].x, o.y() + g * line.points[i].y);
     if (line.closed) path.closeSubpath();
-    painter.setPen(ContourQPen(PenForLevel(line.level)));
     painter.drawPath(path);
   }
   painter.restore();
@@ -77,8 +98,50 @@ Status SaveBytes(const std::string& path, const QByteArray& bytes) {
 }
 
 // Text with a white halo, so that it reads over shading, contours and bonds.
+// Halo text on a bitmap at its own scale, as a stamp kept per text, font and
+// colour: a frame of the window draws hundreds of labels, and the outline of
+// each as a path costs far more than copying a stamp.
+bool DrawStampedHaloText(QPainter& painter, const QPointF& baseline, const QString& text,
+                         const QFont& font, const QColor& colour) {
+  const QPaintDevice* device = painter.device();
+  if (device == nullptr || device->devType() != QInternal::Image ||
+      !painter.transform().isIdentity())
+    return false;
+  struct Stamp {
+    QImage image;
+    QPointF offset;  ///< of the stamp's corner from the baseline's start
+  };
+  static std::unordered_map<QString, Stamp> stamps;
+  const QString key = text + QLatin1Char('\x1f') + font.key() + QLatin1Char('\x1f') +
+                      QString::number(colour.rgba(), 16);
+  auto found = stamps.find(key);
+  if (found == stamps.end()) {
+    if (stamps.size() > 4096) stamps.clear();
+    QPainterPath path;
+    path.addText(QPointF(0, 0), font, text);
+    const QRectF box = path.boundingRect().adjusted(-3, -3, 3, 3);
+    Stamp stamp;
+    stamp.offset = box.topLeft();
+    stamp.image = QImage(box.size().toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
+    stamp.image.fill(Qt::transparent);
+    QPainter p(&stamp.image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.translate(-box.topLeft());
+    p.strokePath(path, QPen(QColor(255, 255, 255, 230), 3, Qt::SolidLine, Qt::RoundCap,
+                            Qt::RoundJoin));
+    p.fillPath(path, colour);
+    p.end();
+    found = stamps.emplace(key, std::move(stamp)).first;
+  }
+  // Whole pixels: a stamp drawn between pixels would be resampled.
+  const QPointF corner = baseline + found->second.offset;
+  painter.drawImage(QPoint(qRound(corner.x()), qRound(corner.y())), found->second.image);
+  return true;
+}
+
 void DrawHaloText(QPainter& painter, const QPointF& baseline, const QString& text,
                   const QFont& font, const QColor& colour) {
+  if (DrawStampedHaloText(painter, baseline, text, font, colour)) return;
   QPainterPath path;
   path.addText(baseline, font, text);
   painter.strokePath(path, QPen(QColor(255, 255, 255, 230), 3, Qt::SolidLine, Qt::RoundCap,

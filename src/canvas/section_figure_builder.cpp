@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "calc/task_pool.h"
 #include "canvas/section_painter.h"
 #include "model/rounding.h"
 #include "view/section_frame.h"
@@ -77,24 +78,41 @@ Result<SectionFigure> BuildSectionFigure(const MapModel& model, int flags,
       figure.shading = QImage(size, QImage::Format_RGB32);
       if (!figure.shading.isNull()) {
         const QPointF o = figure.sampleOrigin;
-        for (int y = 0; y < size.height(); ++y) {
-          auto* line = reinterpret_cast<QRgb*>(figure.shading.scanLine(y));
-          const double v = std::clamp((y + 0.5 - o.y()) / g, 0.0, double(bh - 1));
-          const int j = std::min(static_cast<int>(v), bh - 2 < 0 ? 0 : bh - 2);
-          const float ty = bh > 1 ? static_cast<float>(v - j) : 0;
-          const float* r0 = samples.data() + static_cast<std::size_t>(j) * bw;
-          const float* r1 = bh > 1 ? r0 + bw : r0;
-          for (int x = 0; x < size.width(); ++x) {
-            const double u = std::clamp((x + 0.5 - o.x()) / g, 0.0, double(bw - 1));
-            const int i = std::min(static_cast<int>(u), bw - 2 < 0 ? 0 : bw - 2);
-            const int i1 = bw > 1 ? i + 1 : i;
-            const float tx = bw > 1 ? static_cast<float>(u - i) : 0;
-            const float top = r0[i] + (r0[i1] - r0[i]) * tx;
-            const float bottom = r1[i] + (r1[i1] - r1[i]) * tx;
-            const BgrColor c = colour(top + (bottom - top) * ty);
-            line[x] = qRgb(c.red, c.green, c.blue);
-          }
+        // Where each column falls between the samples: the same for every row.
+        const int width = size.width();
+        std::vector<int> left(static_cast<std::size_t>(width)), right(left.size());
+        std::vector<float> across(left.size());
+        for (int x = 0; x < width; ++x) {
+          const double u = std::clamp((x + 0.5 - o.x()) / g, 0.0, double(bw - 1));
+          const int i = std::min(static_cast<int>(u), bw - 2 < 0 ? 0 : bw - 2);
+          left[x] = i;
+          right[x] = bw > 1 ? i + 1 : i;
+          across[x] = bw > 1 ? static_cast<float>(u - i) : 0;
         }
+        // Rows in blocks over the cores; each block writes its own lines.
+        constexpr int RowsPerTask = 16;
+        uchar* const bits = figure.shading.bits();  // detached once, here
+        const qsizetype stride = figure.shading.bytesPerLine();
+        const int tasks = (size.height() + RowsPerTask - 1) / RowsPerTask;
+        ForEachTask(tasks, nullptr, [&](int task, int) {
+          const int end = std::min(size.height(), (task + 1) * RowsPerTask);
+          for (int y = task * RowsPerTask; y < end; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(bits + stride * y);
+            const double v = std::clamp((y + 0.5 - o.y()) / g, 0.0, double(bh - 1));
+            const int j = std::min(static_cast<int>(v), bh - 2 < 0 ? 0 : bh - 2);
+            const float ty = bh > 1 ? static_cast<float>(v - j) : 0;
+            const float* r0 = samples.data() + static_cast<std::size_t>(j) * bw;
+            const float* r1 = bh > 1 ? r0 + bw : r0;
+            for (int x = 0; x < width; ++x) {
+              const int i = left[x], i1 = right[x];
+              const float tx = across[x];
+              const float top = r0[i] + (r0[i1] - r0[i]) * tx;
+              const float bottom = r1[i] + (r1[i1] - r1[i]) * tx;
+              const BgrColor c = colour(top + (bottom - top) * ty);
+              line[x] = qRgb(c.red, c.green, c.blue);
+            }
+          }
+        });
       }
     }
   }

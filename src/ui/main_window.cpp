@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <tuple>
@@ -209,13 +210,34 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
   // the reflections of the first.
   QStringList files = arguments;
   QString planeAtoms;
+  QStringList exportArgs;
   if (const int at = files.indexOf(QStringLiteral("--plane-atoms")); at >= 0 && at + 1 < files.size()) {
     planeAtoms = files.at(at + 1);
+    files.remove(at, 2);
+  }
+  if (const int at = files.indexOf(QStringLiteral("--export-image")); at >= 0 && at + 1 < files.size()) {
+    exportArgs = files.mid(at, 2);
     files.remove(at, 2);
   }
   if (files.size() == 1) openFile(files.front());
   if (files.size() > 1) openCif(files.front(), files.value(1));
   if (!planeAtoms.isEmpty()) runStartPlane(planeAtoms);
+  // "--export-image OUT.png": the first picture as File > Export Image
+  // writes it, once the window is shown at its size; then the program ends.
+  if (exportArgs.size() == 2) {
+    const QString path = exportArgs.at(1);
+    QTimer::singleShot(200, this, [this, path] { exportFirstPicture(path); });
+  }
+}
+
+void MainWindow::exportFirstPicture(const QString& path) {
+  const Status written =
+      sectionShown() ? ExportSectionImage(sectionSnapshot(), QFile::encodeName(path).toStdString(),
+                                          ImageFormat::Png1x)
+                     : Status(Failure{"no section is shown"});
+  if (!written)
+    std::fprintf(stderr, "zelka: --export-image %s: %s\n", qPrintable(path), written.reason().c_str());
+  QCoreApplication::exit(written ? 0 : 1);
 }
 
 void MainWindow::runStartPlane(const QString& atoms) {

@@ -281,6 +281,9 @@ class MainWindow : public QMainWindow, public ViewHost {
   /// "--plane-atoms A,B,C" after the files of the command line were opened:
   /// loads every group offered, calculates the map and lays that plane.
   void runStartPlane(const QString& atoms);
+  /// "--export-image OUT.png": writes the picture shown as Export Image
+  /// (PNG 1x) does and ends the program (exit status 1 when it failed).
+  void exportFirstPicture(const QString& path);
 
   Session session_;
   QWidget* sectionArea_ = nullptr;  ///< the place of the section view, kept while it is hidden
