@@ -343,15 +343,20 @@ void MainWindow::buildMenus() {
   saveCifAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   fileMenu->addSeparator();
   exportImageMenu = fileMenu->addMenu(QStringLiteral("Export Image..."));
-  const std::pair<const char*, ImageFormat> formats[] = {{"PNG (1x)", ImageFormat::Png1x},
-                                                         {"PNG (2x)", ImageFormat::Png2x},
-                                                         {"PNG (4x)", ImageFormat::Png4x},
-                                                         {"SVG", ImageFormat::Svg}};
-  for (const auto& [caption, format] : formats) {
-    connect(exportImageMenu->addAction(QString::fromLatin1(caption)), &QAction::triggered, this,
+  exportImageMenu->setObjectName(QStringLiteral("exportImageMenu"));
+  const std::tuple<const char*, const char*, ImageFormat> formats[] = {
+      {"PNG (1x)", "exportPng1xAction", ImageFormat::Png1x},
+      {"PNG (2x)", "exportPng2xAction", ImageFormat::Png2x},
+      {"PNG (4x)", "exportPng4xAction", ImageFormat::Png4x},
+      {"SVG", "exportSvgAction", ImageFormat::Svg}};
+  for (const auto& [caption, name, format] : formats) {
+    QAction* item = exportImageMenu->addAction(QString::fromLatin1(caption));
+    item->setObjectName(QString::fromLatin1(name));
+    connect(item, &QAction::triggered, this,
             [this, format = format] { RunExportImage(this, sectionSnapshot(), format); });
   }
   saveMapAsAction = fileMenu->addAction(QStringLiteral("Save Map As..."));
+  saveMapAsAction->setObjectName(QStringLiteral("saveMapAsAction"));
   connect(saveMapAsAction, &QAction::triggered, this, [this] { RunSaveMapAs(this, model()); });
   printAction_ = fileMenu->addAction(QStringLiteral("Print..."));
   printAction_->setObjectName(QStringLiteral("printAction"));
