@@ -562,8 +562,18 @@ void MainWindow::resizeSectionView() {
   // answer later, or with another size (the screen, the window's least
   // size): the picture follows the size the section gets.
   if (QLayout* outer = layout()) outer->activate();
+  // Before the window is first shown the section has no size of its own to
+  // measure the surroundings by: the window keeps its starting size and the
+  // picture follows the section's.
+  if (!isVisible() || sectionArea_->size().isEmpty()) {
+    QTimer::singleShot(0, this, [this] { followViewSize(); });
+    return;
+  }
   chrome_ = size() - sectionArea_->size();
-  resize(chrome_ + wanted);
+  QSize target = chrome_ + wanted;
+  // Never beyond the screen: the picture then takes the place there is.
+  if (const QScreen* shownOn = screen()) target = target.boundedTo(shownOn->availableGeometry().size());
+  resize(target);
   QTimer::singleShot(0, this, [this] { followViewSize(); });
 }
 
