@@ -570,10 +570,7 @@ void MainWindow::resizeSectionView() {
     return;
   }
   chrome_ = size() - sectionArea_->size();
-  QSize target = chrome_ + wanted;
-  // Never beyond the screen: the picture then takes the place there is.
-  if (const QScreen* shownOn = screen()) target = target.boundedTo(shownOn->availableGeometry().size());
-  resize(target);
+  resize(chrome_ + wanted);
   QTimer::singleShot(0, this, [this] { followViewSize(); });
 }
 

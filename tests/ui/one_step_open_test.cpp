@@ -2,6 +2,7 @@
 // reflections in one step through the open command, atoms kept on a
 // reflections-only load with the consistency warning, the plane dialog
 // (key P), the peak table and the pore-size plot.
+#include <QScreen>
 #include <QToolBar>
 #include <QAction>
 #include <QApplication>
@@ -141,6 +142,20 @@ class OneStepOpenTest : public QObject {
     });
     form->openCifAction->trigger();
     QCOMPARE(folder, QFileInfo(Structure).absolutePath());
+  }
+
+  // Files opened from the command line are read before the window is first
+  // shown; the window then keeps its starting size on the screen (it once
+  // grew by its own size there, beyond the screen's edges).
+  void commandLineOpenKeepsTheWindowOnTheScreen() {
+    Start({Structure, QStringLiteral("--plane-atoms"), QStringLiteral("C9,C11,C13")});
+    QCoreApplication::processEvents();
+    const QSize screen = form->screen()->availableGeometry().size();
+    QVERIFY2(form->width() <= screen.width() && form->height() <= screen.height(),
+             qPrintable(QStringLiteral("window %1x%2 on a screen of %3x%4")
+                            .arg(form->width()).arg(form->height())
+                            .arg(screen.width()).arg(screen.height())));
+    QCOMPARE(form->model().display.imageWidth, form->sectionView->width());
   }
 
   void bothFilesOnTheCommandLine() {
