@@ -43,9 +43,10 @@ Result<SectionFigure> BuildSectionFigure(const MapModel& model, int flags,
   // Sample (bx, by) is taken at frame point g (bx - offX, by - offY), whose
   // pixel is that point plus the cell corner's pixel; + 0.5 for the pixel's centre.
   const SectionFrame& frame = model.frame;
-  const int cornerX = frame.originX + frame.cellCornerX, cornerY = frame.originY + frame.cellCornerY;
-  const int offX = RoundHalfAway(static_cast<float>(cornerX) / g);
-  const int offY = RoundHalfAway(static_cast<float>(cornerY) / g);
+  // In double: at an absurd zoom the frame's pixels lie near the ends of int.
+  const double cornerX = static_cast<double>(frame.originX) + frame.cellCornerX;
+  const double cornerY = static_cast<double>(frame.originY) + frame.cellCornerY;
+  const double offX = std::round(cornerX / g), offY = std::round(cornerY / g);
   figure.sampleSpacing = g;
   figure.sampleOrigin = QPointF(cornerX - g * offX + 0.5, cornerY - g * offY + 0.5);
 
