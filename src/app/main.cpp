@@ -8,7 +8,7 @@
 #include <exception>
 
 #include "ui/application.h"
-#include "ui/main_window.h"
+#include "ui/main_window_factory.h"
 #include "ui/message_boxes.h"
 #include "ui/settings_store.h"
 
@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
   // in the user's settings of the application.
   SetSettingsFile(QString());
   try {
-    MainWindow window(app.arguments().mid(1));
-    window.show();
+    const std::unique_ptr<QMainWindow> window = MakeMainWindow(app.arguments().mid(1));
+    window->show();
     return app.exec();
   } catch (const std::exception& error) {
     ShowErrorBox(QString::fromLocal8Bit(error.what()));

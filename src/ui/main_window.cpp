@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "ui/main_window_factory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <cstdio>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 
@@ -183,8 +185,7 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
   // The window sees every key first, also those typed into its panels.
   qApp->installEventFilter(this);
 
-  cursorX = sectionView->width() / 2;
-  cursorY = sectionView->height() / 2;
+  sectionView->SetCrossPoint({sectionView->width() / 2, sectionView->height() / 2});
   sectionView->hide();
   fourierButton->setEnabled(false);
   mouseState = MouseState::Normal;
@@ -253,11 +254,20 @@ void MainWindow::runStartPlane(const QString& atoms) {
 bool MainWindow::sectionShown() const { return navigationPanel->isEnabled(); }
 
 void MainWindow::placeCursor(int x, int y) {
-  cursorX = x;
-  cursorY = y;
+  sectionView->SetCrossPoint({x, y});
 }
 
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+
+std::unique_ptr<QMainWindow> MakeMainWindow(const QStringList& arguments) {
+  return std::make_unique<MainWindow>(arguments);
+}
+
+Session& WindowSession(QMainWindow& window) {
+  auto* shown = qobject_cast<MainWindow*>(&window);
+  if (!shown) throw std::invalid_argument("WindowSession: not a window made by MakeMainWindow");
+  return shown->session();
+}
 
 // ---------------------------------------------------------------- building
 
@@ -597,8 +607,9 @@ void MainWindow::followViewSize() {
   map.display.imageHeight = to.height();
   map.frame.anchorX += static_cast<float>(dx);
   map.frame.anchorY += static_cast<float>(dy);
-  cursorX = std::clamp(cursorX + dx, 0, to.width() - 1);
-  cursorY = std::clamp(cursorY + dy, 0, to.height() - 1);
+  const QPoint cross = sectionView->CrossPoint();
+  sectionView->SetCrossPoint({std::clamp(cross.x() + dx, 0, to.width() - 1),
+                              std::clamp(cross.y() + dy, 0, to.height() - 1)});
   UpdateFrame(map);
   if (map.display.densityMode != DensityMode::Fourier) {
     repaintSection(RepaintKind::Rotation);
@@ -662,7 +673,8 @@ void MainWindow::repaintSection(RepaintKind kind) {
     map.display.densityMode = DensityMode::Grid;
   map.display.gridSampling = session_.settings.look.sampling;
   map.display.colourScheme = session_.settings.look.colours;
-  if (kind != RepaintKind::Rotation) readout->setText(ReadoutAt(map, cursorX, cursorY));
+  if (kind != RepaintKind::Rotation) readout->setText(ReadoutAt(map, sectionView->CrossPoint().x(),
+                                                             sectionView->CrossPoint().y()));
   Overlays overlays;
   overlays.atoms = atomsOverlayAction->isChecked();
   overlays.cell = cellOverlayAction->isChecked();
@@ -708,7 +720,7 @@ void MainWindow::repaintSection(RepaintKind kind) {
       PaintPeakMarks(painter, map, marks, 1.0);
     }
   }
-  ToggleCursorCross(sectionView->Picture(), cursorX, cursorY);
+  toggleCross();
   sectionView->ShowPicture();
   if (!map.grid.calculated && !fourier && !keepFourier)
     map.display.densityMode = DensityMode::None;
@@ -732,9 +744,9 @@ SectionSnapshot MainWindow::sectionSnapshot() {
 }
 
 void MainWindow::copyMapToClipboard() {
-  ToggleCursorCross(sectionView->Picture(), cursorX, cursorY);
+  toggleCross();
   QGuiApplication::clipboard()->setImage(sectionView->Picture().copy());
-  ToggleCursorCross(sectionView->Picture(), cursorX, cursorY);
+  toggleCross();
 }
 
 void MainWindow::prepareSectionView() {
@@ -758,8 +770,7 @@ void MainWindow::prepareSectionView() {
     molecule.molecule = true;
     if (ApplyPlaneRequest(molecule, model(), atoms())) UpdateFrame(model());
   }
-  cursorX = centre.x;
-  cursorY = centre.y;
+  sectionView->SetCrossPoint({centre.x, centre.y});
   repaintSection(RepaintKind::Plain);
   navigationPanel->setEnabled(true);
   saveAtomsAction->setEnabled(true);
@@ -900,10 +911,9 @@ void MainWindow::pressOnSection(Qt::MouseButton button, int x, int y) {
   if (mouseState != MouseState::DoubleClickPending) mouseState = MouseState::Normal;
   if (button != Qt::LeftButton) return;
   MapModel& map = model();
-  ToggleCursorCross(sectionView->Picture(), cursorX, cursorY);
+  toggleCross();
   sectionView->ShowPicture();
-  cursorX = x;
-  cursorY = y;
+  sectionView->SetCrossPoint({x, y});
   readout->setText(ReadoutAt(map, x, y));
   map.frame.anchorX = static_cast<float>(x);
   map.frame.anchorY = static_cast<float>(y);
@@ -931,9 +941,8 @@ void MainWindow::releaseOnSection(Qt::MouseButton button, int x, int y) {
     map.frame.anchorX = static_cast<float>(x);
     map.frame.anchorY = static_cast<float>(y);
     repaintSection(RepaintKind::Plain);
-    ToggleCursorCross(sectionView->Picture(), cursorX, cursorY);
-    cursorX = x;
-    cursorY = y;
+    toggleCross();
+    sectionView->SetCrossPoint({x, y});
     ToggleCursorCross(sectionView->Picture(), x, y);
     sectionView->ShowPicture();
   }
@@ -979,8 +988,7 @@ void MainWindow::shiftPlane(PlaneShift shift) {
 
 void MainWindow::resetView() {
   ResetFrame(model());
-  cursorX = model().display.imageWidth / 2;
-  cursorY = model().display.imageHeight / 2;
+  sectionView->SetCrossPoint({model().display.imageWidth / 2, model().display.imageHeight / 2});
   repaintSection(RepaintKind::Plain);
 }
 
@@ -989,8 +997,7 @@ void MainWindow::zoomAboutPixel(double notches, int x, int y) {
   // A notch zooms by a quarter; the point under the pointer stays put.
   const float factor = static_cast<float>(std::pow(1.25, notches));
   if (!ZoomAbout(model(), factor, x, y)) return;
-  cursorX = x;
-  cursorY = y;
+  sectionView->SetCrossPoint({x, y});
   repaintSection(RepaintKind::Plain);
 }
 
@@ -1015,9 +1022,13 @@ void MainWindow::fitMolecule() {
   if (FitPoints(model(), molecule->atoms)) centreCursor();
 }
 
+void MainWindow::toggleCross() {
+  const QPoint cross = sectionView->CrossPoint();
+  ToggleCursorCross(sectionView->Picture(), cross.x(), cross.y());
+}
+
 void MainWindow::centreCursor() {
-  cursorX = model().display.imageWidth / 2;
-  cursorY = model().display.imageHeight / 2;
+  sectionView->SetCrossPoint({model().display.imageWidth / 2, model().display.imageHeight / 2});
   repaintSection(RepaintKind::Plain);
 }
 

@@ -1,7 +1,9 @@
 /// @file
 /// @brief MainWindow: the section view filling the window under its read-out
 /// line, the navigation tool bar, menus, panels docked beside the section and
-/// the status line, over the one Session.
+/// the status line, over the one Session. Only its own source file sees this
+/// class; the program and the tests make the window through
+/// ui/main_window_factory.h and reach its parts by their object names.
 #pragma once
 
 #include <QMainWindow>
@@ -181,9 +183,15 @@ class MainWindow : public QMainWindow, public ViewHost {
   void acceptDataChoice();
   void cancelDataChoice();
 
-  // ---- State of the cursor and the mouse.
-  int cursorX = 250;  ///< pixel of the cursor cross in the section view
-  int cursorY = 250;
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // ---- State of the mouse; the cursor cross stands where the section view
+  // keeps it.
   MouseState mouseState = MouseState::Normal;
 
   // ---- Components.
@@ -246,13 +254,6 @@ class MainWindow : public QMainWindow, public ViewHost {
   QAction* fitCellAction = nullptr;      ///< "Fit Cell"
   QAction* fitMoleculeAction = nullptr;  ///< "Fit Molecule"
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   void buildMenus();
   void buildNavigationBar();
   void buildPanels();
@@ -263,6 +264,8 @@ class MainWindow : public QMainWindow, public ViewHost {
   void followViewSize();
   /// The cursor to the picture's centre, and a repaint.
   void centreCursor();
+  /// Draws (or wipes: the cross is drawn inverted) the cursor cross.
+  void toggleCross();
   /// True when the key event belongs to this window or one of its panels.
   bool isOwnKeyTarget(QObject* watched) const;
   /// Reads the chosen block and offers its groups.

@@ -29,6 +29,11 @@ class SectionView : public QWidget {
   /// Shows the picture's current contents on screen.
   void ShowPicture() { update(); }
 
+  /// The pixel of the cursor cross; the window draws the cross into the
+  /// picture and moves it, the view only remembers where it stands.
+  QPoint CrossPoint() const { return cross_; }
+  void SetCrossPoint(QPoint point) { cross_ = point; }
+
   QSize sizeHint() const override { return {800, 600}; }
 
  signals:
@@ -56,6 +61,7 @@ class SectionView : public QWidget {
   QImage picture_;
   QRubberBand* box_ = nullptr;  ///< the zoom box while it is drawn
   QPoint boxStart_;
+  QPoint cross_{250, 250};
 };
 
 }  // namespace zelka

@@ -3,7 +3,10 @@
 /// pixels or read-outs of the plain density picture.
 #pragma once
 
-#include "ui/main_window.h"
+#include <QMainWindow>
+
+#include "core/session.h"
+#include "ui/main_window_factory.h"
 #include "ui/view_options_dialog.h"
 
 namespace zelka {
@@ -14,8 +17,8 @@ namespace zelka {
 /// through the cell centre parallel to a and b, in a section of
 /// `width` x `height` (the window is resized to it when the view is prepared;
 /// 0 keeps the size in force).
-inline void UseClassicLook(MainWindow& form, int width = 500, int height = 500) {
-  Settings& settings = form.session().settings;
+inline void UseClassicLook(QMainWindow& form, int width = 500, int height = 500) {
+  Settings& settings = WindowSession(form).settings;
   settings.look = SectionLook{};
   settings.look.figure = FigureOptions{};
   settings.look.sampling = GridSampling::Nearest;
@@ -24,7 +27,7 @@ inline void UseClassicLook(MainWindow& form, int width = 500, int height = 500) 
   settings.options.view.pixelBlock = 3;
   if (width > 0) settings.options.imageWidth = width;
   if (height > 0) settings.options.imageHeight = height;
-  form.optionsDialog->showSettings();
+  form.findChild<ViewOptionsDialog*>()->showSettings();
 }
 
 }  // namespace zelka

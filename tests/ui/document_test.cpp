@@ -46,10 +46,10 @@ class DocumentTest : public QObject {
   // Opens the structure through the open dialog and loads what it offers.
   void OpenStructure() {
     w->fileName = Structure;
-    w->form->openCifAction->trigger();
-    QVERIFY(w->form->dataChoiceDock->isVisible());
-    w->form->dataChoice->partnerBox->setChecked(false);
-    QTest::mouseClick(w->form->dataChoice->loadButton, Qt::LeftButton);
+    w->action("openCifAction")->trigger();
+    QVERIFY(w->dock("dataChoiceDock")->isVisible());
+    w->dataChoice()->partnerBox->setChecked(false);
+    QTest::mouseClick(w->dataChoice()->loadButton, Qt::LeftButton);
     w->fileName.clear();
     // Shortcuts reach the active window only.
     w->form->activateWindow();
@@ -59,7 +59,7 @@ class DocumentTest : public QObject {
  private slots:
   void init() { w = std::make_unique<PanelWindow>(); }
   void cleanup() {
-    if (w && w->form) w->form->atoms().unsaved = 0;
+    if (w && w->form) w->atoms().unsaved = 0;
     w.reset();
     SetDocumentPath({});
   }
@@ -68,8 +68,8 @@ class DocumentTest : public QObject {
     QCOMPARE(w->form->windowTitle(), QString("Zelka"));
     OpenStructure();
     QCOMPARE(w->form->windowTitle(), QString("P-1.cif (p-1) - Zelka"));
-    w->form->atomPanel->showAtom(FindSite(w->form->atoms(), "C9"));
-    QTest::mouseClick(w->form->atomPanel->deleteButton, Qt::LeftButton);
+    w->atomPanel->showAtom(FindSite(w->atoms(), "C9"));
+    QTest::mouseClick(w->atomPanel->deleteButton, Qt::LeftButton);
     QCOMPARE(w->form->windowTitle(), QString("*P-1.cif (p-1) - Zelka"));
     QTemporaryDir dir;
     w->fileName = dir.filePath("saved.cif");
@@ -78,8 +78,8 @@ class DocumentTest : public QObject {
     QCOMPARE(w->form->windowTitle(), QString("P-1.cif (p-1) - Zelka"));
     // Ctrl+S then writes the same file again without asking.
     w->requests.clear();
-    w->form->atomPanel->showAtom(0);
-    QTest::mouseClick(w->form->atomPanel->deleteButton, Qt::LeftButton);
+    w->atomPanel->showAtom(0);
+    QTest::mouseClick(w->atomPanel->deleteButton, Qt::LeftButton);
     QVERIFY(w->form->windowTitle().startsWith('*'));
     QTest::keyClick(w->form.get(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(w->requests.isEmpty());
@@ -88,11 +88,11 @@ class DocumentTest : public QObject {
 
   void undoAndRedoByTheirKeys() {
     OpenStructure();
-    AtomList& atoms = w->form->atoms();
+    AtomList& atoms = w->atoms();
     const std::vector<AtomSite> loaded = atoms.sites;
     const int c9 = FindSite(atoms, "C9");
-    w->form->atomPanel->showAtom(c9);
-    QTest::mouseClick(w->form->atomPanel->deleteButton, Qt::LeftButton);
+    w->atomPanel->showAtom(c9);
+    QTest::mouseClick(w->atomPanel->deleteButton, Qt::LeftButton);
     QCOMPARE(FindSite(atoms, "C9"), -1);
     QTest::keyClick(w->form.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(FindSite(atoms, "C9"), c9);
@@ -102,8 +102,8 @@ class DocumentTest : public QObject {
     QTest::keyClick(w->form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(FindSite(atoms, "C9"), -1);
     QVERIFY(atoms.unsaved);
-    w->form->updateEditMenu();
-    QCOMPARE(w->form->undoAction->text(), QString("Undo delete C9"));
+    w->aboutToShow("editMenu");
+    QCOMPARE(w->action("undoAction")->text(), QString("Undo delete C9"));
   }
 
   void droppedFilesOpen() {
@@ -111,12 +111,12 @@ class DocumentTest : public QObject {
     QVERIFY(!Drop({QStringLiteral("/tmp/picture.png")}));
     // A structure with its reflections, dropped together.
     QVERIFY(Drop({ReflectionFile, Structure}));
-    QVERIFY(w->form->dataChoiceDock->isVisible());
-    QVERIFY(w->form->dataChoice->partnerBox->isChecked());
-    QCOMPARE(w->form->dataChoice->chosenPartner(), ReflectionFile);
-    QTest::mouseClick(w->form->dataChoice->loadButton, Qt::LeftButton);
-    QCOMPARE(w->form->atoms().count(), 42);
-    QVERIFY(w->form->model().reflections.count() > 0);
+    QVERIFY(w->dock("dataChoiceDock")->isVisible());
+    QVERIFY(w->dataChoice()->partnerBox->isChecked());
+    QCOMPARE(w->dataChoice()->chosenPartner(), ReflectionFile);
+    QTest::mouseClick(w->dataChoice()->loadButton, Qt::LeftButton);
+    QCOMPARE(w->atoms().count(), 42);
+    QVERIFY(w->model().reflections.count() > 0);
     QCOMPARE(w->form->windowTitle(), QString("P-1.cif (p-1) - Zelka"));
   }
 };

@@ -1,22 +1,32 @@
 /// @file
-/// @brief The real main window with its options dialog and panel contents,
-/// structures loaded from the test data, and the answers to boxes and dialogs.
+/// @brief The real main window as the program makes it, structures opened the
+/// way a user opens them (File > Open and the data choice), the window's parts
+/// found by their object names, and the answers to boxes and file dialogs.
 #pragma once
 
+#include <QAction>
 #include <QDockWidget>
-#include <QToolBar>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QCheckBox>
 #include <QTest>
+#include <QToolBar>
 #include <memory>
 #include <string>
 
-#include "files/cif_loading.h"
+#include "core/session.h"
 #include "ui/atom_panel.h"
+#include "ui/block_chooser_panel.h"
+#include "ui/data_choice_panel.h"
 #include "ui/file_dialogs.h"
 #include "ui/grid_map_panel.h"
-#include "ui/main_window.h"
+#include "ui/main_window_factory.h"
 #include "ui/message_boxes.h"
 #include "ui/pore_size_panel.h"
+#include "ui/section_tools.h"
+#include "ui/section_view.h"
 #include "ui/view_options_dialog.h"
 
 namespace zelka {
@@ -37,11 +47,20 @@ struct Box {
   QString text;
 };
 
-/// The main window and its options dialog as the program makes them. Boxes are recorded (questions
-/// answered with `answerYes`); file dialogs answer `fileName` and record the
-/// request.
+/// The child of `window` named `name` (any child of type T when `name` is
+/// empty); the test stops when there is none.
+template <class T>
+T* FindPart(const QObject& window, const QString& name = QString()) {
+  T* part = window.findChild<T*>(name);
+  if (!part) qFatal("the window has no %s named \"%s\"", T::staticMetaObject.className(), qPrintable(name));
+  return part;
+}
+
+/// The main window and its options dialog as the program makes them. Boxes
+/// are recorded (questions answered with `answerYes`); file dialogs answer
+/// `fileName` and record the request.
 struct PanelWindow {
-  std::unique_ptr<MainWindow> form;
+  std::unique_ptr<QMainWindow> form;
   GridMapPanel* gridMap = nullptr;
   AtomPanel* atomPanel = nullptr;
   PoreSizePanel* psd = nullptr;
@@ -50,7 +69,9 @@ struct PanelWindow {
   QString fileName;
   QList<FileDialogRequest> requests;
 
-  PanelWindow() {
+  /// `arguments` as the program's command line after its name; the window is
+  /// shown unless `show` is false.
+  explicit PanelWindow(const QStringList& arguments = {}, bool show = true) {
     SetMessageHandler([this](MessageKind kind, const QString& text) {
       boxes.append({kind, text});
       return answerYes;
@@ -59,11 +80,11 @@ struct PanelWindow {
       requests.append(request);
       return fileName;
     });
-    form = std::make_unique<MainWindow>();
-    gridMap = form->gridMapPanel;
-    atomPanel = form->atomPanel;
-    psd = form->poreSizePanel;
-    form->show();
+    form = MakeMainWindow(arguments);
+    gridMap = Part<GridMapPanel>();
+    atomPanel = Part<AtomPanel>();
+    psd = Part<PoreSizePanel>();
+    if (show) form->show();
   }
   ~PanelWindow() {
     form.reset();
@@ -71,15 +92,78 @@ struct PanelWindow {
     SetFileDialogHandler({});
   }
 
-  /// Loads the chosen groups of a file's first block as the data-choice panel
-  /// would; a lattice load prepares the view.
+  template <class T>
+  T* Part(const QString& name = QString()) const {
+    return FindPart<T>(*form, name);
+  }
+  Session& session() const { return WindowSession(*form); }
+  MapModel& model() const { return session().model; }
+  AtomList& atoms() const { return session().atoms; }
+
+  SectionView* sectionView() const { return Part<SectionView>(QStringLiteral("sectionView")); }
+  QLabel* readout() const { return Part<QLabel>(QStringLiteral("readout")); }
+  QString statusText() const { return Part<QLabel>(QStringLiteral("statusText"))->text(); }
+  QToolBar* navigationBar() const { return Part<QToolBar>(QStringLiteral("navigationBar")); }
+  QDockWidget* dock(const char* name) const { return Part<QDockWidget>(QLatin1String(name)); }
+  QAction* action(const char* name) const { return Part<QAction>(QLatin1String(name)); }
+  QMenu* menu(const char* name) const { return Part<QMenu>(QLatin1String(name)); }
+  DataChoicePanel* dataChoice() const { return Part<DataChoicePanel>(); }
+  BlockChooserPanel* blockChooser() const { return Part<BlockChooserPanel>(); }
+  ViewOptionsDialog* optionsDialog() const { return Part<ViewOptionsDialog>(); }
+  /// True from the reading of a file until its block and data choice end.
+  bool choiceOpen() const {
+    return dock("blockChooserDock")->isVisible() || dock("dataChoiceDock")->isVisible();
+  }
+  /// The pixel of the cursor cross.
+  QPoint cross() const { return sectionView()->CrossPoint(); }
+
+  /// A menu about to open, as when the user clicks its title: its items'
+  /// enabled states are renewed.
+  void aboutToShow(const char* menuName) const {
+    QMetaObject::invokeMethod(menu(menuName), "aboutToShow");
+  }
+  /// Triggers the action as its menu item does: the menu is opened first;
+  /// false (and nothing triggered) when the item is disabled.
+  bool trigger(const char* actionName) const {
+    QAction* item = action(actionName);
+    for (QMenu* owner : form->findChildren<QMenu*>())
+      if (owner->actions().contains(item)) QMetaObject::invokeMethod(owner, "aboutToShow");
+    if (!item->isEnabled()) return false;
+    item->trigger();
+    return true;
+  }
+  /// A key typed on the section view.
+  void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+    QTest::keyClick(sectionView(), static_cast<Qt::Key>(key), modifiers);
+  }
+
+  /// File > Open with the file dialog answering `path`; true when a block or
+  /// data choice (or, for a .res or .hkl, the load itself) followed.
+  bool Open(const QString& path) {
+    fileName = path;
+    const QString before = statusText();
+    form->activateWindow();
+    action("openCifAction")->trigger();
+    fileName.clear();
+    return choiceOpen() || statusText() != before;
+  }
+  /// Opens a test file and loads the chosen groups of its first block through
+  /// the data choice, as the user who unticks the others; a lattice load
+  /// prepares the view.
   void Load(const std::string& name, bool lattice, bool symmetry, bool atoms, bool reflections) {
-    auto reader = ReadCifFile(TestDataPath(name));
-    QVERIFY2(reader, reader.reason().c_str());
-    reader->currentBlock = 0;
-    reader->ReadBlock();
-    form->loadData(*reader, {lattice, symmetry, atoms, reflections});
-    if (lattice) form->prepareSectionView();
+    Open(QString::fromStdString(TestDataPath(name)));
+    if (dock("blockChooserDock")->isVisible()) QTest::mouseClick(blockChooser()->acceptButton, Qt::LeftButton);
+    QVERIFY2(dock("dataChoiceDock")->isVisible(), qPrintable(name.c_str() + QStringLiteral(": no data choice")));
+    DataChoicePanel* choice = dataChoice();
+    const auto tick = [](QCheckBox* box, bool on) {
+      if (box->isEnabled()) box->setChecked(on);
+    };
+    tick(choice->latticeBox, lattice);
+    tick(choice->symmetryBox, symmetry);
+    tick(choice->atomsBox, atoms);
+    tick(choice->reflectionsBox, reflections);
+    tick(choice->partnerBox, false);
+    QTest::mouseClick(choice->loadButton, Qt::LeftButton);
   }
   /// A structure with its reflection file.
   void LoadPair(const std::string& structure, const std::string& reflections) {
