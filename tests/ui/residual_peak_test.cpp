@@ -11,12 +11,12 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
-#include "ui/main_window.h"
-#include "ui/message_boxes.h"
+#include "panel_test_support.h"
 #include "view/section_plane.h"
 
 using namespace zelka;
@@ -45,43 +45,29 @@ bool Agrees(double value, double published) {
 class ResidualPeakTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<MainWindow> form;
-  QStringList boxes;
-
-  QString Status() { return form->findChild<QLabel*>(QStringLiteral("statusText"))->text(); }
+  std::unique_ptr<PanelWindow> w;
 
  private slots:
   void init() {
-    boxes.clear();
-    SetMessageHandler([this](MessageKind, const QString& text) {
-      boxes << text;
-      return false;
-    });
-    form = std::make_unique<MainWindow>(QStringList{Published});
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    w = std::make_unique<PanelWindow>(QStringList{Published});
+    QVERIFY(QTest::qWaitForWindowExposed(w->form.get()));
   }
-  void cleanup() {
-    form.reset();
-    SetMessageHandler({});
-  }
+  void cleanup() { w.reset(); }
 
   void openingGoesToTheLargestResidualPeak() {
     // The one step after the data choice's Load.
-    auto* load = form->findChild<QWidget*>(QStringLiteral("dataChoiceDock"))
-                     ->findChild<QPushButton*>(QStringLiteral("loadButton"));
-    QVERIFY(load);
-    QTest::mouseClick(load, Qt::LeftButton);
-    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    QVERIFY(w->dock("dataChoiceDock")->isVisible());
+    QTest::mouseClick(w->dataChoice()->loadButton, Qt::LeftButton);
+    QVERIFY2(w->boxes.isEmpty(), qPrintable(w->Texts().join('\n')));
 
-    const QString status = Status();
+    const QString status = w->statusText();
     QVERIFY2(std::fabs(Figure(status, "R1") - PublishedR1) <= 0.002, qPrintable(status));
     QVERIFY2(std::fabs(Figure(status, "wR2") - PublishedWR2) <= 0.002, qPrintable(status));
     QVERIFY2(status.contains("Fobs - Fcalc"), qPrintable(status));  // the difference map
 
-    auto* table = form->findChild<QTableWidget*>(QStringLiteral("PeakTable"));
-    QVERIFY(table && table->rowCount() > 0);
-    QVERIFY(form->findChild<QDockWidget*>(QStringLiteral("PeakDock"))->isVisible());
+    auto* table = w->Part<QTableWidget>(QStringLiteral("PeakTable"));
+    QVERIFY(table->rowCount() > 0);
+    QVERIFY(w->dock("PeakDock")->isVisible());
     QCOMPARE(table->item(0, 0)->text(), QString("Q1"));
     const double highest = table->item(0, 4)->text().toDouble();
     QVERIFY2(Agrees(highest, PublishedMax), qPrintable(table->item(0, 4)->text()));
@@ -96,9 +82,8 @@ class ResidualPeakTest : public QObject {
     // The section lies through Q1, which sits under the cursor.
     const Vec3f q1{table->item(0, 1)->text().toFloat(), table->item(0, 2)->text().toFloat(),
                    table->item(0, 3)->text().toFloat()};
-    QVERIFY(std::fabs(DistanceFromSection(form->model(), q1)) < 0.01f);
-    auto* readout = form->findChild<QLabel*>(QStringLiteral("readout"));
-    QVERIFY(readout);
+    QVERIFY(std::fabs(DistanceFromSection(w->model(), q1)) < 0.01f);
+    QLabel* readout = w->readout();
     const char* axes[] = {"X", "Y", "Z"};
     for (int i = 0; i < 3; ++i) {
       const double d = Figure(readout->text(), axes[i]) - q1[i];
@@ -107,22 +92,17 @@ class ResidualPeakTest : public QObject {
   }
 
   void menuRepeatsTheStep() {
-    auto* load = form->findChild<QWidget*>(QStringLiteral("dataChoiceDock"))
-                     ->findChild<QPushButton*>(QStringLiteral("loadButton"));
-    QTest::mouseClick(load, Qt::LeftButton);
-    auto* table = form->findChild<QTableWidget*>(QStringLiteral("PeakTable"));
+    QTest::mouseClick(w->dataChoice()->loadButton, Qt::LeftButton);
+    auto* table = w->Part<QTableWidget>(QStringLiteral("PeakTable"));
     const QString first = table->item(0, 1)->text();
-    // Elsewhere, then back through the Calculate menu.
-    auto* home = form->findChild<QWidget*>(QStringLiteral("homeButton"));
-    QTest::mousePress(home, Qt::LeftButton);
-    auto* step = form->findChild<QAction*>(QStringLiteral("residualPeakAction"));
-    QVERIFY(step);
-    step->setEnabled(true);
-    step->trigger();
-    QCOMPARE(table->item(0, 1)->text(), first);
     const Vec3f q1{table->item(0, 1)->text().toFloat(), table->item(0, 2)->text().toFloat(),
                    table->item(0, 3)->text().toFloat()};
-    QVERIFY(std::fabs(DistanceFromSection(form->model(), q1)) < 0.01f);
+    // Elsewhere, then back through the Calculate menu (its item enabled there).
+    QTest::mousePress(w->Part<QToolButton>(QStringLiteral("homeButton")), Qt::LeftButton);
+    QVERIFY(std::fabs(DistanceFromSection(w->model(), q1)) >= 0.01f);
+    QVERIFY(w->trigger("residualPeakAction"));
+    QCOMPARE(table->item(0, 1)->text(), first);
+    QVERIFY(std::fabs(DistanceFromSection(w->model(), q1)) < 0.01f);
   }
 };
 
