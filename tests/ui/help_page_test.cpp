@@ -15,47 +15,41 @@
 #include <QToolButton>
 #include <memory>
 
-#include "ui/main_window.h"
-#include "ui/message_boxes.h"
+#include "panel_test_support.h"
 
 using namespace zelka;
 
 class HelpPageTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<MainWindow> form;
+  std::unique_ptr<PanelWindow> w;
 
   QString PageText() {
-    auto* page = form->findChild<QDialog*>(QStringLiteral("helpPage"));
+    auto* page = w->form->findChild<QDialog*>(QStringLiteral("helpPage"));
     if (!page || !page->isVisible()) return {};
     return page->findChild<QTextBrowser*>(QStringLiteral("helpBrowser"))->toPlainText();
   }
 
  private slots:
   void init() {
-    SetMessageHandler([](MessageKind, const QString&) { return false; });
-    form = std::make_unique<MainWindow>(
+    w = std::make_unique<PanelWindow>(
         QStringList{QStringLiteral(ZELKA_TEST_DATA "/ntd106c_P-1/P-1.cif"),
                     QStringLiteral("--plane-atoms"), QStringLiteral("C9,C11,C13")});
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(w->form.get()));
+    w->form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w->form.get()));
   }
-  void cleanup() {
-    form.reset();
-    SetMessageHandler({});
-  }
+  void cleanup() { w.reset(); }
 
   void f1OpensThePageWithEveryKeyedCommand() {
-    QTest::keyClick(form.get(), Qt::Key_F1);
+    QTest::keyClick(w->form.get(), Qt::Key_F1);
     const QString text = PageText();
     QVERIFY2(!text.isEmpty(), "F1 shows no help page");
     QVERIFY(text.contains("Zelka " ZELKA_VERSION));
     // The tables read as text give each cell a line: the command, then its key.
     const QStringList lines = text.split('\n');
     int keyed = 0;
-    for (const QAction* action : form->findChildren<QAction*>()) {
+    for (const QAction* action : w->form->findChildren<QAction*>()) {
       if (action->shortcut().isEmpty()) continue;
       ++keyed;
       const QString caption = action->text().remove('&').simplified();
@@ -72,7 +66,7 @@ class HelpPageTest : public QObject {
     for (const char* command : {"Undo", "Print...", "Measure", "Plane...", "Peaks", "PSD"})
       QVERIFY2(text.contains(command), command);
     // The buttons' keys and the keys and mouse actions of the section.
-    for (const QToolButton* button : form->findChildren<QToolButton*>()) {
+    for (const QToolButton* button : w->form->findChildren<QToolButton*>()) {
       static const QRegularExpression key(QStringLiteral("\\(([^()]+)\\)$"));
       const QRegularExpressionMatch match = key.match(button->toolTip());
       if (match.hasMatch()) QVERIFY2(text.contains(match.captured(1)), qPrintable(button->toolTip()));
@@ -81,13 +75,13 @@ class HelpPageTest : public QObject {
                              "Zoom box", "grid spacing", "pixel block"})
       QVERIFY2(text.contains(word), word);
     // Every panel by its title.
-    for (const QDockWidget* dock : form->findChildren<QDockWidget*>())
+    for (const QDockWidget* dock : w->form->findChildren<QDockWidget*>())
       QVERIFY2(text.contains(dock->windowTitle()), qPrintable(dock->windowTitle()));
   }
 
   void everyOptionHasATipWithItsUnit() {
-    QList<QWidget*> places = {form->findChild<QWidget*>(QStringLiteral("viewOptionsDialog"))};
-    for (QDockWidget* dock : form->findChildren<QDockWidget*>()) places << dock;
+    QList<QWidget*> places = {w->form->findChild<QWidget*>(QStringLiteral("viewOptionsDialog"))};
+    for (QDockWidget* dock : w->form->findChildren<QDockWidget*>()) places << dock;
     int fields = 0;
     for (QWidget* place : places) {
       QVERIFY(place);
@@ -108,18 +102,18 @@ class HelpPageTest : public QObject {
     }
     QVERIFY(fields > 30);
     // One word per concept: the pixel block and the grid spacing.
-    QVERIFY(form->findChild<QWidget*>(QStringLiteral("pixelBlockEdit"))->toolTip().startsWith("Pixel block"));
-    for (QLabel* label : form->findChildren<QLabel*>()) {
+    QVERIFY(w->form->findChild<QWidget*>(QStringLiteral("pixelBlockEdit"))->toolTip().startsWith("Pixel block"));
+    for (QLabel* label : w->form->findChildren<QLabel*>()) {
       QVERIFY2(label->text() != "Grid" && !label->text().startsWith("Grid ["), qPrintable(label->text()));
     }
   }
 
   void pageFollowsTheWindow() {
     // A command added later is on the page the next time it opens.
-    auto* extra = new QAction(QStringLiteral("Extra Command"), form.get());
+    auto* extra = new QAction(QStringLiteral("Extra Command"), w->form.get());
     extra->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_J));
-    form->addAction(extra);
-    form->findChild<QAction*>(QStringLiteral("helpAction"))->trigger();
+    w->form->addAction(extra);
+    w->action("helpAction")->trigger();
     QVERIFY(PageText().contains("Extra Command"));
     QVERIFY(PageText().contains(extra->shortcut().toString(QKeySequence::NativeText)));
   }
