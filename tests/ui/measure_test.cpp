@@ -15,8 +15,7 @@
 #include <memory>
 #include <optional>
 
-#include "ui/main_window.h"
-#include "ui/message_boxes.h"
+#include "panel_test_support.h"
 #include "view/atom_overlay.h"
 
 using namespace zelka;
@@ -85,27 +84,30 @@ double Figure(const QString& line) { return line.section(QLatin1Char(' '), 1, 1)
 class MeasureTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<MainWindow> form;
+  std::unique_ptr<PanelWindow> w;
   QWidget* section = nullptr;
   QListWidget* results = nullptr;
 
+  // The window on `arguments` (its command line), measuring.
+  void Open(const QStringList& arguments) {
+    w = std::make_unique<PanelWindow>(arguments);
+    QVERIFY(QTest::qWaitForWindowExposed(w->form.get()));
+    section = w->sectionView();
+    results = w->Part<QListWidget>(QStringLiteral("measurementList"));
+  }
+  void Measure() {
+    QVERIFY(w->trigger("measureAction"));
+    QVERIFY(w->action("measureAction")->isChecked());
+  }
+
   // Opens the structure with its reflections and lays the plane through three atoms.
   void Start(const QString& planeAtoms) {
-    form = std::make_unique<MainWindow>(
-        QStringList{Structure, QStringLiteral("--plane-atoms"), planeAtoms});
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    section = form->findChild<QWidget*>(QStringLiteral("sectionView"));
-    results = form->findChild<QListWidget*>(QStringLiteral("measurementList"));
-    QVERIFY(section && results);
-    auto* measure = form->findChild<QAction*>(QStringLiteral("measureAction"));
-    QVERIFY(measure);
-    measure->trigger();
-    QVERIFY(measure->isChecked());
+    Open({Structure, QStringLiteral("--plane-atoms"), planeAtoms});
+    Measure();
   }
 
   V3 Site(const QString& label) {
-    for (const AtomSite& site : form->atoms().sites)
+    for (const AtomSite& site : w->atoms().sites)
       if (site.label == label.toStdString()) return {site.x, site.y, site.z};
     qFatal("no atom %s", qPrintable(label));
   }
@@ -115,8 +117,8 @@ class MeasureTest : public QObject {
   QPoint Drawn(const QString& label, std::optional<QPoint> near = std::nullopt) {
     std::optional<QPoint> best;
     double bestPixels = 1e30;
-    for (const AtomCopy& copy : DrawnAtomCopies(form->model(), form->atoms())) {
-      if (form->atoms().sites[copy.atomIndex].label != label.toStdString()) continue;
+    for (const AtomCopy& copy : DrawnAtomCopies(w->model(), w->atoms())) {
+      if (w->atoms().sites[copy.atomIndex].label != label.toStdString()) continue;
       const QPoint at(qRound(copy.x), qRound(copy.y));
       const double pixels = near ? std::hypot(at.x() - near->x(), at.y() - near->y()) : 0;
       if (pixels < bestPixels) {
@@ -132,13 +134,7 @@ class MeasureTest : public QObject {
   void Click(QPoint at) { QTest::mouseClick(section, Qt::LeftButton, {}, at + QPoint(2, -2)); }
 
  private slots:
-  void init() {
-    SetMessageHandler([](MessageKind, const QString&) { return false; });
-  }
-  void cleanup() {
-    form.reset();
-    SetMessageHandler({});
-  }
+  void cleanup() { w.reset(); }
 
   void distanceAndAngleOfRingAtoms() {
     Start(QStringLiteral("C9,C11,C13"));
@@ -148,7 +144,7 @@ class MeasureTest : public QObject {
     QCOMPARE(results->count(), 1);
     Click(Drawn("C11"));
     QCOMPARE(results->count(), 3);
-    const Crystal& crystal = form->model().crystal;
+    const Crystal& crystal = w->model().crystal;
     const QString first = results->item(0)->text(), second = results->item(1)->text(),
                   angle = results->item(2)->text();
     QVERIFY2(first.startsWith("C9-C10 ") && first.endsWith(" A"), qPrintable(first));
@@ -177,35 +173,38 @@ class MeasureTest : public QObject {
     // centre of symmetry at (1/2, 0, 0).
     Start(QStringLiteral("O2,C17,O4"));
     const QPoint o2 = Drawn("O2");
+    // The cross as placed among the atoms (the list's dock, once it shows,
+    // narrows the section, and the picture follows its centre).
+    const QPoint crossFromO2 = w->cross() - o2;
+    const Mat3d axes = w->model().frame.axes;
     Click(o2);
     Click(Drawn("C17", o2));
     QCOMPARE(results->count(), 1);
     const QString line = results->item(0)->text();
     QVERIFY2(line.startsWith("O2-C17 ") && line.endsWith("(C17: -x+1,-y,-z)"), qPrintable(line));
-    const double expected = Distance(form->model().crystal, Site("O2"), Site("C17"));
+    const double expected = Distance(w->model().crystal, Site("O2"), Site("C17"));
     QVERIFY2(std::fabs(Figure(line) - expected) < 6e-4, qPrintable(line));
     QVERIFY(expected > 3.0 && expected < 3.5);
-    // The pick did not move the cursor or drag the picture: measuring off,
-    // the list stays.
-    form->findChild<QAction*>(QStringLiteral("measureAction"))->trigger();
-    Click(Drawn("C17", o2));
+    // The picks did not move the cursor cross or drag or turn the picture.
+    QCOMPARE(w->cross() - Drawn("O2", w->cross() - crossFromO2), crossFromO2);
+    QCOMPARE(w->model().frame.axes, axes);
+    // Measuring off, a click moves the cross and the list stays.
+    QVERIFY(w->trigger("measureAction"));
+    QVERIFY(!w->action("measureAction")->isChecked());
+    const QPoint cross = w->cross();
+    Click(Drawn("C17", w->cross() - crossFromO2));
+    QVERIFY(w->cross() != cross);
     QCOMPARE(results->count(), 1);
   }
 
   void peakToAtomAndCopyAsText() {
     // A published structure with its reflections embedded opens on its
     // difference map, through the largest residual peak, with the peaks listed.
-    form = std::make_unique<MainWindow>(QStringList{Published});
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTest::mouseClick(form->findChild<QWidget*>(QStringLiteral("dataChoiceDock"))
-                          ->findChild<QPushButton*>(QStringLiteral("loadButton")),
-                      Qt::LeftButton);
-    section = form->findChild<QWidget*>(QStringLiteral("sectionView"));
-    results = form->findChild<QListWidget*>(QStringLiteral("measurementList"));
-    form->findChild<QAction*>(QStringLiteral("measureAction"))->trigger();
-    auto* table = form->findChild<QTableWidget*>(QStringLiteral("PeakTable"));
-    QVERIFY(table && table->rowCount() > 0);
+    Open({Published});
+    QTest::mouseClick(w->dataChoice()->loadButton, Qt::LeftButton);
+    Measure();
+    auto* table = w->Part<QTableWidget>(QStringLiteral("PeakTable"));
+    QVERIFY(table->rowCount() > 0);
     QCOMPARE(table->item(0, 0)->text(), QString("Q1"));
     AtomList q1;
     AtomSite peak;
@@ -215,12 +214,12 @@ class MeasureTest : public QObject {
     peak.z = table->item(0, 3)->text().toFloat();
     q1.sites.push_back(peak);
     // Q1 as drawn, and the atom drawn nearest to it.
-    const std::vector<AtomCopy> drawnPeak = DrawnAtomCopies(form->model(), q1);
+    const std::vector<AtomCopy> drawnPeak = DrawnAtomCopies(w->model(), q1);
     QVERIFY(!drawnPeak.empty());
     const QPoint peakAt(qRound(drawnPeak.front().x), qRound(drawnPeak.front().y));
     std::optional<AtomCopy> atom;
     double nearest = 1e30;
-    for (const AtomCopy& copy : DrawnAtomCopies(form->model(), form->atoms())) {
+    for (const AtomCopy& copy : DrawnAtomCopies(w->model(), w->atoms())) {
       const double pixels = std::hypot(copy.x - peakAt.x(), copy.y - peakAt.y());
       if (pixels < nearest) {
         nearest = pixels;
@@ -228,13 +227,13 @@ class MeasureTest : public QObject {
       }
     }
     QVERIFY2(atom && nearest > 3, qPrintable(QString::number(nearest)));
-    const QString label = QString::fromStdString(form->atoms().sites[atom->atomIndex].label);
+    const QString label = QString::fromStdString(w->atoms().sites[atom->atomIndex].label);
     QTest::mouseClick(section, Qt::LeftButton, {}, peakAt);
     Click(QPoint(qRound(atom->x), qRound(atom->y)));
     QCOMPARE(results->count(), 1);
     const QString line = results->item(0)->text();
     QVERIFY2(line.startsWith("Q1-" + label + " "), qPrintable(line));
-    const double expected = Distance(form->model().crystal, {peak.x, peak.y, peak.z}, Site(label));
+    const double expected = Distance(w->model().crystal, {peak.x, peak.y, peak.z}, Site(label));
     // The table shows the position to its decimals.
     QVERIFY2(std::fabs(Figure(line) - expected) < 2e-3, qPrintable(line));
 
@@ -246,8 +245,7 @@ class MeasureTest : public QObject {
     QCOMPARE(QApplication::clipboard()->text(), line + "\n");
     QApplication::clipboard()->clear();
     results->clearSelection();
-    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("copyMeasurementsButton")),
-                      Qt::LeftButton);
+    QTest::mouseClick(w->Part<QPushButton>(QStringLiteral("copyMeasurementsButton")), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), line + "\n");
   }
 };
