@@ -8,8 +8,7 @@
 #include <cmath>
 #include <memory>
 
-#include "ui/main_window.h"
-#include "ui/message_boxes.h"
+#include "panel_test_support.h"
 #include "view/atom_overlay.h"
 
 using namespace zelka;
@@ -23,61 +22,42 @@ const QString Structure = QStringLiteral(ZELKA_TEST_DATA "/ntd106c_P-1/P-1.cif")
 class AtomPropertiesTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<MainWindow> form;
-  QStringList boxes;
+  std::unique_ptr<PanelWindow> w;
   QLineEdit* element = nullptr;
   QLineEdit* occupancy = nullptr;
   QLineEdit* u = nullptr;
 
   const AtomSite& Atom(const std::string& label) {
-    for (const AtomSite& site : form->atoms().sites)
+    for (const AtomSite& site : w->atoms().sites)
       if (site.label == label) return site;
     qFatal("no atom %s", label.c_str());
   }
 
   // A double-click on the drawn atom opens the panel with it.
   void OpenAtom(const std::string& label) {
-    auto* section = form->findChild<QWidget*>(QStringLiteral("sectionView"));
-    QVERIFY(section);
-    for (const AtomCopy& copy : DrawnAtomCopies(form->model(), form->atoms())) {
-      if (form->atoms().sites[copy.atomIndex].label != label) continue;
+    SectionView* section = w->sectionView();
+    for (const AtomCopy& copy : DrawnAtomCopies(w->model(), w->atoms())) {
+      if (w->atoms().sites[copy.atomIndex].label != label) continue;
       const QPoint at(qRound(copy.x), qRound(copy.y));
       QTest::mouseClick(section, Qt::LeftButton, {}, at);
       QTest::mouseDClick(section, Qt::LeftButton, {}, at);
       QTest::mouseRelease(section, Qt::LeftButton, {}, at);
-      auto* name = form->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
-      QCOMPARE(name->text(), QString::fromStdString(label));
+      QCOMPARE(w->Part<QLineEdit>(QStringLiteral("nameEdit"))->text(), QString::fromStdString(label));
       return;
     }
     QFAIL("atom not drawn");
   }
 
-  void Type(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-  }
-
  private slots:
   void init() {
-    boxes.clear();
-    SetMessageHandler([this](MessageKind, const QString& text) {
-      boxes << text;
-      return false;
-    });
-    form = std::make_unique<MainWindow>(
+    w = std::make_unique<PanelWindow>(
         QStringList{Structure, QStringLiteral("--plane-atoms"), QStringLiteral("C9,C11,C13")});
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    element = form->findChild<QLineEdit*>(QStringLiteral("elementEdit"));
-    occupancy = form->findChild<QLineEdit*>(QStringLiteral("occupancyEdit"));
-    u = form->findChild<QLineEdit*>(QStringLiteral("uEdit"));
-    QVERIFY(element && occupancy && u);
+    QVERIFY(QTest::qWaitForWindowExposed(w->form.get()));
+    element = w->Part<QLineEdit>(QStringLiteral("elementEdit"));
+    occupancy = w->Part<QLineEdit>(QStringLiteral("occupancyEdit"));
+    u = w->Part<QLineEdit>(QStringLiteral("uEdit"));
   }
-  void cleanup() {
-    form.reset();
-    SetMessageHandler({});
-  }
+  void cleanup() { w.reset(); }
 
   void showsTheFileValues() {
     // C9: anisotropic, Ueq 0.0194(2) in the file's _atom_site_U_iso_or_equiv.
@@ -91,10 +71,10 @@ class AtomPropertiesTest : public QObject {
   void editsAreUndoneAndMarkUnsaved() {
     OpenAtom("C9");
     const AtomSite before = Atom("C9");
-    QVERIFY(!form->windowTitle().startsWith('*'));
-    Type(u, "0.05");
-    Type(occupancy, "0.5");
-    Type(element, "N");
+    QVERIFY(!w->form->windowTitle().startsWith('*'));
+    TypeInto(u, "0.05");
+    TypeInto(occupancy, "0.5");
+    TypeInto(element, "N");
     QTest::keyClick(element, Qt::Key_Return);
     const AtomSite& after = Atom("C9");
     QCOMPARE(after.typeSymbol, std::string("N"));
@@ -102,23 +82,19 @@ class AtomPropertiesTest : public QObject {
     QCOMPARE(after.uIso, 0.05f);
     QCOMPARE(after.anisotropic, 0);  // a typed U is isotropic
     QCOMPARE(std::make_tuple(after.x, after.y, after.z), std::make_tuple(before.x, before.y, before.z));
-    QVERIFY(form->atoms().unsaved);
-    QVERIFY2(form->windowTitle().startsWith('*'), qPrintable(form->windowTitle()));
+    QVERIFY(w->atoms().unsaved);
+    QVERIFY2(w->form->windowTitle().startsWith('*'), qPrintable(w->form->windowTitle()));
 
-    // One undo brings the anisotropic atom back as it was; redo the edit.
-    auto* undo = form->findChild<QAction*>(QStringLiteral("undoAction"));
-    auto* redo = form->findChild<QAction*>(QStringLiteral("redoAction"));
-    undo->setEnabled(true);
-    undo->trigger();
+    // One undo (Edit menu) brings the anisotropic atom back as it was; redo the edit.
+    QVERIFY(w->trigger("undoAction"));
     QCOMPARE(Atom("C9").anisotropic, 1);
     QCOMPARE(Atom("C9").uAniso, before.uAniso);
     QCOMPARE(Atom("C9").typeSymbol, before.typeSymbol);
     QCOMPARE(Atom("C9").occupancy, before.occupancy);
-    QVERIFY(!form->atoms().unsaved);
-    redo->setEnabled(true);
-    redo->trigger();
+    QVERIFY(!w->atoms().unsaved);
+    QVERIFY(w->trigger("redoAction"));
     QCOMPARE(Atom("C9").uIso, 0.05f);
-    QVERIFY(form->atoms().unsaved);
+    QVERIFY(w->atoms().unsaved);
   }
 
   void unusableValuesChangeNothing_data() {
@@ -138,29 +114,29 @@ class AtomPropertiesTest : public QObject {
     QFETCH(QString, message);
     OpenAtom("C9");
     const AtomSite before = Atom("C9");
-    Type(form->findChild<QLineEdit*>(field), text);
-    QTest::keyClick(form->findChild<QLineEdit*>(field), Qt::Key_Return);
-    QCOMPARE(boxes.size(), 1);
-    QVERIFY2(boxes[0].contains(message), qPrintable(boxes[0]));
+    QLineEdit* edit = w->Part<QLineEdit>(field);
+    TypeInto(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(w->boxes.size(), 1);
+    QVERIFY2(w->boxes[0].text.contains(message), qPrintable(w->boxes[0].text));
     QCOMPARE(Atom("C9").typeSymbol, before.typeSymbol);
     QCOMPARE(Atom("C9").occupancy, before.occupancy);
     QCOMPARE(Atom("C9").anisotropic, 1);
-    QVERIFY(!form->atoms().unsaved);
+    QVERIFY(!w->atoms().unsaved);
   }
 
   void newAtomTakesTypedValues() {
     OpenAtom("C9");
-    const int count = form->atoms().count();
+    const int count = w->atoms().count();
     // A press beside the atoms: the panel shows a point.
-    auto* section = form->findChild<QWidget*>(QStringLiteral("sectionView"));
-    QTest::mouseClick(section, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseClick(w->sectionView(), Qt::LeftButton, {}, QPoint(4, 4));
     QVERIFY(element->text().isEmpty() && u->text().isEmpty());
-    Type(form->findChild<QLineEdit*>(QStringLiteral("nameEdit")), "X1");
-    Type(element, "Cl");
-    Type(u, "0.03");
+    TypeInto(w->Part<QLineEdit>(QStringLiteral("nameEdit")), "X1");
+    TypeInto(element, "Cl");
+    TypeInto(u, "0.03");
     QTest::keyClick(u, Qt::Key_Return);
-    QCOMPARE(form->atoms().count(), count + 1);
-    const AtomSite& added = form->atoms().sites.back();
+    QCOMPARE(w->atoms().count(), count + 1);
+    const AtomSite& added = w->atoms().sites.back();
     QCOMPARE(added.label, std::string("X1"));
     QCOMPARE(added.typeSymbol, std::string("Cl"));
     QCOMPARE(added.uIso, 0.03f);
