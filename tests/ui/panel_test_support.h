@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +13,9 @@
 #include <QPushButton>
 #include <QCheckBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +43,26 @@ inline void TypeInto(QLineEdit* edit, const QString& text) {
 
 inline std::string TestDataPath(const std::string& name) {
   return std::string(ZELKA_TEST_DATA) + "/" + name;
+}
+
+/// Takes `step`, which opens a modal dialog of type D, while `answer` fills
+/// that dialog in and closes it as the user does. False when no such dialog
+/// opened, or when it was still open after `answer` (it is then cancelled).
+template <class D>
+bool AnswerDialog(const std::function<void()>& step, const std::function<void(D&)>& answer) {
+  bool seen = false, closed = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+    if (!dialog || seen) return;
+    seen = true;
+    answer(*dialog);
+    closed = !dialog->isVisible();
+    if (!closed) dialog->reject();
+  });
+  poll.start(10);
+  step();
+  return seen && closed;
 }
 
 struct Box {

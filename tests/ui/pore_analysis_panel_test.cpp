@@ -10,18 +10,18 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <cmath>
 #include <memory>
 
-#include "ui/file_dialogs.h"
-#include "ui/main_window.h"
-#include "ui/message_boxes.h"
+#include "panel_test_support.h"
+#include "ui/plane_dialog.h"
 #include "ui/pore_analysis_panel.h"
-#include "ui/section_view.h"
 #include "view/section_plane.h"
 
 using namespace zelka;
@@ -61,9 +61,7 @@ int Differing(const QImage& a, const QImage& b) {
 class PoreAnalysisPanelTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<MainWindow> form;
-  QStringList boxes;
-  QString exportName;
+  std::unique_ptr<PanelWindow> w;
   PoreAnalysisPanel* panel = nullptr;
 
   QString Value(const QString& figure) {
@@ -75,34 +73,19 @@ class PoreAnalysisPanelTest : public QObject {
 
  private slots:
   void initTestCase() {
-    SetMessageHandler([this](MessageKind, const QString& text) {
-      boxes << text;
-      return false;
-    });
-    SetFileDialogHandler([this](const FileDialogRequest&) { return exportName; });
-    form = std::make_unique<MainWindow>(QStringList{Framework});
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTest::mouseClick(form->findChild<QWidget*>(QStringLiteral("dataChoiceDock"))
-                          ->findChild<QPushButton*>(QStringLiteral("loadButton")),
-                      Qt::LeftButton);
-    boxes.clear();  // the reader's note: the framework's atoms carry no U
-    panel = form->findChild<PoreAnalysisPanel*>(QStringLiteral("poreAnalysisDock"));
-    QVERIFY(panel);
-    auto* action = form->findChild<QAction*>(QStringLiteral("poreAnalysisAction"));
-    action->setEnabled(true);
-    action->trigger();
+    w = std::make_unique<PanelWindow>(QStringList{Framework});
+    QVERIFY(QTest::qWaitForWindowExposed(w->form.get()));
+    QTest::mouseClick(w->dataChoice()->loadButton, Qt::LeftButton);
+    w->boxes.clear();  // the reader's note: the framework's atoms carry no U
+    panel = w->Part<PoreAnalysisPanel>(QStringLiteral("poreAnalysisDock"));
+    QVERIFY(w->trigger("poreAnalysisAction"));
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->probeEdit->text(), QString("1.657"));  // N2
     QTest::mouseClick(panel->analyseButton, Qt::LeftButton);
-    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    QVERIFY2(w->boxes.isEmpty(), qPrintable(w->Texts().join('\n')));
     QVERIFY(panel->result() && *panel->result());
   }
-  void cleanupTestCase() {
-    form.reset();
-    SetMessageHandler({});
-    SetFileDialogHandler({});
-  }
+  void cleanupTestCase() { w.reset(); }
 
   void figuresAgreeWithThePeers() {
     const double lcd = Leading(Value("Largest cavity"));
@@ -116,16 +99,30 @@ class PoreAnalysisPanelTest : public QObject {
              qPrintable(Value("Accessible fraction")));
     QVERIFY(Leading(Value("Void fraction")) > Leading(Value("Probe-occupiable")));
     QVERIFY(Value("Accessible surface").contains("m^2/g"));
-    QVERIFY(form->findChild<QWidget*>(QStringLiteral("poreDistributionChart")));
+    QVERIFY(w->form->findChild<QWidget*>(QStringLiteral("poreDistributionChart")));
   }
 
   void sectionShadedByChannelsWithTheCavity() {
-    auto* section = form->findChild<SectionView*>(QStringLiteral("sectionView"));
-    // The section through the largest cavity: its sphere is cut in full.
+    SectionView* section = w->sectionView();
+    // The section through the largest cavity: its sphere is cut in full. The
+    // view from Home (the framework opens on its molecule's plane), then the
+    // plane dialog (key P) lays the same plane, (001), through the cavity's
+    // centre.
     const Vec3d lcd = (*panel->result())->lcdFraction;
-    CentreSectionOn(form->model(),
-                    {static_cast<float>(lcd[0]), static_cast<float>(lcd[1]), static_cast<float>(lcd[2])});
-    form->requestRepaint();
+    QTest::mousePress(w->Part<QToolButton>(QStringLiteral("homeButton")), Qt::LeftButton);
+    const Mat3d axes = w->model().frame.axes;
+    QVERIFY(AnswerDialog<PlaneDialog>([&] { w->key(Qt::Key_P); }, [&](PlaneDialog& dialog) {
+      dialog.byIndices->setChecked(true);
+      TypeInto(dialog.hEdit, "0");
+      TypeInto(dialog.kEdit, "0");
+      TypeInto(dialog.lEdit, "1");
+      TypeInto(dialog.throughEdit, QStringLiteral("%1,%2,%3").arg(lcd[0], 0, 'f', 6)
+                                       .arg(lcd[1], 0, 'f', 6).arg(lcd[2], 0, 'f', 6));
+      QTest::keyClick(&dialog, Qt::Key_Return);
+    }));
+    QCOMPARE(w->model().frame.axes, axes);
+    const Vec3f centre{static_cast<float>(lcd[0]), static_cast<float>(lcd[1]), static_cast<float>(lcd[2])};
+    QVERIFY(std::fabs(DistanceFromSection(w->model(), centre)) < 0.01f);
     const QImage shaded = section->Picture().copy();
     QVERIFY2(Count(shaded, CavityMark) > 30, "no outline of the largest cavity");
     panel->shadeCheck->setChecked(false);
@@ -138,9 +135,9 @@ class PoreAnalysisPanelTest : public QObject {
 
   void exportHasTheFieldsOfTheCommandLine() {
     QTemporaryDir dir;
-    exportName = dir.filePath("bhp.json");
+    w->fileName = dir.filePath("bhp.json");
     QTest::mouseClick(panel->exportButton, Qt::LeftButton);
-    QFile json(exportName);
+    QFile json(w->fileName);
     QVERIFY(json.open(QIODevice::ReadOnly));
     const QJsonObject o = QJsonDocument::fromJson(json.readAll()).object();
     for (const char* field : {"file", "lcd", "pld", "dimension", "void_fraction",
@@ -151,9 +148,9 @@ class PoreAnalysisPanelTest : public QObject {
     QVERIFY(std::fabs(o.value("lcd").toDouble() - Leading(Value("Largest cavity"))) < 1e-3);
     QCOMPARE(o.value("dimension").toInt(), PublishedDimension);
 
-    exportName = dir.filePath("bhp.csv");
+    w->fileName = dir.filePath("bhp.csv");
     QTest::mouseClick(panel->exportButton, Qt::LeftButton);
-    QFile csv(exportName);
+    QFile csv(w->fileName);
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
@@ -169,9 +166,9 @@ class PoreAnalysisPanelTest : public QObject {
     QCOMPARE(Value("Dimension").toInt(), 0);
     QCOMPARE(Leading(Value("Accessible fraction")), 0.0);
     panel->probeEdit->setText("x");
-    boxes.clear();
+    w->boxes.clear();
     QTest::mouseClick(panel->analyseButton, Qt::LeftButton);
-    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(w->boxes.size(), 1);
     QCOMPARE(Value("Dimension").toInt(), 0);  // the previous result stays
   }
 };
