@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
@@ -25,16 +26,9 @@
 #include <memory>
 
 #include "calc/model_crystal.h"
-#include "ui/file_dialogs.h"
-#include "ui/main_window.h"
-#include "ui/message_boxes.h"
+#include "panel_test_support.h"
 #include "ui/peak_list_panel.h"
 #include "ui/plane_dialog.h"
-#include "ui/section_tools.h"
-#include "ui/data_choice_panel.h"
-#include "ui/grid_map_panel.h"
-#include "ui/pore_size_panel.h"
-#include "ui/section_view.h"
 #include "view/section_plane.h"
 
 using namespace zelka;
@@ -51,97 +45,94 @@ const QString OtherStructure = Data + QStringLiteral("/cod2004924_P21c/structure
 class OneStepOpenTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<MainWindow> form;
-  QStringList boxes;
+  std::unique_ptr<PanelWindow> w;
 
   void Start(const QStringList& arguments = {}) {
-    form = std::make_unique<MainWindow>(arguments);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    w = std::make_unique<PanelWindow>(arguments);
+    QVERIFY(QTest::qWaitForWindowExposed(w->form.get()));
   }
 
   float DistanceOfAtom(const char* label) {
-    const int i = FindSite(form->atoms(), label);
-    const AtomSite& s = form->atoms().sites.at(i);
-    return DistanceFromSection(form->model(), {s.x, s.y, s.z});
+    const int i = FindSite(w->atoms(), label);
+    const AtomSite& s = w->atoms().sites.at(i);
+    return DistanceFromSection(w->model(), {s.x, s.y, s.z});
   }
 
-  QPushButton* CalculateMapButton() { return form->gridMapPanel->calculateButton; }
+  QPushButton* CalculateMapButton() { return w->gridMap->calculateButton; }
+
+  // Key P, the plane dialog filled in by `fill`, and OK: true when the
+  // dialog took the plane and closed.
+  bool LayPlane(const std::function<void(PlaneDialog&)>& fill) {
+    QString refusal;
+    const bool laid = AnswerDialog<PlaneDialog>([&] { w->key(Qt::Key_P); }, [&](PlaneDialog& dialog) {
+      fill(dialog);
+      QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                        Qt::LeftButton);
+      refusal = dialog.message->text();
+    });
+    if (!refusal.isEmpty()) qWarning("the plane dialog refused: %s", qPrintable(refusal));
+    return laid;
+  }
 
  private slots:
-  void init() {
-    boxes.clear();
-    SetMessageHandler([this](MessageKind, const QString& text) {
-      boxes << text;
-      return false;
-    });
-    SetFileDialogHandler({});
-  }
-
   void cleanup() {
-    if (form) {
-      form->atoms().unsaved = 0;
-      form.reset();
-    }
-    SetMessageHandler({});
-    SetFileDialogHandler({});
+    if (w && w->form) w->atoms().unsaved = 0;
+    w.reset();
   }
 
   void structureAndReflectionsInOneStep() {
     Start();
-    QString filters;
-    SetFileDialogHandler([&](const FileDialogRequest& request) {
-      filters = request.filter;
-      return Structure;
-    });
-    form->openCifAction->trigger();
-    QCOMPARE(filters.split(";;"),
+    QVERIFY(w->Open(Structure));
+    QCOMPARE(w->requests.size(), 1);
+    QCOMPARE(w->requests.back().filter.split(";;"),
              QStringList({"Structures and reflections (*.cif *.fcf *.res *.ins *.hkl *.CIF *.FCF "
                           "*.RES *.INS *.HKL)",
                           "CIF (*.cif *.CIF)", "FCF (*.fcf *.FCF)",
                           "SHELX structure (*.res *.ins *.RES *.INS)",
                           "SHELX reflections (*.hkl *.HKL)", "All files (*)"}));
-    QVERIFY(form->dataChoiceDock->isVisible());
-    QVERIFY(form->dataChoice->partnerBox->isVisible());
-    QCOMPARE(form->dataChoice->partnerBox->text(), QString("Reflections from P-1.fcf"));
-    QVERIFY(form->dataChoice->partnerBox->isChecked());
-    QTest::mouseClick(form->dataChoice->loadButton, Qt::LeftButton);
-    QCOMPARE(form->atoms().count(), 42);
-    QCOMPARE(form->model().reflections.count(), 3174);
-    QVERIFY(form->model().reflections.HasFobs() && form->model().reflections.HasPhases());
-    QVERIFY(form->atomsOverlayAction->isChecked());
-    QVERIFY(form->gridMapDock->isVisible());
-    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join("\n")));
+    DataChoicePanel* choice = w->dataChoice();
+    QVERIFY(w->dock("dataChoiceDock")->isVisible());
+    QVERIFY(choice->partnerBox->isVisible());
+    QCOMPARE(choice->partnerBox->text(), QString("Reflections from P-1.fcf"));
+    QVERIFY(choice->partnerBox->isChecked());
+    QTest::mouseClick(choice->loadButton, Qt::LeftButton);
+    QCOMPARE(w->atoms().count(), 42);
+    QCOMPARE(w->model().reflections.count(), 3174);
+    QVERIFY(w->model().reflections.HasFobs() && w->model().reflections.HasPhases());
+    QVERIFY(w->action("atomsOverlayAction")->isChecked());
+    QVERIFY(w->dock("gridMapDock")->isVisible());
+    QVERIFY2(w->boxes.isEmpty(), qPrintable(w->Texts().join("\n")));
 
     // The map, then the peak list: the top maximum sits on an oxygen atom.
     QTest::mouseClick(CalculateMapButton(), Qt::LeftButton);
-    QVERIFY(form->model().grid.HoldsMap());
-    form->tools->peaksAction->trigger();
-    QVERIFY(form->tools->peakDock->isVisible());
-    QTableWidget* table = form->tools->peakList->table;
+    QVERIFY(w->model().grid.HoldsMap());
+    QVERIFY(w->trigger("PeaksAction"));
+    QVERIFY(w->dock("PeakDock")->isVisible());
+    PeakListPanel* peakList = w->Part<PeakListPanel>();
+    QTableWidget* table = peakList->table;
     QCOMPARE(table->rowCount(), 40);
     QCOMPARE(table->item(0, 6)->text().left(1), QString("O"));
     // A double-click centres the section on the peak.
-    const Vec3d peak = *form->tools->peakList->position(0);
-    emit table->cellDoubleClicked(0, 1);
+    const Vec3d peak = *peakList->position(0);
     const Vec3f p{float(peak[0]), float(peak[1]), float(peak[2])};
-    QVERIFY(std::fabs(DistanceFromSection(form->model(), p)) < 0.01f);
+    QVERIFY(std::fabs(DistanceFromSection(w->model(), p)) >= 0.01f);
+    const QPoint cell = table->visualItemRect(table->item(0, 1)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
+    QVERIFY(std::fabs(DistanceFromSection(w->model(), p)) < 0.01f);
     // "Insert atom here" takes the refined position.
     table->setCurrentCell(0, 0);
-    QTest::mouseClick(form->tools->peakList->insertButton, Qt::LeftButton);
-    QCOMPARE(form->atoms().count(), 43);
-    QCOMPARE(QString::fromStdString(form->atoms().sites.back().label), QString("Q1"));
-    QCOMPARE(form->atoms().sites.back().x, p[0]);
+    QTest::mouseClick(peakList->insertButton, Qt::LeftButton);
+    QCOMPARE(w->atoms().count(), 43);
+    QCOMPARE(QString::fromStdString(w->atoms().sites.back().label), QString("Q1"));
+    QCOMPARE(w->atoms().sites.back().x, p[0]);
 
     // The next open dialog starts in the folder of the file opened last.
-    form->atoms().unsaved = 0;
-    QString folder;
-    SetFileDialogHandler([&](const FileDialogRequest& request) {
-      folder = request.directory;
-      return QString();
-    });
-    form->openCifAction->trigger();
-    QCOMPARE(folder, QFileInfo(Structure).absolutePath());
+    w->atoms().unsaved = 0;
+    w->fileName.clear();
+    w->action("openCifAction")->trigger();
+    QCOMPARE(w->requests.size(), 2);
+    QCOMPARE(w->requests.back().directory, QFileInfo(Structure).absolutePath());
   }
 
   // Files opened from the command line are read before the window is first
@@ -150,22 +141,25 @@ class OneStepOpenTest : public QObject {
   void commandLineOpenKeepsTheWindowOnTheScreen() {
     Start({Structure, QStringLiteral("--plane-atoms"), QStringLiteral("C9,C11,C13")});
     QCoreApplication::processEvents();
-    const QSize screen = form->screen()->availableGeometry().size();
-    QVERIFY2(form->width() <= screen.width() && form->height() <= screen.height(),
+    QMainWindow& form = *w->form;
+    const QSize screen = form.screen()->availableGeometry().size();
+    QVERIFY2(form.width() <= screen.width() && form.height() <= screen.height(),
              qPrintable(QStringLiteral("window %1x%2 on a screen of %3x%4")
-                            .arg(form->width()).arg(form->height())
+                            .arg(form.width()).arg(form.height())
                             .arg(screen.width()).arg(screen.height())));
-    QCOMPARE(form->model().display.imageWidth, form->sectionView->width());
+    QCOMPARE(w->model().display.imageWidth, w->sectionView()->width());
   }
 
   void bothFilesOnTheCommandLine() {
     Start({OtherStructure, ReflectionFile});
-    QVERIFY(form->dataChoice->partnerBox->isChecked());
-    QCOMPARE(form->dataChoice->partnerBox->text(), QString("Reflections from P-1.fcf"));
-    QTest::mouseClick(form->dataChoice->loadButton, Qt::LeftButton);
-    QCOMPARE(form->model().reflections.count(), 3174);
-    QCOMPARE(form->atoms().count(), 29);
+    DataChoicePanel* choice = w->dataChoice();
+    QVERIFY(choice->partnerBox->isChecked());
+    QCOMPARE(choice->partnerBox->text(), QString("Reflections from P-1.fcf"));
+    QTest::mouseClick(choice->loadButton, Qt::LeftButton);
+    QCOMPARE(w->model().reflections.count(), 3174);
+    QCOMPARE(w->atoms().count(), 29);
     // Another crystal's reflections are loaded with a warning naming both cells.
+    const QStringList boxes = w->Texts();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.front().contains("7.9492 8.9757 11.3745") && boxes.front().contains("7.8520"),
              qPrintable(boxes.front()));
@@ -173,65 +167,62 @@ class OneStepOpenTest : public QObject {
 
   void reflectionsAloneKeepTheAtomsShown() {
     Start({Structure});
-    form->dataChoice->partnerBox->setChecked(false);
-    QTest::mouseClick(form->dataChoice->loadButton, Qt::LeftButton);
-    QCOMPARE(form->model().reflections.count(), 0);
-    QVERIFY(form->atomsOverlayAction->isChecked());
-    QVERIFY(form->openCif(ReflectionFile));
-    QVERIFY(!form->dataChoice->partnerBox->isVisible());
-    QVERIFY(!form->dataChoice->atomsBox->isEnabled());
-    QTest::mouseClick(form->dataChoice->loadButton, Qt::LeftButton);
-    QVERIFY(form->atomsOverlayAction->isChecked());
-    QCOMPARE(form->atoms().count(), 42);
-    QCOMPARE(form->model().reflections.count(), 3174);
-    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join("\n")));
+    DataChoicePanel* choice = w->dataChoice();
+    choice->partnerBox->setChecked(false);
+    QTest::mouseClick(choice->loadButton, Qt::LeftButton);
+    QCOMPARE(w->model().reflections.count(), 0);
+    QVERIFY(w->action("atomsOverlayAction")->isChecked());
+    QVERIFY(w->Open(ReflectionFile));
+    QVERIFY(w->dock("dataChoiceDock")->isVisible());
+    QVERIFY(!choice->partnerBox->isVisible());
+    QVERIFY(!choice->atomsBox->isEnabled());
+    QTest::mouseClick(choice->loadButton, Qt::LeftButton);
+    QVERIFY(w->action("atomsOverlayAction")->isChecked());
+    QCOMPARE(w->atoms().count(), 42);
+    QCOMPARE(w->model().reflections.count(), 3174);
+    QVERIFY2(w->boxes.isEmpty(), qPrintable(w->Texts().join("\n")));
   }
 
   void planeDialogThroughThreeAtoms() {
     Start({Structure});
-    form->dataChoice->partnerBox->setChecked(false);
-    QTest::mouseClick(form->dataChoice->loadButton, Qt::LeftButton);
-    // The dialog's request, laid as its OK lays it.
-    QStringList labels;
-    for (const AtomSite& site : form->atoms().sites) labels << QString::fromStdString(site.label);
-    PlaneDialog dialog(labels, form.get());
-    dialog.throughAtoms->setChecked(true);
-    dialog.atom1->setEditText("C9");
-    dialog.atom2->setEditText("C11");
-    dialog.atom3->setEditText("C13");
-    auto request = dialog.request();
-    QVERIFY2(request.ok(), request.ok() ? "" : request.reason().c_str());
-    QVERIFY(form->tools->ShowPlane(*request));
+    w->dataChoice()->partnerBox->setChecked(false);
+    QTest::mouseClick(w->dataChoice()->loadButton, Qt::LeftButton);
+    QVERIFY(LayPlane([](PlaneDialog& dialog) {
+      dialog.throughAtoms->setChecked(true);
+      dialog.atom1->setEditText("C9");
+      dialog.atom2->setEditText("C11");
+      dialog.atom3->setEditText("C13");
+    }));
     for (const char* label : {"C9", "C11", "C13"}) QVERIFY(std::fabs(DistanceOfAtom(label)) < 0.01f);
-    QCOMPARE(form->cursorX, static_cast<int>(form->model().frame.anchorX));
+    // The cursor cross stands at the centre of the three atoms.
+    QCOMPARE(w->cross().x(), static_cast<int>(w->model().frame.anchorX));
     // Centred on an atom: the orientation stays.
-    const Mat3d axes = form->model().frame.axes;
-    dialog.centreOnAtom->setChecked(true);
-    dialog.centreAtom->setEditText("O1");
-    request = dialog.request();
-    QVERIFY(request.ok());
-    QVERIFY(form->tools->ShowPlane(*request));
-    QCOMPARE(form->model().frame.axes, axes);
+    const Mat3d axes = w->model().frame.axes;
+    QVERIFY(LayPlane([](PlaneDialog& dialog) {
+      dialog.centreOnAtom->setChecked(true);
+      dialog.centreAtom->setEditText("O1");
+    }));
+    QCOMPARE(w->model().frame.axes, axes);
     QVERIFY(std::fabs(DistanceOfAtom("O1")) < 0.01f);
   }
 
   void poreSizePlotAfterARun() {
     Start({Structure});
-    QTest::mouseClick(form->dataChoice->loadButton, Qt::LeftButton);
+    QTest::mouseClick(w->dataChoice()->loadButton, Qt::LeftButton);
     QTest::mouseClick(CalculateMapButton(), Qt::LeftButton);
     QTemporaryDir dir;
     const QString out = dir.filePath("psd.txt");
-    SetFileDialogHandler([&](const FileDialogRequest&) { return out; });
-    QVERIFY(form->poreSizePanel->levelLabel->text().contains("e/A^3"));  // the level's unit
-    QLineEdit* level = form->poreSizePanel->levelEdit;
-    QLineEdit* points = form->poreSizePanel->pointsEdit;
-    QPushButton* run = form->poreSizePanel->calculateButton;
-    level->setText("1");
-    points->setText("2000");
-    QTest::mouseClick(run, Qt::LeftButton);
+    w->fileName = out;
+    QVERIFY(w->trigger("poreSizeAction"));
+    QVERIFY(w->dock("poreSizeDock")->isVisible());
+    QVERIFY(w->psd->levelLabel->text().contains("e/A^3"));  // the level's unit
+    TypeInto(w->psd->levelEdit, "1");
+    TypeInto(w->psd->pointsEdit, "2000");
+    QTest::mouseClick(w->psd->calculateButton, Qt::LeftButton);
     QVERIFY(QFileInfo::exists(out));
-    QVERIFY(form->tools->poreSizePlotDock->isVisible());
-    auto* chart = qobject_cast<QChartView*>(form->tools->poreSizePlotDock->widget());
+    QDockWidget* plot = w->dock("PoreSizePlotDock");
+    QVERIFY(plot->isVisible());
+    auto* chart = qobject_cast<QChartView*>(plot->widget());
     QVERIFY(chart);
     QVERIFY(chart->chart()->title().startsWith("Porosity "));
   }
