@@ -19,6 +19,7 @@
 #include "calc/map_request.h"
 #include "calc/reflection_indices.h"
 #include "calc/sphere_grid_map.h"
+#include "core/structure_loading.h"
 #include "panel_test_support.h"
 #include "ui/text_conversion.h"
 
@@ -53,13 +54,13 @@ class AtomMapsTest : public QObject {
   void bareStructureMapFromModel() {
     w->Load(Framework, true, true, true, false);
     GridMapPanel* panel = w->gridMap;
-    MapModel& model = w->form->model();
+    MapModel& model = w->model();
     QVERIFY(!model.reflections.HasUsableReflections());
-    w->form->updateCalculateMenu();
-    QVERIFY(w->form->gridMapAction->isEnabled());
-    QVERIFY(w->form->poreSizeAction->isEnabled());
+    w->aboutToShow("calculateMenu");
+    QVERIFY(w->action("gridMapAction")->isEnabled());
+    QVERIFY(w->action("poreSizeAction")->isEnabled());
 
-    w->form->showGridMapPanel();
+    w->gridMap->showPanel();
     QVERIFY(panel->fromModelChoice->isEnabled() && panel->fromModelChoice->isChecked());
     QVERIFY(!panel->observedChoice->isEnabled() && !panel->calculatedChoice->isEnabled());
     QCOMPARE(panel->resolutionEdit->text(), GeneralText(DefaultResolution));
@@ -78,19 +79,19 @@ class AtomMapsTest : public QObject {
     QVERIFY(RequestMap(expected, {MapCoefficient::Fcalc}).ok());
     QVERIFY(model.grid.values == expected.grid.values);
     QCOMPARE(model.reflections.count(), expected.reflections.count());
-    QVERIFY(w->form->session().map->coefficient == MapCoefficient::Fcalc);
+    QVERIFY(w->session().map->coefficient == MapCoefficient::Fcalc);
     // The reflections stay for the Fourier sections and the status line.
-    QVERIFY(w->form->fourierButton->isEnabled());
-    QVERIFY2(w->form->statusText().contains(
+    QVERIFY(w->Part<QToolButton>(QStringLiteral("fourierButton"))->isEnabled());
+    QVERIFY2(w->statusText().contains(
                  QString("[ Reflections : %1 unique of %2 ]")
                      .arg(CountUniqueReflections(expected.crystal, expected.reflections))
                      .arg(expected.reflections.count())),
-             qPrintable(w->form->statusText()));
-    w->form->showFourierSection();
+             qPrintable(w->statusText()));
+    QTest::mouseClick(w->Part<QToolButton>(QStringLiteral("fourierButton")), Qt::LeftButton);
     QCOMPARE(model.display.densityMode, DensityMode::Fourier);
 
     // A resolution that is no number refuses before anything changes.
-    w->form->showGridMapPanel();
+    w->gridMap->showPanel();
     panel->fromModelChoice->setChecked(true);
     TypeInto(panel->resolutionEdit, "-1");
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
@@ -120,33 +121,42 @@ class AtomMapsTest : public QObject {
     MapChoice choice{MapCoefficient::Fcalc, MapKind::Patterson, MinimumFunction::Image};
     choice.imageCentre = {0.1f, 0.2f, 0.3f};
     QVERIFY(RequestMap(expected, choice).ok());
-    QCOMPARE(w->form->model().grid.kind, MapKind::MinimumFunction);
-    QVERIFY(w->form->model().grid.values == expected.grid.values);
+    QCOMPARE(w->model().grid.kind, MapKind::MinimumFunction);
+    QVERIFY(w->model().grid.values == expected.grid.values);
   }
 
   void observedDataPhasedFromModel() {
     w->LoadPair(Phaseless, Intensities);
     GridMapPanel* panel = w->gridMap;
-    MapModel& model = w->form->model();
-    QVERIFY(model.reflections.HasFobs() && !model.reflections.HasPhases());
+    MapModel& model = w->model();
+    // The reflection file's load opened the grid-map panel, which phased them.
+    QVERIFY(model.reflections.HasFobs());
 
-    MapModel expected;
-    AtomList atoms;
-    LoadForCore(Phaseless, expected, atoms, {true, true, true, false});
-    LoadForCore(Intensities, expected, atoms, {false, false, false, true});
-    const Result<ScaleFit> fit = PhaseFromAtoms(expected, atoms);
+    // The structure and its reflections as the core's operations load them
+    // for the window's File > Open (with the dispersion the CIF states).
+    Session core;
+    {
+      auto reader = ReadCifFile(TestDataPath(Phaseless));
+      QVERIFY(reader && ChooseBlock(*reader, 0, TestDataPath(Phaseless)));
+      LoadChosenGroups(core, *reader, {true, true, true, false});
+      std::vector<std::string> warnings;
+      CompleteRefinementData(core, TestDataPath(Phaseless), reader->BlockName(0), 0, warnings);
+    }
+    QVERIFY(LoadSessionReflections(core, TestDataPath(Intensities), "cu3182sup1.cif"));
+    MapModel& expected = core.model;
+    const Result<ScaleFit> fit = PhaseFromAtoms(expected, core.atoms);
     QVERIFY2(fit, fit.reason().c_str());
     // zelka-cli info prints k 0.98 for this pair (tests/cli/from_atoms_test.cpp).
     QVERIFY(fit->k > 0.97 && fit->k < 0.99);
 
-    w->form->showGridMapPanel();
+    w->gridMap->showPanel();
     QVERIFY(model.reflections.HasPhases());
     QVERIFY(!panel->pattersonBox->isChecked());
     QVERIFY(panel->differenceChoice->isEnabled());
     QCOMPARE(panel->differenceFactorEdit->text(), FixedText(1 / fit->k, 6, 4));
-    QCOMPARE(*w->form->session().figures.r1, fit->r1);
+    QCOMPARE(*w->session().figures.r1, fit->r1);
     const QString r1 = "[ R1 : " + FixedText(fit->r1, 6, 4) + " ]";
-    QVERIFY2(w->form->statusText().contains(r1), qPrintable(w->form->statusText()));
+    QVERIFY2(w->statusText().contains(r1), qPrintable(w->statusText()));
 
     // The difference map with the fitted factor, as the core makes it.
     panel->differenceChoice->setChecked(true);
@@ -157,18 +167,18 @@ class AtomMapsTest : public QObject {
     QVERIFY(RequestMap(expected, {MapCoefficient::Difference}).ok());
     QCOMPARE(model.grid.fobsScale, expected.grid.fobsScale);
     QVERIFY(model.grid.values == expected.grid.values);
-    QVERIFY(w->form->statusText().contains(r1));
+    QVERIFY(w->statusText().contains(r1));
     // Flat beside the Fobs map: the phases and the factor fit the data.
     const float differencePeak = model.grid.statistics.max;
 
     // A factor the user types is used; a second opening does not phase again.
-    w->form->showGridMapPanel();
+    w->gridMap->showPanel();
     QCOMPARE(panel->differenceFactorEdit->text(), FixedText(1 / fit->k, 6, 4));
     TypeInto(panel->differenceFactorEdit, "2.5");
     panel->differenceChoice->setChecked(true);
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     QCOMPARE(model.grid.fobsScale, 2.5f);
-    w->form->showGridMapPanel();
+    w->gridMap->showPanel();
     panel->observedChoice->setChecked(true);
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     QVERIFY(differencePeak < 0.2f * model.grid.statistics.max);
@@ -178,11 +188,11 @@ class AtomMapsTest : public QObject {
     w->Load(Framework, true, true, true, false);
     QTemporaryDir dir;
     PoreSizePanel* panel = w->psd;
-    w->form->showPoreSizePanel();
+    w->psd->showPanel();
     QVERIFY(!panel->densityChoice->isEnabled());  // no grid map
     QVERIFY(panel->spheresChoice->isChecked());
     QCOMPARE(panel->spacingEdit->text(), GeneralText(DefaultSphereGridSpacing));
-    QCOMPARE(w->form->poreSizeDock->focusWidget(), panel->probeEdit);
+    QCOMPARE(w->dock("poreSizeDock")->focusWidget(), panel->probeEdit);
 
     // Bondi has no radius for beryllium: refused with its name, no file.
     panel->radiiBox->setCurrentIndex(1);
@@ -193,14 +203,14 @@ class AtomMapsTest : public QObject {
     QVERIFY(!QFile::exists(w->fileName));
 
     w->boxes.clear();
-    w->form->showPoreSizePanel();
+    w->psd->showPanel();
     panel->radiiBox->setCurrentIndex(0);
     panel->pointsEdit->setText("2000");
     w->fileName = dir.filePath("spheres.psd");
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     QVERIFY2(w->boxes.isEmpty(), qPrintable(w->Texts().join('\n')));
     // Published for the same spheres on a 0.2 A grid: 8.39 A.
-    const double cavity = *w->form->session().figures.largestCavity;
+    const double cavity = *w->session().figures.largestCavity;
     QVERIFY(std::abs(cavity - 8.39) < 0.01);
     MapModel expected;
     AtomList atoms;
@@ -210,9 +220,9 @@ class AtomMapsTest : public QObject {
     QCOMPARE(cavity, spheres->largestDiameter);
     QCOMPARE(panel->cavityLabel->text(),
              QString("Largest cavity (refined between grid points): %1 A").arg(FixedText(cavity, 7, 3)));
-    QVERIFY2(w->form->statusText().contains("[ Largest cavity (refined) : " + FixedText(cavity, 7, 3) +
+    QVERIFY2(w->statusText().contains("[ Largest cavity (refined) : " + FixedText(cavity, 7, 3) +
                                             " A ]"),
-             qPrintable(w->form->statusText()));
+             qPrintable(w->statusText()));
     // A .psd file keeps the original layout: header, 60 rows, porosity.
     QFile file(w->fileName);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -220,14 +230,14 @@ class AtomMapsTest : public QObject {
     QVERIFY(table.startsWith("    D [A]   Volume %\r\n"));
     QCOMPARE(table.count('\n'), 62);
     QVERIFY(table.contains("Porosity:"));
-    QVERIFY(!w->form->model().grid.calculated);  // the spheres are not the map shown
+    QVERIFY(!w->model().grid.calculated);  // the spheres are not the map shown
 
     // A probe shrinks the cavity.
-    w->form->showPoreSizePanel();
+    w->psd->showPanel();
     panel->probeEdit->setText("1");
     panel->pointsEdit->setText("300");
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
-    QVERIFY(*w->form->session().figures.largestCavity < 8.39 - 1.5);
+    QVERIFY(*w->session().figures.largestCavity < 8.39 - 1.5);
   }
 };
 

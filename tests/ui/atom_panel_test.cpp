@@ -20,7 +20,7 @@ class AtomPanelTest : public QObject {
   std::unique_ptr<PanelWindow> w;
   AtomPanel* panel = nullptr;
 
-  AtomList& atoms() { return w->form->atoms(); }
+  AtomList& atoms() { return w->atoms(); }
 
   // Types a new atom into the panel and presses "Insert".
   void InsertNew(const QString& name, const QString& x, const QString& y, const QString& z) {
@@ -42,8 +42,8 @@ class AtomPanelTest : public QObject {
   }
 
   // True when the section was repainted since the status line was marked.
-  bool Repainted() const { return w->form->statusText() != "mark"; }
-  void Mark() { w->form->setStatusText("mark"); }
+  bool Repainted() const { return w->statusText() != "mark"; }
+  void Mark() { w->markStatus("mark"); }
 
  private slots:
   void init() {
@@ -51,8 +51,8 @@ class AtomPanelTest : public QObject {
     panel = w->atomPanel;
     QVERIFY(panel);
     w->Load("cod2004924_P21c/structure.cif", true, true, true, false);
-    QVERIFY(w->form->model().crystal.symOps.size() == 4);
-    w->form->showPanel(w->form->atomDock);
+    QVERIFY(w->model().crystal.symOps.size() == 4);
+    w->dock("atomDock")->show();
   }
   void cleanup() { w.reset(); }
 
@@ -93,14 +93,14 @@ class AtomPanelTest : public QObject {
 
   void insertReplaceAndDelete() {
     atoms().unsaved = 0;
-    w->form->atomsOverlayAction->setChecked(false);
+    w->action("atomsOverlayAction")->setChecked(false);
     const int before = atoms().count();
     Mark();
     InsertNew("Fe1", "0.1", "0.2", "0.3");
     QCOMPARE(atoms().count(), before + 1);
     QCOMPARE(panel->selectedAtom(), before);
     QCOMPARE(atoms().unsaved, 1);
-    QVERIFY(w->form->atomsOverlayAction->isChecked());
+    QVERIFY(w->action("atomsOverlayAction")->isChecked());
     QVERIFY(Repainted());
     const AtomSite& added = atoms().sites.back();
     QCOMPARE(added.multiplicity, 4);
@@ -121,7 +121,7 @@ class AtomPanelTest : public QObject {
     QCOMPARE(atoms().sites.back().multiplicity, 2);
 
     // Delete the selected atom: an unsaved edit like any other; Insert then appends.
-    w->form->session().history.MarkSaved(atoms());
+    w->session().history.MarkSaved(atoms());
     Select(0);
     const AtomSite first = atoms().sites[0];
     Mark();
@@ -169,7 +169,7 @@ class AtomPanelTest : public QObject {
 
   void keysInAnEditEditAndLeaveTheViewAlone() {
     Select(0);
-    MapModel& model = w->form->model();
+    MapModel& model = w->model();
     const float angle = model.display.rotationAngle;
     const auto frame = model.frame;
     panel->xEdit->clear();
@@ -195,33 +195,33 @@ class AtomPanelTest : public QObject {
     TypeInto(panel->xEdit, "0.9");
     QTest::keyClick(panel->xEdit, Qt::Key_Escape);
     QCOMPARE(panel->xEdit->text(), x);
-    QVERIFY(!w->form->atomDock->isVisible());
+    QVERIFY(!w->dock("atomDock")->isVisible());
   }
 
   void closeAsksAfterAnEditButNotAfterASave() {
     QTemporaryDir dir;
     InsertNew("Fe1", "0.1", "0.2", "0.3");
     w->answerYes = false;
-    QVERIFY(!w->form->confirmClose());
+    QVERIFY(!w->form->close());
     QCOMPARE(w->boxes.size(), 1);
     QCOMPARE(w->boxes[0].kind, MessageKind::Question);
 
     // A save that fails keeps the mark.
     w->fileName = dir.filePath("missing/atoms.atm");
-    w->form->saveAtomsAction->setEnabled(true);
-    w->form->saveAtomsAction->trigger();
+    w->action("saveAtomsAction")->setEnabled(true);
+    w->action("saveAtomsAction")->trigger();
     QVERIFY(w->boxes.last().text.startsWith("Zelka: Error Saving Atoms! " + w->fileName + ": "));
     QCOMPARE(atoms().unsaved, 1);
 
     w->fileName = dir.filePath("atoms.atm");
-    w->form->saveAtomsAction->trigger();
+    w->action("saveAtomsAction")->trigger();
     QCOMPARE(w->requests.last().defaultExtension, QString("ATM"));
-    QCOMPARE(w->requests.last().fileName, QString("*.atm"));
+    QCOMPARE(w->requests.last().fileName, QString("structure.atm"));  // after the file opened
     QVERIFY(w->requests.last().save);
     QVERIFY(QFile::exists(w->fileName));
     QCOMPARE(atoms().unsaved, 0);
     const int asked = w->boxes.size();
-    QVERIFY(w->form->confirmClose());
+    QVERIFY(w->form->close());
     QCOMPARE(w->boxes.size(), asked);
   }
 };

@@ -41,23 +41,23 @@ struct Snapshot {
 };
 
 Snapshot Take(PanelWindow& w) {
-  return {w.form->model().grid.values, w.form->model().grid.kind, w.form->session().map,
-          w.form->statusText()};
+  return {w.model().grid.values, w.model().grid.kind, w.session().map,
+          w.statusText()};
 }
 
 void CheckUnchanged(PanelWindow& w, const Snapshot& before) {
-  QVERIFY(w.form->model().grid.values == before.values);
-  QCOMPARE(w.form->model().grid.kind, before.kind);
-  const auto& choice = w.form->session().map;
+  QVERIFY(w.model().grid.values == before.values);
+  QCOMPARE(w.model().grid.kind, before.kind);
+  const auto& choice = w.session().map;
   QCOMPARE(choice.has_value(), before.choice.has_value());
   if (choice) {
     QCOMPARE(choice->coefficient, before.choice->coefficient);
     QCOMPARE(choice->kind, before.choice->kind);
     QCOMPARE(choice->minimum.has_value(), before.choice->minimum.has_value());
   }
-  QCOMPARE(w.form->statusText(), before.status);
+  QCOMPARE(w.statusText(), before.status);
   // The window is usable again.
-  QVERIFY(w.form->navigationPanel->isEnabled() && w.form->optionsDialog->isEnabled());
+  QVERIFY(w.navigationBar()->isEnabled() && w.optionsDialog()->isEnabled());
 }
 
 }  // namespace
@@ -69,16 +69,16 @@ class CancelledCalculationTest : public QObject {
 
   // A finished Fobs map on a 0.5 A grid, committed as the core makes it.
   void CalculateFirstMap() {
-    MapModel expected = w->form->model();
+    MapModel expected = w->model();
     expected.grid.step = 0.5f;
     expected.grid.fobsScale = 1;
     QVERIFY(RequestMap(expected, {MapCoefficient::Fobs}).ok());
-    w->form->showGridMapPanel();
+    w->gridMap->showPanel();
     TypeInto(w->gridMap->spacingEdit, "0.5");
     QTest::mouseClick(w->gridMap->calculateButton, Qt::LeftButton);
     QVERIFY(w->boxes.isEmpty());
-    QVERIFY(w->form->model().grid.values == expected.grid.values);
-    QVERIFY(w->form->session().map.has_value());
+    QVERIFY(w->model().grid.values == expected.grid.values);
+    QVERIFY(w->session().map.has_value());
   }
 
  private slots:
@@ -97,7 +97,7 @@ class CancelledCalculationTest : public QObject {
     // A finer Fcalc map, then the same with the symmetry minimum function.
     for (bool minimum : {false, true}) {
       const Snapshot before = Take(*w);
-      w->form->showGridMapPanel();
+      w->gridMap->showPanel();
       panel->calculatedChoice->setChecked(true);
       TypeInto(panel->spacingEdit, "0.3");
       if (minimum) QTest::mouseClick(panel->minimumFunctionBox, Qt::LeftButton);
@@ -105,20 +105,20 @@ class CancelledCalculationTest : public QObject {
       QVERIFY(!panel->calculateMap());
       SetBackgroundAutoCancelForTests(false);
       QVERIFY(w->boxes.isEmpty());  // a Cancel is no error
-      QCOMPARE(w->form->model().grid.step, 0.5f);
+      QCOMPARE(w->model().grid.step, 0.5f);
       CheckUnchanged(*w, before);
-      QVERIFY(panel->calculateButton->isEnabled() && w->form->gridMapDock->isEnabled());
+      QVERIFY(panel->calculateButton->isEnabled() && w->dock("gridMapDock")->isEnabled());
     }
     // Not cancelled, the same request commits the core's map.
-    MapModel expected = w->form->model();
+    MapModel expected = w->model();
     expected.grid.step = 0.3f;
     QVERIFY(RequestMap(expected, {MapCoefficient::Fcalc, MapKind::Patterson,
                                   MinimumFunction::Symmetry})
                 .ok());
     QVERIFY(panel->calculateMap());
-    QVERIFY(w->form->model().grid.values == expected.grid.values);
-    QCOMPARE(w->form->model().grid.kind, MapKind::MinimumFunction);
-    QVERIFY(w->form->session().map->minimum == MinimumFunction::Symmetry);
+    QVERIFY(w->model().grid.values == expected.grid.values);
+    QCOMPARE(w->model().grid.kind, MapKind::MinimumFunction);
+    QVERIFY(w->session().map->minimum == MinimumFunction::Symmetry);
   }
 
   void cancelledImageMinimumKeepsThePatterson() {
@@ -134,20 +134,20 @@ class CancelledCalculationTest : public QObject {
     SetBackgroundAutoCancelForTests(false);
     CheckUnchanged(*w, before);
 
-    GridMap expected = w->form->model().grid;
-    QVERIFY(CalcMinimumFunction(expected, w->form->model().crystal.symOps,
+    GridMap expected = w->model().grid;
+    QVERIFY(CalcMinimumFunction(expected, w->model().crystal.symOps,
                                  MinimumFunction::Image, {0.1f, 0.2f, 0.3f}).ok());
     atoms->calculateImageMinimum();
-    QVERIFY(w->form->model().grid.values == expected.values);
-    QVERIFY(w->form->session().map->minimum == MinimumFunction::Image);
+    QVERIFY(w->model().grid.values == expected.values);
+    QVERIFY(w->session().map->minimum == MinimumFunction::Image);
   }
 
   void cancelledFourierSectionKeepsThePicture() {
-    MainWindow& form = *w->form;
-    MapModel& model = form.model();
+    MapModel& model = w->model();
+    QToolButton* fourier = w->Part<QToolButton>(QStringLiteral("fourierButton"));
     QCOMPARE(model.display.densityMode, DensityMode::Grid);
     QTest::qWait(10);  // the layout settles
-    const QImage shown = form.sectionView->Picture().copy();
+    const QImage shown = w->sectionView()->Picture().copy();
     const Snapshot before = Take(*w);
     // At once, and part-way through a slab of 41 layers at one pixel a
     // sample (seconds of summing; the dialog's Cancel comes after 0.2 s).
@@ -158,25 +158,22 @@ class CancelledCalculationTest : public QObject {
         model.display.depthLayers = 20;
       }
       SetBackgroundAutoCancelForTests(true, atOnce);
-      form.showFourierSection();
+      QTest::mouseClick(fourier, Qt::LeftButton);
       SetBackgroundAutoCancelForTests(false);
       model.display = display;
       QCOMPARE(model.display.densityMode, DensityMode::Grid);
-      QVERIFY(form.sectionView->Picture() == shown);
+      QVERIFY(w->sectionView()->Picture() == shown);
       QVERIFY(model.fourierSamples.empty());
       CheckUnchanged(*w, before);
     }
-    // Not cancelled: the picture the synchronous sum draws.
-    form.showFourierSection();
+    // Not cancelled: the picture the synchronous sum draws, which the export
+    // (summing again on its own) writes as well.
+    QTest::mouseClick(fourier, Qt::LeftButton);
     QCOMPARE(model.display.densityMode, DensityMode::Fourier);
     QVERIFY(model.fourierSamples.empty());
-    const SectionSnapshot snapshot = form.sectionSnapshot();
-    QImage expected(shown.size(), shown.format());
-    QVERIFY(DrawSectionPicture(model, form.atoms(), snapshot.flags, expected, snapshot.look.figure,
-                               snapshot.stats));
-    ToggleCursorCross(expected, form.cursorX, form.cursorY);
-    QVERIFY(form.sectionView->Picture() == expected);
-    QVERIFY(form.sectionView->Picture() != shown);
+    QImage picture = w->sectionView()->Picture().copy();
+    ToggleCursorCross(picture, w->cross().x(), w->cross().y());
+    QVERIFY(w->sectionView()->Picture() != shown);
 
     // Its export sums again beside the window: a Cancel leaves the file
     // there was, and the export not cancelled replaces it.
@@ -185,29 +182,30 @@ class CancelledCalculationTest : public QObject {
     QFile old(png);
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old figure") == 10);
     old.close();
-    SetFileDialogHandler([png](const FileDialogRequest&) { return png; });
+    w->fileName = png;
     SetBackgroundAutoCancelForTests(true, true);
-    RunExportImage(&form, form.sectionSnapshot(), ImageFormat::Png1x);
+    w->action("exportPng1xAction")->trigger();
     SetBackgroundAutoCancelForTests(false);
     QCOMPARE(Slurp(png), QByteArray("old figure"));
     QVERIFY(w->boxes.isEmpty());
-    RunExportImage(&form, form.sectionSnapshot(), ImageFormat::Png1x);
-    SetFileDialogHandler({});
+    w->action("exportPng1xAction")->trigger();
+    w->fileName.clear();
     QImage written(png);
     QCOMPARE(written.size(), shown.size());
+    QVERIFY(written.convertToFormat(picture.format()) == picture);
     QVERIFY(model.fourierSamples.empty());
   }
 
   void cancelledFcalcFromModelKeepsTheMapAndReflections() {
     GridMapPanel* panel = w->gridMap;
-    const std::vector<float> fobs = w->form->model().reflections.fobs;
-    const std::size_t count = w->form->model().reflections.count();
-    const QImage picture = w->form->sectionView->Picture().copy();
+    const std::vector<float> fobs = w->model().reflections.fobs;
+    const std::size_t count = w->model().reflections.count();
+    const QImage picture = w->sectionView()->Picture().copy();
     // Cancelled at once, and part-way through the structure factors of a
     // fine resolution (the progress dialog shows after about 0.2 s).
     for (bool immediately : {true, false}) {
       const Snapshot before = Take(*w);
-      w->form->showGridMapPanel();
+      w->gridMap->showPanel();
       panel->fromModelChoice->setChecked(true);
       TypeInto(panel->resolutionEdit, "0.08");
       SetBackgroundAutoCancelForTests(true, immediately);
@@ -215,20 +213,20 @@ class CancelledCalculationTest : public QObject {
       SetBackgroundAutoCancelForTests(false);
       QVERIFY2(w->boxes.isEmpty(), qPrintable(w->Texts().join("\n")));
       CheckUnchanged(*w, before);
-      QCOMPARE(w->form->model().reflections.count(), count);
-      QVERIFY(w->form->model().reflections.fobs == fobs);
+      QCOMPARE(w->model().reflections.count(), count);
+      QVERIFY(w->model().reflections.fobs == fobs);
       QCoreApplication::processEvents();
-      QVERIFY(w->form->sectionView->Picture() == picture);
-      QVERIFY(panel->calculateButton->isEnabled() && w->form->gridMapDock->isEnabled());
+      QVERIFY(w->sectionView()->Picture() == picture);
+      QVERIFY(panel->calculateButton->isEnabled() && w->dock("gridMapDock")->isEnabled());
     }
     // Not cancelled, a coarse resolution commits the core's map of the atoms.
-    MapModel expected = w->form->model();
-    QVERIFY(CalcReflectionsFromAtoms(expected, w->form->atoms(), 1.0).ok());
+    MapModel expected = w->model();
+    QVERIFY(CalcReflectionsFromAtoms(expected, w->atoms(), 1.0).ok());
     expected.grid.step = 0.5f;
     QVERIFY(RequestMap(expected, {MapCoefficient::Fcalc}).ok());
     TypeInto(panel->resolutionEdit, "1.0");
     QVERIFY(panel->calculateMap());
-    QVERIFY(w->form->model().grid.values == expected.grid.values);
+    QVERIFY(w->model().grid.values == expected.grid.values);
   }
 
   void poreSizeRunCancelledPartWayKeepsTheFile() {
@@ -242,7 +240,7 @@ class CancelledCalculationTest : public QObject {
       file.write(old);
     }
     const Snapshot before = Take(*w);
-    w->form->showPoreSizePanel();
+    w->psd->showPanel();
     panel->densityChoice->setChecked(true);
     // Enough points to run well past the progress dialog's appearance.
     panel->pointsEdit->setText("20000000");
@@ -260,7 +258,7 @@ class CancelledCalculationTest : public QObject {
     PoreSizePanel* panel = w->psd;
     w->fileName = dir.filePath("psd.txt");
     // A finished run writes the table.
-    w->form->showPoreSizePanel();
+    w->psd->showPanel();
     panel->pointsEdit->setText("300");
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     const QByteArray written = Slurp(w->fileName);
@@ -269,7 +267,7 @@ class CancelledCalculationTest : public QObject {
     // Cancelled runs, by density and by hard spheres, leave it byte for byte.
     for (bool spheres : {false, true}) {
       const Snapshot before = Take(*w);
-      w->form->showPoreSizePanel();
+      w->psd->showPanel();
       (spheres ? panel->spheresChoice : panel->densityChoice)->setChecked(true);
       panel->pointsEdit->setText("2000");
       SetBackgroundAutoCancelForTests(true, true);
@@ -279,9 +277,9 @@ class CancelledCalculationTest : public QObject {
       QCOMPARE(Slurp(w->fileName), written);
       QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
       QCOMPARE(panel->calculateButton->text(), QString("Calculate"));
-      QVERIFY(!w->form->session().figures.largestCavity);
+      QVERIFY(!w->session().figures.largestCavity);
       CheckUnchanged(*w, before);
-      QVERIFY(panel->calculateButton->isEnabled() && w->form->poreSizeDock->isEnabled());
+      QVERIFY(panel->calculateButton->isEnabled() && w->dock("poreSizeDock")->isEnabled());
     }
   }
 };

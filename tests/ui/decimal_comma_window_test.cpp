@@ -34,14 +34,14 @@ class DecimalCommaWindowTest : public QObject {
   void gridMapDefaultsCalculate() {
     PanelWindow w;
     w.LoadPair("cod2013551_P-3m1/structure.cif", "cod2013551_P-3m1/calculated.fcf");
-    w.form->showGridMapPanel();
+    w.gridMap->showPanel();
     QCOMPARE(w.gridMap->spacingEdit->text(), QString("0,15"));
     QCOMPARE(w.gridMap->differenceFactorEdit->text(), QString("1,0"));
     w.gridMap->differenceChoice->setChecked(true);
     QTest::mouseClick(w.gridMap->calculateButton, Qt::LeftButton);
     QVERIFY2(w.boxes.isEmpty(), qPrintable(w.boxes.isEmpty() ? QString() : w.boxes[0].text));
-    QVERIFY(w.form->model().grid.HoldsMap());
-    QCOMPARE(w.form->model().grid.step, 0.15f);
+    QVERIFY(w.model().grid.HoldsMap());
+    QCOMPARE(w.model().grid.step, 0.15f);
   }
 
   void contourSettingsPassTheLookBoxUnchanged() {

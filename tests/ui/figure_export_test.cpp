@@ -26,7 +26,7 @@ class FigureExportTest : public QObject {
   QTemporaryDir dir;
 
   QAction* ExportAction(const QString& caption) {
-    for (QAction* a : w->form->exportImageMenu->actions())
+    for (QAction* a : w->menu("exportImageMenu")->actions())
       if (a->text() == caption) return a;
     return nullptr;
   }
@@ -38,42 +38,40 @@ class FigureExportTest : public QObject {
   void init() {
     w = std::make_unique<PanelWindow>();
     w->LoadPair("ntd106c_P-1/P-1.cif", "ntd106c_P-1/P-1.fcf");
-    QVERIFY(RequestMap(w->form->model(), {MapCoefficient::Fcalc}).ok());
-    w->form->mapCalculated();
-    w->form->requestRepaint();
+    QVERIFY(w->CalculateMap(w->gridMap->calculatedChoice));
   }
   void cleanup() { w.reset(); }
 
   void contoursFromTheOptionsDialogChangeThePicture() {
-    const QImage plain = w->form->sectionView->Picture().copy();
-    ViewOptionsDialog* dialog = w->form->optionsDialog;
+    const QImage plain = w->sectionView()->Picture().copy();
+    ViewOptionsDialog* dialog = w->optionsDialog();
     dialog->showDialog();
     dialog->lookBox->contoursCheck->setChecked(true);
     dialog->lookBox->shadingCheck->setChecked(false);
     QTest::mouseClick(dialog->applyButton, Qt::LeftButton);
     QVERIFY2(w->boxes.isEmpty(), qPrintable(w->Texts().join("\n")));
-    QVERIFY(w->form->session().settings.look.figure.contours.enabled);
-    QVERIFY(w->form->sectionView->Picture() != plain);
+    QVERIFY(w->session().settings.look.figure.contours.enabled);
+    QVERIFY(w->sectionView()->Picture() != plain);
 
     // A contour step of zero is refused in the same message as other fields;
     // nothing is applied.
-    const SectionLook before = w->form->session().settings.look;
+    const SectionLook before = w->session().settings.look;
     dialog->lookBox->stepEdit->setText("0");
     dialog->zoomEdit->setText("zoom");
     QTest::mouseClick(dialog->applyButton, Qt::LeftButton);
     QCOMPARE(w->boxes.size(), 1);
     QVERIFY(w->boxes[0].text.contains("Zoom: "));
-    QCOMPARE(w->form->session().settings.look.figure.contours.step, before.figure.contours.step);
+    QCOMPARE(w->session().settings.look.figure.contours.step, before.figure.contours.step);
   }
 
   void exportWritesPngAtScaleAndSvg() {
-    w->form->updateFileMenu();
-    QVERIFY(w->form->exportImageMenu->isEnabled() && w->form->saveMapAsAction->isEnabled());
+    w->aboutToShow("fileMenu");
+    QVERIFY(w->menu("exportImageMenu")->isEnabled() && w->action("saveMapAsAction")->isEnabled());
     const QString png = dir.filePath("section.png");
     AnswerSaveDialog(png);
     ExportAction("PNG (2x)")->trigger();
     QImage written(png);
-    QCOMPARE(written.size(), w->form->sectionView->size() * 2);
+    QCOMPARE(written.size(), w->sectionView()->size() * 2);
     const QString svg = dir.filePath("section.svg");
     AnswerSaveDialog(svg);
     ExportAction("SVG")->trigger();
@@ -84,20 +82,20 @@ class FigureExportTest : public QObject {
   }
 
   void saveMapAsWritesCcp4AndRefusesAFolder() {
-    w->form->updateFileMenu();  // as opening the File menu does
+    w->aboutToShow("fileMenu");  // as opening the File menu does
     const QString map = dir.filePath("fcalc.ccp4");
     AnswerSaveDialog(map);
-    w->form->saveMapAsAction->trigger();
+    w->action("saveMapAsAction")->trigger();
     QVERIFY2(w->boxes.isEmpty(), qPrintable(w->Texts().join("\n")));
     QFile file(map);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const GridMap& grid = w->form->model().grid;
+    const GridMap& grid = w->model().grid;
     // Header of 1024 bytes, symmetry records, then 4 bytes per grid point.
     QVERIFY(file.size() >= 1024 + 4LL * grid.nx * grid.ny * grid.nz);
     QCOMPARE(file.read(12).size(), 12);
     // A folder as the file name: an error box, nothing written.
     AnswerSaveDialog(dir.path());
-    w->form->saveMapAsAction->trigger();
+    w->action("saveMapAsAction")->trigger();
     QCOMPARE(w->boxes.size(), 1);
     QCOMPARE(w->boxes[0].kind, MessageKind::Error);
   }

@@ -42,19 +42,19 @@ class GridMapPanelTest : public QObject {
   void cleanup() { w.reset(); }
 
   void choicesFollowTheLoadedData() {
-    MapModel& model = w->form->model();
-    w->form->showGridMapPanel();
-    QVERIFY(w->form->gridMapDock->isVisible());
+    MapModel& model = w->model();
+    w->gridMap->showPanel();
+    QVERIFY(w->dock("gridMapDock")->isVisible());
     QVERIFY(panel->observedChoice->isEnabled() && panel->observedChoice->isChecked());
     QVERIFY(panel->calculatedChoice->isEnabled() && panel->differenceChoice->isEnabled());
     QVERIFY(!panel->pattersonBox->isChecked());
-    QCOMPARE(w->form->gridMapDock->focusWidget(), panel->calculateButton);
+    QCOMPARE(w->dock("gridMapDock")->focusWidget(), panel->calculateButton);
 
     // Without phases (and without atoms to phase from) "Patterson" is ticked
     // and cannot be cleared.
     model.reflections.phases.clear();
-    w->form->atoms() = AtomList{};
-    w->form->showGridMapPanel();
+    w->atoms() = AtomList{};
+    w->gridMap->showPanel();
     QVERIFY(!panel->fromModelChoice->isEnabled());
     QVERIFY(panel->pattersonBox->isChecked());
     QTest::mouseClick(panel->pattersonBox, Qt::LeftButton);
@@ -62,14 +62,14 @@ class GridMapPanelTest : public QObject {
 
     // Only calculated amplitudes: Fcalc is chosen, Fobs and the difference are off.
     model.reflections.fobs.clear();
-    w->form->showGridMapPanel();
+    w->gridMap->showPanel();
     QVERIFY(!panel->observedChoice->isEnabled());
     QVERIFY(panel->calculatedChoice->isChecked());
     QVERIFY(!panel->differenceChoice->isEnabled());
   }
 
   void clicksTickPattersonAndSelectTheDifference() {
-    w->form->showGridMapPanel();
+    w->gridMap->showPanel();
     QTest::mouseClick(panel->pattersonBox, Qt::LeftButton);
     QTest::mouseClick(panel->pattersonBox, Qt::LeftButton);
     QVERIFY(!panel->pattersonBox->isChecked());  // with phases it can be cleared
@@ -88,36 +88,36 @@ class GridMapPanelTest : public QObject {
   }
 
   void keysInTheEdits() {
-    w->form->showGridMapPanel();
+    w->gridMap->showPanel();
     TypeInto(panel->differenceFactorEdit, "2.5");
     QTest::keyClick(panel->differenceFactorEdit, Qt::Key_Escape);
     QCOMPARE(panel->differenceFactorEdit->text(), QString("1.0"));
-    QCOMPARE(w->form->gridMapDock->focusWidget(), panel->cancelButton);
+    QCOMPARE(w->dock("gridMapDock")->focusWidget(), panel->cancelButton);
     TypeInto(panel->spacingEdit, "0.3");
     QTest::keyClick(panel->spacingEdit, Qt::Key_Return);
-    QCOMPARE(w->form->gridMapDock->focusWidget(), panel->calculateButton);
-    QCOMPARE(w->form->model().grid.calculated, false);  // Enter only moves the focus
+    QCOMPARE(w->dock("gridMapDock")->focusWidget(), panel->calculateButton);
+    QCOMPARE(w->model().grid.calculated, false);  // Enter only moves the focus
   }
 
   void cancelUndoesTheFactorAndCalculatesNothing() {
-    w->form->showGridMapPanel();
+    w->gridMap->showPanel();
     TypeInto(panel->differenceFactorEdit, "2.0");
     QTest::mouseClick(panel->cancelButton, Qt::LeftButton);
     QCOMPARE(panel->differenceFactorEdit->text(), QString("1.0"));
-    QVERIFY(!w->form->gridMapDock->isVisible());
-    QCOMPARE(w->form->model().grid.calculated, false);
+    QVERIFY(!w->dock("gridMapDock")->isVisible());
+    QCOMPARE(w->model().grid.calculated, false);
   }
 
   void calculateShowsTheMap() {
-    MapModel& model = w->form->model();
+    MapModel& model = w->model();
     // The scale in force is what the options dialog applied.
-    w->form->showViewOptions();
-    TypeInto(w->form->optionsDialog->scaleEdit, "2");
-    QTest::keyClick(w->form->optionsDialog->scaleEdit, Qt::Key_Return);
-    QCOMPARE(w->form->session().settings.options.view.scale, 2.0);
-    w->form->showGridMapPanel();
-    QVERIFY(!w->form->gridMapOverlayAction->isEnabled());
-    QVERIFY(!w->form->fourierButton->isEnabled());
+    w->trigger("viewOptionsAction");
+    TypeInto(w->optionsDialog()->scaleEdit, "2");
+    QTest::keyClick(w->optionsDialog()->scaleEdit, Qt::Key_Return);
+    QCOMPARE(w->session().settings.options.view.scale, 2.0);
+    w->gridMap->showPanel();
+    QVERIFY(!w->action("gridMapOverlayAction")->isEnabled());
+    QVERIFY(!w->Part<QToolButton>(QStringLiteral("fourierButton"))->isEnabled());
     TypeInto(panel->differenceFactorEdit, "0.5");
     panel->differenceChoice->setChecked(true);
     // Refused spacings say why, keep the text and calculate nothing: too
@@ -147,34 +147,34 @@ class GridMapPanelTest : public QObject {
     QVERIFY(!model.grid.IsPatterson());
     QCOMPARE(model.display.densityMode, DensityMode::Grid);
     QCOMPARE(model.display.densityScale, 2.0f * model.grid.scale);
-    for (QAction* toggle : {w->form->gridMapOverlayAction, w->form->negativeOverlayAction}) {
+    for (QAction* toggle : {w->action("gridMapOverlayAction"), w->action("negativeOverlayAction")}) {
       QVERIFY(toggle->isEnabled() && toggle->isChecked());
     }
-    QVERIFY(w->form->fourierButton->isEnabled());
-    QVERIFY(w->form->navigationPanel->isEnabled() && w->form->optionsDialog->isEnabled() &&
-            w->form->gridMapDock->isEnabled());
+    QVERIFY(w->Part<QToolButton>(QStringLiteral("fourierButton"))->isEnabled());
+    QVERIFY(w->navigationBar()->isEnabled() && w->optionsDialog()->isEnabled() &&
+            w->dock("gridMapDock")->isEnabled());
     QVERIFY(panel->calculateButton->isEnabled() && panel->cancelButton->isEnabled());
-    QVERIFY(!w->form->gridMapDock->isVisible());
+    QVERIFY(!w->dock("gridMapDock")->isVisible());
     QVERIFY(model.grid.maxValue > model.grid.minValue);
-    QVERIFY(w->form->statusText().contains(
+    QVERIFY(w->statusText().contains(
         "[ Maximum : " + FixedText(model.grid.statistics.max, 7, 3) + " ]"));
-    QVERIFY(w->form->statusText().contains(
+    QVERIFY(w->statusText().contains(
         "[ Minimum : " + FixedText(model.grid.statistics.min, 7, 3) + " ]"));
     // The status line names the map on screen and its r.m.s.
-    QVERIFY2(w->form->statusText().contains("[ Map : 0.500 Fobs - Fcalc, grid 0.15 A ]"),
-             qPrintable(w->form->statusText()));
-    QVERIFY(w->form->statusText().contains(
+    QVERIFY2(w->statusText().contains("[ Map : 0.500 Fobs - Fcalc, grid 0.15 A ]"),
+             qPrintable(w->statusText()));
+    QVERIFY(w->statusText().contains(
         "[ rms : " + FixedText(model.grid.statistics.rms, 7, 3) + " ]"));
     QVERIFY(model.grid.statistics.rms > 0);
     // and how many unique reflections the rows read hold.
-    QVERIFY(w->form->statusText().contains(
+    QVERIFY(w->statusText().contains(
         QString("[ Reflections : %1 unique of %2 ]")
             .arg(CountUniqueReflections(model.crystal, model.reflections))
             .arg(model.reflections.count())));
 
     // An accepted spacing is taken; Patterson with the symmetry minimum function.
     const int coarse = model.grid.nx;
-    w->form->showGridMapPanel();
+    w->gridMap->showPanel();
     TypeInto(panel->spacingEdit, "0.3");
     QTest::mouseClick(panel->minimumFunctionBox, Qt::LeftButton);
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
@@ -188,15 +188,15 @@ class GridMapPanelTest : public QObject {
     w = std::make_unique<PanelWindow>();
     panel = w->gridMap;
     w->LoadPair("porous/IRMOF-1.cif", "porous/IRMOF-1.calculated.fcf");
-    MapModel& model = w->form->model();
-    w->form->showGridMapPanel();
+    MapModel& model = w->model();
+    w->gridMap->showPanel();
     TypeInto(panel->spacingEdit, "1.0");
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     QCOMPARE(model.grid.calculated, true);
     const int nx = model.grid.nx;
     const float max = model.grid.maxValue;
-    const QString status = w->form->statusText();
-    w->form->showGridMapPanel();
+    const QString status = w->statusText();
+    w->gridMap->showPanel();
     TypeInto(panel->spacingEdit, "0.011");
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     QCOMPARE(w->boxes.size(), 1);
@@ -204,26 +204,26 @@ class GridMapPanelTest : public QObject {
     QVERIFY(w->boxes[0].text.contains("points"));
     QCOMPARE(model.grid.nx, nx);
     QCOMPARE(model.grid.maxValue, max);
-    QCOMPARE(w->form->statusText(), status);
-    QVERIFY(w->form->navigationPanel->isEnabled() && w->form->optionsDialog->isEnabled() &&
-            w->form->gridMapDock->isEnabled());
+    QCOMPARE(w->statusText(), status);
+    QVERIFY(w->navigationBar()->isEnabled() && w->optionsDialog()->isEnabled() &&
+            w->dock("gridMapDock")->isEnabled());
     QVERIFY(panel->calculateButton->isEnabled());
   }
 
   void factorThatIsNoNumberStopsBeforeCalculating() {
-    w->form->showGridMapPanel();
+    w->gridMap->showPanel();
     TypeInto(panel->differenceFactorEdit, "k");
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
     QCOMPARE(w->Texts(), QStringList{"'k' is not a valid floating point value"});
     QCOMPARE(w->boxes[0].kind, MessageKind::Error);
-    QCOMPARE(w->form->model().grid.calculated, false);
-    QVERIFY(w->form->navigationPanel->isEnabled() && w->form->gridMapDock->isVisible());
+    QCOMPARE(w->model().grid.calculated, false);
+    QVERIFY(w->navigationBar()->isEnabled() && w->dock("gridMapDock")->isVisible());
   }
 
   // Each image minimum function is made from a Patterson map calculated for it.
   void imageMinimumFunctionUsesAFreshPatterson() {
-    MapModel& model = w->form->model();
-    w->form->showGridMapPanel();
+    MapModel& model = w->model();
+    w->gridMap->showPanel();
     TypeInto(panel->spacingEdit, "0.3");
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);  // an Fobs map, not a Patterson map
     QVERIFY(!model.grid.IsPatterson());
@@ -237,13 +237,13 @@ class GridMapPanelTest : public QObject {
       QVERIFY(RequestMap(expected, {MapCoefficient::Fobs, MapKind::Patterson}).ok());
       QVERIFY(CalcMinimumFunction(expected.grid, expected.crystal.symOps, MinimumFunction::Image,
                                    {position[0], position[1], position[2]}).ok());
-      w->form->setStatusText("before");
+      w->markStatus("before");
       QTest::mouseClick(atoms->imageMinimumButton, Qt::LeftButton);
       // The Patterson map it needs leaves the grid-map panel's boxes as the user set them.
       QVERIFY(!panel->pattersonBox->isChecked() && !panel->minimumFunctionBox->isChecked());
       QVERIFY(!model.grid.IsPatterson());
       QVERIFY(model.grid.values == expected.grid.values);
-      QVERIFY(w->form->statusText().startsWith(" [ Data : "));  // repainted
+      QVERIFY(w->statusText().startsWith(" [ Data : "));  // repainted
     }
   }
 };

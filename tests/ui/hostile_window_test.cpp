@@ -66,7 +66,7 @@ class HostileWindowTest : public QObject {
   // The window's plane dialog with "through atoms" chosen and three labels typed.
   std::unique_ptr<PlaneDialog> PlaneDialogThrough(const QString& a, const QString& b,
                                                   const QString& c) {
-    auto dialog = w->form->tools->MakePlaneDialog();
+    auto dialog = w->Part<SectionTools>()->MakePlaneDialog();
     dialog->throughAtoms->setChecked(true);
     dialog->atom1->setEditText(a);
     dialog->atom2->setEditText(b);
@@ -75,25 +75,25 @@ class HostileWindowTest : public QObject {
   }
   Snapshot Take() {
     QTest::qWait(10);  // the layout settles
-    const MapModel& m = w->form->model();
+    const MapModel& m = w->model();
     Snapshot s{m.grid.values, m.frame.axes, m.frame.cursorPoint, m.frame.sectionOffset,
-               w->form->sectionView->Picture().copy(), {}, m.reflections.count()};
-    for (const AtomSite& site : w->form->atoms().sites) s.labels.push_back(site.label);
+               w->sectionView()->Picture().copy(), {}, m.reflections.count()};
+    for (const AtomSite& site : w->atoms().sites) s.labels.push_back(site.label);
     return s;
   }
   void CheckUnchanged(const Snapshot& before) {
     QCoreApplication::processEvents();
-    const MapModel& m = w->form->model();
+    const MapModel& m = w->model();
     QVERIFY(m.grid.values == before.values);
     QCOMPARE(m.frame.axes, before.axes);
     QCOMPARE(m.frame.cursorPoint, before.cursorPoint);
     QCOMPARE(m.frame.sectionOffset, before.sectionOffset);
     // A panel that closed gives its room back to the section: the view (above)
     // is then what must not have changed, not the picture's size.
-    const QImage& picture = w->form->sectionView->Picture();
+    const QImage& picture = w->sectionView()->Picture();
     if (picture.size() == before.picture.size()) QVERIFY(picture == before.picture);
     std::vector<std::string> labels;
-    for (const AtomSite& site : w->form->atoms().sites) labels.push_back(site.label);
+    for (const AtomSite& site : w->atoms().sites) labels.push_back(site.label);
     QVERIFY(labels == before.labels);
     QCOMPARE(m.reflections.count(), before.reflections);
   }
@@ -104,19 +104,19 @@ class HostileWindowTest : public QObject {
     w->boxes.clear();
   }
   QAction* ExportAction(const QString& caption) {
-    for (QAction* a : w->form->exportImageMenu->actions())
+    for (QAction* a : w->menu("exportImageMenu")->actions())
       if (a->text() == caption) return a;
     return nullptr;
   }
   // The P-1 structure with its reflections and a calculated Fcalc map.
   void LoadRingWithMap() {
     w->LoadPair("ntd106c_P-1/P-1.cif", "ntd106c_P-1/P-1.fcf");
-    w->form->showGridMapPanel();
+    w->gridMap->showPanel();
     w->gridMap->calculatedChoice->setChecked(true);
     TypeInto(w->gridMap->spacingEdit, "0.4");
     QTest::mouseClick(w->gridMap->calculateButton, Qt::LeftButton);
     QVERIFY2(w->boxes.isEmpty(), qPrintable(w->Texts().join("\n")));
-    QVERIFY(w->form->model().grid.HoldsMap());
+    QVERIFY(w->model().grid.HoldsMap());
   }
 
  private slots:
@@ -145,7 +145,7 @@ class HostileWindowTest : public QObject {
       const Snapshot before = Take();
       const QString choice = QString::fromLatin1(c.choice);
       auto dialog = choice == "atoms" ? PlaneDialogThrough(c.fields[0], c.fields[1], c.fields[2])
-                                      : w->form->tools->MakePlaneDialog();
+                                      : w->Part<SectionTools>()->MakePlaneDialog();
       if (choice == "hkl") {
         dialog->byIndices->setChecked(true);
         dialog->hEdit->setText(c.fields[0]);
@@ -168,7 +168,7 @@ class HostileWindowTest : public QObject {
     dialog->accept();
     QCOMPARE(dialog->result(), static_cast<int>(QDialog::Accepted));
     QVERIFY(dialog->message->text().isEmpty());
-    QVERIFY(w->form->model().frame.axes != before.axes);
+    QVERIFY(w->model().frame.axes != before.axes);
   }
 
   void planeThroughAtomsOnALine() {
@@ -183,7 +183,7 @@ class HostileWindowTest : public QObject {
 
   void peakCountStaysInItsRange() {
     LoadRingWithMap();
-    PeakListPanel* panel = w->form->tools->peakList;
+    PeakListPanel* panel = w->Part<SectionTools>()->peakList;
     QSpinBox* count = panel->countBox;
     QVERIFY(count->minimum() >= 1);
     for (const char* typed : {"0", "-3", "1e12", "abc", "99999999999"}) {
@@ -216,14 +216,14 @@ class HostileWindowTest : public QObject {
         {"0.01", "gives about"},
     };
     for (const auto& c : cases) {
-      w->form->showGridMapPanel();  // the dock takes its room first
+      w->gridMap->showPanel();  // the dock takes its room first
       const Snapshot before = Take();
       panel->fromModelChoice->setChecked(true);
       TypeInto(panel->resolutionEdit, c.typed);
       QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
       CheckOneBox(c.says);
       CheckUnchanged(before);
-      QVERIFY(panel->calculateButton->isEnabled() && w->form->navigationPanel->isEnabled());
+      QVERIFY(panel->calculateButton->isEnabled() && w->navigationBar()->isEnabled());
     }
   }
 
@@ -247,7 +247,7 @@ class HostileWindowTest : public QObject {
     };
     for (const auto& c : cases) {
       w->Load(c.structure, true, true, true, false);
-      w->form->showPoreSizePanel();  // the dock takes its room first
+      w->psd->showPanel();  // the dock takes its room first
       const Snapshot before = Take();
       panel->spheresChoice->setChecked(true);
       panel->radiiBox->setCurrentIndex(c.table);
@@ -258,7 +258,7 @@ class HostileWindowTest : public QObject {
       CheckUnchanged(before);
       QCOMPARE(Slurp(w->fileName), OldBytes);
       QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
-      QVERIFY(!w->form->session().figures.largestCavity);
+      QVERIFY(!w->session().figures.largestCavity);
     }
     // The table offers the two radius tables and no other.
     QCOMPARE(panel->radiiBox->count(), 2);
@@ -266,17 +266,17 @@ class HostileWindowTest : public QObject {
 
   void contourStepsAreRefused() {
     LoadRingWithMap();
-    ViewOptionsDialog* dialog = w->form->optionsDialog;
+    ViewOptionsDialog* dialog = w->optionsDialog();
     for (const char* step : {"0", "-1", "-0.5", "abc", "inf"}) {
       const Snapshot before = Take();
-      const SectionLook look = w->form->session().settings.look;
+      const SectionLook look = w->session().settings.look;
       dialog->showDialog();
       dialog->lookBox->contoursCheck->setChecked(true);
       dialog->lookBox->stepEdit->setText(step);
       QTest::mouseClick(dialog->applyButton, Qt::LeftButton);
       CheckOneBox(QString("Contours: the step '%1'").arg(step));
-      QCOMPARE(w->form->session().settings.look.figure.contours.enabled, look.figure.contours.enabled);
-      QCOMPARE(w->form->session().settings.look.figure.contours.step, look.figure.contours.step);
+      QCOMPARE(w->session().settings.look.figure.contours.enabled, look.figure.contours.enabled);
+      QCOMPARE(w->session().settings.look.figure.contours.step, look.figure.contours.step);
       CheckUnchanged(before);
     }
   }
@@ -289,10 +289,10 @@ class HostileWindowTest : public QObject {
     const QString kept = folder + "/kept.png";
     WriteOld(kept);
     const QString missing = dir.filePath("missing") + "/section.out";
-    w->form->updateFileMenu();
-    QVERIFY(w->form->exportImageMenu->isEnabled() && w->form->saveMapAsAction->isEnabled());
+    w->aboutToShow("fileMenu");
+    QVERIFY(w->menu("exportImageMenu")->isEnabled() && w->action("saveMapAsAction")->isEnabled());
     QAction* commands[] = {ExportAction("PNG (1x)"), ExportAction("PNG (4x)"), ExportAction("SVG"),
-                           w->form->saveMapAsAction};
+                           w->action("saveMapAsAction")};
     for (QAction* command : commands) {
       QVERIFY(command);
       for (const QString& bad : {QString("/proc/zelka.out"), folder, missing}) {

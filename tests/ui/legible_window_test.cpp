@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "panel_test_support.h"
@@ -34,7 +35,7 @@ class LegibleWindowTest : public QObject {
  private slots:
   void init() { w = std::make_unique<PanelWindow>(); }
   void cleanup() {
-    if (w && w->form) w->form->atoms().unsaved = 0;
+    if (w && w->form) w->atoms().unsaved = 0;
     w.reset();
     SetDocumentPath({});
   }
@@ -49,19 +50,25 @@ class LegibleWindowTest : public QObject {
   }
 
   void captionsAreWhole() {
-    MainWindow& form = *w->form;
-    form.dataChoice->offerPartner(QStringLiteral("/tmp/a_rather_long_reflection_file_name.fcf"));
-    form.showPanel(form.dataChoiceDock);
-    QVERIFY(ShowsWholeText(form.dataChoice->partnerBox));
-    form.showPanel(form.poreSizeDock);
+    // A structure whose reflection file beside it has a long name.
+    QTemporaryDir dir;
+    const QString structure = dir.filePath(QStringLiteral("a_rather_long_reflection_file_name.cif"));
+    QVERIFY(QFile::copy(QString::fromStdString(TestDataPath("ntd106c_P-1/P-1.cif")), structure));
+    QVERIFY(QFile::copy(QString::fromStdString(TestDataPath("ntd106c_P-1/P-1.fcf")),
+                        dir.filePath(QStringLiteral("a_rather_long_reflection_file_name.fcf"))));
+    QVERIFY(w->Open(structure));
+    QVERIFY(w->dataChoice()->partnerBox->isVisible());
+    QVERIFY(ShowsWholeText(w->dataChoice()->partnerBox));
+    QTest::mouseClick(w->dataChoice()->loadButton, Qt::LeftButton);
+    QVERIFY(w->trigger("poreSizeAction"));
     QVERIFY(ShowsWholeText(w->psd->radiiBox));
-    form.optionsDialog->showDialog();
-    QVERIFY(ShowsWholeText(form.optionsDialog->lookBox->keepFourierCheck));
+    w->optionsDialog()->showDialog();
+    QVERIFY(ShowsWholeText(w->optionsDialog()->lookBox->keepFourierCheck));
   }
 
   void escapeHidesTheOptionsDialogWhereverTheFocusIs() {
     w->Load("ntd106c_P-1/P-1.cif", true, true, true, false);
-    ViewOptionsDialog* dialog = w->form->optionsDialog;
+    ViewOptionsDialog* dialog = w->optionsDialog();
     dialog->showDialog();
     QVERIFY(dialog->isVisible());
     QCheckBox* check = dialog->lookBox->keepFourierCheck;
@@ -74,22 +81,22 @@ class LegibleWindowTest : public QObject {
     w->Load("ntd106c_P-1/P-1.cif", true, true, true, false);
     w->gridMap->fromModelChoice->setChecked(true);
     QVERIFY(w->gridMap->calculateMap());
-    QVERIFY2(w->form->statusText().contains("Fcalc from model"), qPrintable(w->form->statusText()));
+    QVERIFY2(w->statusText().contains("Fcalc from model"), qPrintable(w->statusText()));
   }
 
   void dialogsStartBesideTheStructureWithItsName() {
     w->answerYes = true;
     w->fileName = Structure;
-    w->form->openCifAction->trigger();
-    QVERIFY(w->form->dataChoiceDock->isVisible());
+    w->action("openCifAction")->trigger();
+    QVERIFY(w->dock("dataChoiceDock")->isVisible());
     const QStringList filters = w->requests.last().filter.split(";;");
     QVERIFY2(filters.first().contains("*.hkl") && filters.first().contains("*.res"),
              qPrintable(filters.first()));
-    QTest::mouseClick(w->form->dataChoice->loadButton, Qt::LeftButton);
+    QTest::mouseClick(w->dataChoice()->loadButton, Qt::LeftButton);
     w->fileName.clear();
     w->requests.clear();
-    w->form->saveCifAction->setEnabled(true);
-    w->form->saveCifAction->trigger();
+    w->action("saveCifAction")->setEnabled(true);
+    w->action("saveCifAction")->trigger();
     QCOMPARE(w->requests.size(), 1);
     QCOMPARE(w->requests.last().directory, QFileInfo(Structure).absolutePath());
     QCOMPARE(w->requests.last().fileName, QString("P-1.cif"));

@@ -28,20 +28,20 @@ class LostWorkTest : public QObject {
   void LoadExampleWithMap() {
     w->LoadPair("ntd106c_P-1/P-1.cif", "ntd106c_P-1/P-1.fcf");
     QVERIFY(w->gridMap->calculateMap());
-    QVERIFY(w->form->model().grid.HoldsMap());
+    QVERIFY(w->model().grid.HoldsMap());
   }
 
   void FindPeaks() {
-    w->form->tools->peaksAction->setEnabled(true);
-    w->form->tools->peaksAction->trigger();
-    QVERIFY(w->form->tools->peakDock->isVisible());
-    QVERIFY(w->form->tools->peakList->table->rowCount() > 0);
+    w->Part<SectionTools>()->peaksAction->setEnabled(true);
+    w->Part<SectionTools>()->peaksAction->trigger();
+    QVERIFY(w->Part<SectionTools>()->peakDock->isVisible());
+    QVERIFY(w->Part<SectionTools>()->peakList->table->rowCount() > 0);
   }
 
  private slots:
   void init() { w = std::make_unique<PanelWindow>(); }
   void cleanup() {
-    if (w && w->form) w->form->atoms().unsaved = 0;
+    if (w && w->form) w->atoms().unsaved = 0;
     w.reset();
   }
 
@@ -49,7 +49,7 @@ class LostWorkTest : public QObject {
     LoadExampleWithMap();
     FindPeaks();
     // The button keeps the focus after a click and leaves P to its parents.
-    QPushButton* find = w->form->tools->peakList->findButton;
+    QPushButton* find = w->Part<SectionTools>()->peakList->findButton;
     find->setFocus();
     int opened = 0;
     QTimer closer;
@@ -68,14 +68,14 @@ class LostWorkTest : public QObject {
 
   void everyEditIsUnsavedUntilSaved() {
     w->Load("ntd106c_P-1/P-1.cif", true, true, true, false);
-    MainWindow& form = *w->form;
-    const int atoms = form.atoms().count();
-    QVERIFY(!form.atoms().unsaved);
+    QMainWindow& form = *w->form;
+    const int atoms = w->atoms().count();
+    QVERIFY(!w->atoms().unsaved);
     QVERIFY(!form.windowTitle().startsWith('*'));
-    form.atomPanel->showAtom(FindSite(form.atoms(), "C9"));
-    QTest::mouseClick(form.atomPanel->deleteButton, Qt::LeftButton);
-    QCOMPARE(form.atoms().count(), atoms - 1);
-    QVERIFY(form.atoms().unsaved);
+    w->atomPanel->showAtom(FindSite(w->atoms(), "C9"));
+    QTest::mouseClick(w->atomPanel->deleteButton, Qt::LeftButton);
+    QCOMPARE(w->atoms().count(), atoms - 1);
+    QVERIFY(w->atoms().unsaved);
     // Closing asks, and No keeps the window open with the edit.
     w->answerYes = false;
     QVERIFY(!form.close());
@@ -85,22 +85,25 @@ class LostWorkTest : public QObject {
     // Saved as CIF: another file may be opened without a question.
     QTemporaryDir dir;
     w->fileName = dir.filePath("edited.cif");
-    form.saveCifAction->setEnabled(true);
-    form.saveCifAction->trigger();
+    w->action("saveCifAction")->setEnabled(true);
+    w->action("saveCifAction")->trigger();
     QVERIFY(QFile::exists(w->fileName));
-    QVERIFY(!form.atoms().unsaved);
+    QVERIFY(!w->atoms().unsaved);
     w->boxes.clear();
-    QVERIFY(form.mayDiscardAtoms("Open another file"));
+    w->fileName.clear();  // the open dialog is cancelled
+    const qsizetype asked = w->requests.size();
+    w->action("openCifAction")->trigger();
+    QCOMPARE(w->requests.size(), asked + 1);  // the dialog came up without a question
     QVERIFY(w->boxes.isEmpty());
   }
 
   void openingAnotherStructureForgetsPeaksAndPoreSizes() {
     LoadExampleWithMap();
     FindPeaks();
-    w->form->session().figures.largestCavity = 8.4;
-    w->form->tools->ShowPoreSizes(PoreSizeResult{});
-    QVERIFY(w->form->tools->poreSizePlotDock->isVisible());
-    PeakListPanel* peaks = w->form->tools->peakList;
+    w->session().figures.largestCavity = 8.4;
+    w->Part<SectionTools>()->ShowPoreSizes(PoreSizeResult{});
+    QVERIFY(w->Part<SectionTools>()->poreSizePlotDock->isVisible());
+    PeakListPanel* peaks = w->Part<SectionTools>()->peakList;
     peaks->table->setCurrentCell(0, 0);
     QVERIFY(peaks->insertButton->isEnabled());
 
@@ -108,33 +111,35 @@ class LostWorkTest : public QObject {
     QCOMPARE(peaks->table->rowCount(), 0);
     QVERIFY(!peaks->insertButton->isEnabled());
     QVERIFY(!peaks->position(0).has_value());
-    QVERIFY(!w->form->tools->poreSizePlotDock->isVisible());
-    QVERIFY(!w->form->statusText().contains("cavity"));
+    QVERIFY(!w->Part<SectionTools>()->poreSizePlotDock->isVisible());
+    QVERIFY(!w->statusText().contains("cavity"));
   }
 
   void aCellWithoutAtomsDropsTheOldAtoms() {
     w->Load("ntd106c_P-1/P-1.cif", true, true, true, false);
-    QCOMPARE(w->form->atoms().count(), 42);
+    QCOMPARE(w->atoms().count(), 42);
     // The data choice offers no atoms for a file without them.
     w->Load("unmerged_P2c/low_order.cif", true, true, false, true);
-    QCOMPARE(w->form->atoms().count(), 0);
+    QCOMPARE(w->atoms().count(), 0);
     // The reflections of the same crystal keep the atoms shown, with their cell too.
     for (bool lattice : {false, true}) {
       w->Load("ntd106c_P-1/P-1.cif", true, true, true, false);
       w->Load("ntd106c_P-1/P-1.fcf", lattice, lattice, false, true);
-      QCOMPARE(w->form->atoms().count(), 42);
+      QCOMPARE(w->atoms().count(), 42);
     }
   }
 
   void contoursThatCannotBeDrawnSayWhyInTheStatusLine() {
     LoadExampleWithMap();
-    Settings& settings = w->form->session().settings;
+    Settings& settings = w->session().settings;
     settings.look.figure.contours.enabled = true;
     settings.look.figure.contours.unit = ContourUnit::Absolute;
     settings.look.figure.contours.first = 0.001f;
     settings.look.figure.contours.step = 0.001f;
-    w->form->repaintSection(RepaintKind::Plain);
-    const QString status = w->form->statusText();
+    // Any repaint: the cell drawn and taken off again.
+    w->action("cellOverlayAction")->trigger();
+    w->action("cellOverlayAction")->trigger();
+    const QString status = w->statusText();
     QVERIFY2(status.contains("Fobs"), qPrintable(status));  // the map's own figures stay
     QVERIFY2(status.contains("level"), qPrintable(status));  // and the reason follows
   }

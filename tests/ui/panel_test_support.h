@@ -11,13 +11,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/session.h"
 #include "ui/atom_panel.h"
@@ -155,38 +159,62 @@ struct PanelWindow {
     item->trigger();
     return true;
   }
+  /// Writes `text` into the status line, so that a test sees whether it was
+  /// written again (every repaint renews it).
+  void markStatus(const QString& text) const { Part<QLabel>(QStringLiteral("statusText"))->setText(text); }
+  /// Calculate > Grid Map with `choice` (one of the panel's coefficient
+  /// buttons) and, when given, the grid spacing typed; true when it was calculated.
+  bool CalculateMap(QRadioButton* choice, const QString& spacing = QString()) const {
+    gridMap->showPanel();
+    choice->setChecked(true);
+    if (!spacing.isEmpty()) TypeInto(gridMap->spacingEdit, spacing);
+    QTest::mouseClick(gridMap->calculateButton, Qt::LeftButton);
+    return model().grid.calculated;
+  }
   /// A key typed on the section view.
   void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
     QTest::keyClick(sectionView(), static_cast<Qt::Key>(key), modifiers);
   }
 
   /// File > Open with the file dialog answering `path`; true when a block or
-  /// data choice (or, for a .res or .hkl, the load itself) followed.
+  /// data choice (or, for a .res or .hkl, the load itself) followed. The
+  /// dialog's request is not kept in `requests`.
   bool Open(const QString& path) {
-    fileName = path;
+    const QString answer = std::exchange(fileName, path);
     const QString before = statusText();
+    const qsizetype asked = requests.size();
     form->activateWindow();
     action("openCifAction")->trigger();
-    fileName.clear();
+    fileName = answer;
+    requests.resize(asked);
     return choiceOpen() || statusText() != before;
   }
   /// Opens a test file and loads the chosen groups of its first block through
   /// the data choice, as the user who unticks the others; a lattice load
-  /// prepares the view.
+  /// prepares the view. The boxes telling what the reader assumed are not
+  /// kept, and a grid-map panel the load offers is closed again, so that a
+  /// test starts from the window as before.
   void Load(const std::string& name, bool lattice, bool symmetry, bool atoms, bool reflections) {
+    const qsizetype told = boxes.size();
+    const bool panelShown = dock("gridMapDock")->isVisible();
     Open(QString::fromStdString(TestDataPath(name)));
     if (dock("blockChooserDock")->isVisible()) QTest::mouseClick(blockChooser()->acceptButton, Qt::LeftButton);
-    QVERIFY2(dock("dataChoiceDock")->isVisible(), qPrintable(name.c_str() + QStringLiteral(": no data choice")));
-    DataChoicePanel* choice = dataChoice();
-    const auto tick = [](QCheckBox* box, bool on) {
-      if (box->isEnabled()) box->setChecked(on);
-    };
-    tick(choice->latticeBox, lattice);
-    tick(choice->symmetryBox, symmetry);
-    tick(choice->atomsBox, atoms);
-    tick(choice->reflectionsBox, reflections);
-    tick(choice->partnerBox, false);
-    QTest::mouseClick(choice->loadButton, Qt::LeftButton);
+    // An .hkl (or .res) is loaded whole, without a data choice.
+    if (dock("dataChoiceDock")->isVisible()) {
+      DataChoicePanel* choice = dataChoice();
+      const auto tick = [](QCheckBox* box, bool on) {
+        if (box->isEnabled()) box->setChecked(on);
+      };
+      tick(choice->latticeBox, lattice);
+      tick(choice->symmetryBox, symmetry);
+      tick(choice->atomsBox, atoms);
+      tick(choice->reflectionsBox, reflections);
+      tick(choice->partnerBox, false);
+      QTest::mouseClick(choice->loadButton, Qt::LeftButton);
+    }
+    boxes.resize(told);
+    if (!panelShown) dock("gridMapDock")->close();
+    QCoreApplication::processEvents();
   }
   /// A structure with its reflection file.
   void LoadPair(const std::string& structure, const std::string& reflections) {

@@ -47,16 +47,16 @@ class PoreSizePanelTest : public QObject {
   QDir dir;
 
   void Open() {
-    w->form->poreSizeAction->setEnabled(true);
-    w->form->poreSizeAction->trigger();
-    QVERIFY(QTest::qWaitForWindowExposed(w->form->poreSizeDock));
+    w->action("poreSizeAction")->setEnabled(true);
+    w->action("poreSizeAction")->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(w->dock("poreSizeDock")));
   }
   // The panel and the options dialog are usable again and the panel hidden.
   void CheckRestored() {
-    QVERIFY(w->form->poreSizeDock->isEnabled());
+    QVERIFY(w->dock("poreSizeDock")->isEnabled());
     QVERIFY(panel->calculateButton->isEnabled() && panel->cancelButton->isEnabled());
-    QVERIFY(w->form->optionsDialog->isEnabled());
-    QVERIFY(!w->form->poreSizeDock->isVisible());
+    QVERIFY(w->optionsDialog()->isEnabled());
+    QVERIFY(!w->dock("poreSizeDock")->isVisible());
   }
 
  private slots:
@@ -67,7 +67,7 @@ class PoreSizePanelTest : public QObject {
     panel = w->psd;
     QVERIFY(panel);
     w->LoadPair("porous/CHA_SI.cif", "porous/CHA_SI.calculated.fcf");
-    MapModel& model = w->form->model();
+    MapModel& model = w->model();
     model.grid.step = 0.5f;
     QVERIFY(RequestMap(model, {MapCoefficient::Fcalc}).ok());
     panel->pointsEdit->setText("300");
@@ -76,7 +76,7 @@ class PoreSizePanelTest : public QObject {
 
   void runWritesTheTable() {
     Open();
-    QCOMPARE(w->form->poreSizeDock->focusWidget(), panel->levelEdit);
+    QCOMPARE(w->dock("poreSizeDock")->focusWidget(), panel->levelEdit);
     w->fileName = dir.filePath("psd.txt");
     CaptionRecorder recorder(panel->calculateButton);
     QTest::mouseClick(panel->calculateButton, Qt::LeftButton);
@@ -142,12 +142,12 @@ class PoreSizePanelTest : public QObject {
   void cancelAndEscapeHide() {
     Open();
     QTest::mouseClick(panel->cancelButton, Qt::LeftButton);
-    QVERIFY(!w->form->poreSizeDock->isVisible());
+    QVERIFY(!w->dock("poreSizeDock")->isVisible());
     Open();
     TypeInto(panel->levelEdit, "5");
     QTest::keyClick(panel->levelEdit, Qt::Key_Escape);
     QCOMPARE(panel->levelEdit->text(), QString("0"));
-    QVERIFY(!w->form->poreSizeDock->isVisible());
+    QVERIFY(!w->dock("poreSizeDock")->isVisible());
     QVERIFY(w->requests.isEmpty());
   }
 };

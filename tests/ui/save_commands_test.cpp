@@ -25,7 +25,7 @@ class SaveCommandsTest : public QObject {
     dir = QDir(tempDir->path());
     w = std::make_unique<PanelWindow>();
     w->LoadPair("cod2013551_P-3m1/structure.cif", "cod2013551_P-3m1/calculated.fcf");
-    for (QAction* item : {w->form->saveCifAsAction, w->form->saveGridMapAction})
+    for (QAction* item : {w->action("saveCifAsAction"), w->action("saveGridMapAction")})
       item->setEnabled(true);
   }
   void cleanup() { w.reset(); }
@@ -49,7 +49,7 @@ class SaveCommandsTest : public QObject {
     QFETCH(QString, extension);
     QFETCH(QString, message);
     QFETCH(QString, firstLine);
-    MapModel& model = w->form->model();
+    MapModel& model = w->model();
     model.grid.step = 0.5f;
     QVERIFY(RequestMap(model, {MapCoefficient::Fobs}).ok());
     auto* action = w->form->findChild<QAction*>(item);
@@ -59,7 +59,7 @@ class SaveCommandsTest : public QObject {
     action->trigger();
     QCOMPARE(w->requests.size(), 1);
     QCOMPARE(w->requests[0].defaultExtension, extension);
-    QCOMPARE(w->requests[0].fileName, "*." + extension.toLower());
+    QCOMPARE(w->requests[0].fileName, "structure." + extension.toLower());  // the file opened
     QVERIFY(w->requests[0].save);
     QVERIFY(dir.isEmpty());
 

@@ -51,7 +51,7 @@ class SectionZoomWindowTest : public QObject {
   std::unique_ptr<PanelWindow> w;
   SectionView* view = nullptr;
 
-  MapModel& Model() { return w->form->model(); }
+  MapModel& Model() { return w->model(); }
 
  private slots:
   void init() {
@@ -80,8 +80,8 @@ class SectionZoomWindowTest : public QObject {
       // Within a pixel of the new scale.
       QVERIFY2(Apart(Model(), before, after) < 1.5 * Model().frame.angstromPerPixel,
                qPrintable(QString("moved %1 A").arg(Apart(Model(), before, after))));
-      QCOMPARE(w->form->cursorX, turn.at.x());
-      QCOMPARE(w->form->cursorY, turn.at.y());
+      QCOMPARE(w->cross().x(), turn.at.x());
+      QCOMPARE(w->cross().y(), turn.at.y());
     }
   }
 
@@ -91,7 +91,7 @@ class SectionZoomWindowTest : public QObject {
     const float zoom = CurrentZoom(Model());
     const QPoint from(120, 140), to(320, 240);  // 200 x 100 pixels
     const Vec3f centre = FractionAtPixel(Model(), 220, 190);
-    const QString readout = w->form->readout->text();
+    const QString readout = w->readout()->text();
     QTest::mousePress(view, Qt::LeftButton, Qt::ShiftModifier, from);
     QTest::mouseMove(view, QPoint(200, 200));
     QTest::mouseMove(view, to);
@@ -100,8 +100,8 @@ class SectionZoomWindowTest : public QObject {
     QVERIFY(std::fabs(CurrentZoom(Model()) - expected) < 1e-4f * expected);
     const Vec3f middle = FractionAtPixel(Model(), view->width() / 2, view->height() / 2);
     QVERIFY(Apart(Model(), centre, middle) < 1.5 * Model().frame.angstromPerPixel);
-    QCOMPARE(w->form->cursorX, view->width() / 2);
-    QVERIFY(w->form->readout->text() != readout);  // the read-out of the new centre
+    QCOMPARE(w->cross().x(), view->width() / 2);
+    QVERIFY(w->readout()->text() != readout);  // the read-out of the new centre
 
     // A box of a few pixels is a slip of the hand: nothing changes.
     const float now = CurrentZoom(Model());
@@ -137,7 +137,7 @@ class SectionZoomWindowTest : public QObject {
   void fitMoleculeShowsTheWholeMolecule() {
     Wheel(view, QPoint(100, 100), -3);
     w->form->findChild<QAction*>("fitMoleculeAction")->trigger();
-    const auto molecule = MoleculePlane(LatticeOf(Model()), SymOpsOf(Model()), w->form->atoms());
+    const auto molecule = MoleculePlane(LatticeOf(Model()), SymOpsOf(Model()), w->atoms());
     QVERIFY(molecule);
     QVERIFY(molecule->atoms.size() >= 6);
     const int width = view->width(), height = view->height();
@@ -168,14 +168,14 @@ class SectionZoomWindowTest : public QObject {
   // ring is near the picture's centre.
   void firstSectionLiesInTheMolecule() {
     int inPlane = 0;
-    for (const AtomSite& site : w->form->atoms().sites) {
+    for (const AtomSite& site : w->atoms().sites) {
       if (site.typeSymbol == "H") continue;
       const float d = DistanceFromSection(Model(), {site.x, site.y, site.z});
       inPlane += std::fabs(d) < 0.25f;
     }
     QVERIFY2(inPlane >= 6, qPrintable(QString("%1 atoms in the plane").arg(inPlane)));
     // The section's centre is the centre of the atoms it was laid through.
-    const auto molecule = MoleculePlane(LatticeOf(Model()), SymOpsOf(Model()), w->form->atoms());
+    const auto molecule = MoleculePlane(LatticeOf(Model()), SymOpsOf(Model()), w->atoms());
     QVERIFY(molecule);
     const Vec3f centre{float(molecule->centre[0]), float(molecule->centre[1]),
                        float(molecule->centre[2])};

@@ -30,9 +30,9 @@ class SettingsTest : public QObject {
   // and the data choice), as a user does.
   static void OpenAndLoad(PanelWindow& w, const QString& path) {
     w.fileName = path;
-    w.form->openCifAction->trigger();
-    QVERIFY(w.form->dataChoiceDock->isVisible());
-    QTest::mouseClick(w.form->dataChoice->loadButton, Qt::LeftButton);
+    w.action("openCifAction")->trigger();
+    QVERIFY(w.dock("dataChoiceDock")->isVisible());
+    QTest::mouseClick(w.dataChoice()->loadButton, Qt::LeftButton);
   }
 
  private slots:
@@ -52,7 +52,7 @@ class SettingsTest : public QObject {
     {
       PanelWindow w;
       OpenAndLoad(w, structure);
-      ViewOptionsDialog* dialog = w.form->optionsDialog;
+      ViewOptionsDialog* dialog = w.optionsDialog();
       dialog->showDialog();
       TypeInto(dialog->zoomEdit, "2");
       TypeInto(dialog->levelsEdit, "100");
@@ -61,21 +61,21 @@ class SettingsTest : public QObject {
       dialog->lookBox->legendCheck->setChecked(false);  // on in a fresh installation
       dialog->lookBox->samplingCombo->setCurrentIndex(2);
       QTest::mouseClick(dialog->applyButton, Qt::LeftButton);
-      QCOMPARE(w.form->session().settings.options.view.zoom, 2.0f);
+      QCOMPARE(w.session().settings.options.view.zoom, 2.0f);
       // The typed width is the section's: the window grows or shrinks to it.
-      QCOMPARE(w.form->sectionView->width(), 420);
+      QCOMPARE(w.sectionView()->width(), 420);
       w.form->resize(720, 640);
       QCoreApplication::processEvents();
-      sectionWidth = w.form->sectionView->width();
+      sectionWidth = w.sectionView()->width();
       // A panel moved to the other side of the section stays there.
-      w.form->showGridMapPanel();
-      w.form->addDockWidget(Qt::LeftDockWidgetArea, w.form->gridMapDock);
+      w.gridMap->showPanel();
+      w.form->addDockWidget(Qt::LeftDockWidgetArea, w.dock("gridMapDock"));
       QVERIFY(w.form->close());
     }
     QVERIFY(QFile::exists(file));
 
     PanelWindow again;
-    const Settings& kept = again.form->session().settings;
+    const Settings& kept = again.session().settings;
     QCOMPARE(kept.options.view.zoom, 2.0f);
     QCOMPARE(kept.options.view.colorLevels, 100);
     QCOMPARE(kept.options.rotationAngle, 7.0f);
@@ -83,11 +83,11 @@ class SettingsTest : public QObject {
     QVERIFY(!kept.look.figure.legend);
     QCOMPARE(kept.look.sampling, GridSampling::Tricubic);
     // The dialog shows them, and a view prepared now uses them.
-    QCOMPARE(again.form->optionsDialog->levelsEdit->text(), QString("100"));
-    QVERIFY(!again.form->optionsDialog->lookBox->legendCheck->isChecked());
+    QCOMPARE(again.optionsDialog()->levelsEdit->text(), QString("100"));
+    QVERIFY(!again.optionsDialog()->lookBox->legendCheck->isChecked());
     QCOMPARE(again.form->size(), QSize(720, 640));
-    QCOMPARE(again.form->dockWidgetArea(again.form->gridMapDock), Qt::LeftDockWidgetArea);
-    QVERIFY(!again.form->gridMapDock->isVisible());  // panels open when asked for
+    QCOMPARE(again.form->dockWidgetArea(again.dock("gridMapDock")), Qt::LeftDockWidgetArea);
+    QVERIFY(!again.dock("gridMapDock")->isVisible());  // panels open when asked for
     // File > Recent offers the structure; choosing it opens it again.
     QCOMPARE(kept.recentFiles.size(), std::size_t{1});
     auto* recentMenu = again.form->findChild<QMenu*>("recentMenu");
@@ -96,22 +96,22 @@ class SettingsTest : public QObject {
     QCOMPARE(recent.size(), 1);
     QCOMPARE(recent[0]->text(), QFileInfo(structure).absoluteFilePath());
     recent[0]->trigger();
-    QVERIFY(again.form->dataChoiceDock->isVisible());
-    QTest::mouseClick(again.form->dataChoice->loadButton, Qt::LeftButton);
-    QCOMPARE(again.form->model().display.colorLevels, 100);
+    QVERIFY(again.dock("dataChoiceDock")->isVisible());
+    QTest::mouseClick(again.dataChoice()->loadButton, Qt::LeftButton);
+    QCOMPARE(again.model().display.colorLevels, 100);
     // The open dialog starts in the folder of the file opened last.
     again.fileName.clear();
-    again.form->openCifAction->trigger();
+    again.action("openCifAction")->trigger();
     QCOMPARE(again.requests.last().directory, QFileInfo(structure).absolutePath());
 
     // Reset to defaults: the options of a fresh installation, shown and in force.
-    QTest::mouseClick(again.form->optionsDialog->resetButton, Qt::LeftButton);
-    QCOMPARE(again.form->session().settings.options.view.zoom, WindowOptions{}.view.zoom);
-    QCOMPARE(again.form->session().settings.options.view.colorLevels, 512);
-    QCOMPARE(again.form->model().display.colorLevels, 512);
-    QVERIFY(again.form->session().settings.look.figure.legend);
-    QCOMPARE(again.form->optionsDialog->levelsEdit->text(), QString("512"));
-    QCOMPARE(again.form->session().settings.recentFiles.size(), std::size_t{1});  // files stay
+    QTest::mouseClick(again.optionsDialog()->resetButton, Qt::LeftButton);
+    QCOMPARE(again.session().settings.options.view.zoom, WindowOptions{}.view.zoom);
+    QCOMPARE(again.session().settings.options.view.colorLevels, 512);
+    QCOMPARE(again.model().display.colorLevels, 512);
+    QVERIFY(again.session().settings.look.figure.legend);
+    QCOMPARE(again.optionsDialog()->levelsEdit->text(), QString("512"));
+    QCOMPARE(again.session().settings.recentFiles.size(), std::size_t{1});  // files stay
   }
 
   void damagedSettingsKeepTheDefaults() {
@@ -127,7 +127,7 @@ class SettingsTest : public QObject {
       store.setValue("window/state", QByteArray("junk"));
     }
     PanelWindow w;
-    const Settings& read = w.form->session().settings;
+    const Settings& read = w.session().settings;
     const WindowOptions defaults;
     QCOMPARE(read.options.view.zoom, defaults.view.zoom);
     QCOMPARE(read.options.view.pixelBlock, defaults.view.pixelBlock);
@@ -141,12 +141,12 @@ class SettingsTest : public QObject {
     ForgetSettingsFile();
     {
       PanelWindow w;
-      w.form->session().settings.options.view.colorLevels = 100;
+      w.session().settings.options.view.colorLevels = 100;
       QVERIFY(w.form->close());
     }
     QVERIFY(!QFile::exists(file));
     PanelWindow again;
-    QCOMPARE(again.form->session().settings.options.view.colorLevels, 512);
+    QCOMPARE(again.session().settings.options.view.colorLevels, 512);
   }
 };
 

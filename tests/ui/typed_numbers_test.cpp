@@ -52,8 +52,8 @@ class TypedNumbersTest : public QObject {
 
   std::unique_ptr<PanelWindow> w;
 
-  ViewOptionsDialog* dialog() { return w->form->optionsDialog; }
-  MapModel& model() { return w->form->model(); }
+  ViewOptionsDialog* dialog() { return w->optionsDialog(); }
+  MapModel& model() { return w->model(); }
   QLineEdit* Edit(const QString& name) { return dialog()->findChild<QLineEdit*>(name); }
 
   void Enter(QLineEdit* edit, const QString& text) {
@@ -67,10 +67,10 @@ class TypedNumbersTest : public QObject {
     QLocale::setDefault(QLocale::c());
     w = std::make_unique<PanelWindow>();
     w->LoadPair("cod2013551_P-3m1/structure.cif", "cod2013551_P-3m1/calculated.fcf");
-    model().grid.step = 0.3f;
-    QVERIFY(RequestMap(model(), {MapCoefficient::Fobs}).ok());
-    w->form->gridMapOverlayAction->setChecked(true);
-    w->form->requestRepaint();
+    QVERIFY(w->CalculateMap(w->gridMap->observedChoice, "0.3"));
+    QVERIFY(w->action("gridMapOverlayAction")->isChecked());
+    w->dock("gridMapDock")->close();  // the section has the window's width again
+    QCoreApplication::processEvents();
     dialog()->showDialog();
     w->boxes.clear();
   }
@@ -208,10 +208,10 @@ class TypedNumbersTest : public QObject {
     Enter(Edit(edit), text);
     // Apply repaints with everything in force; a rotation and a step follow.
     QTest::mouseClick(dialog()->applyButton, Qt::LeftButton);
-    QTest::mouseClick(w->form->tiltUpButton, Qt::LeftButton);
-    QTest::mouseClick(w->form->planeNearerButton, Qt::LeftButton);
-    QVERIFY(!w->form->sectionView->Picture().isNull());
-    QVERIFY(w->form->statusText().contains("Maximum"));
+    QTest::mouseClick(w->Part<QToolButton>(QStringLiteral("tiltUpButton")), Qt::LeftButton);
+    QTest::mouseClick(w->Part<QToolButton>(QStringLiteral("planeNearerButton")), Qt::LeftButton);
+    QVERIFY(!w->sectionView()->Picture().isNull());
+    QVERIFY(w->statusText().contains("Maximum"));
   }
 
   // A slab of more than 100 layers a side, or an image beyond the four-digit
@@ -243,7 +243,7 @@ class TypedNumbersTest : public QObject {
     QVERIFY(w->boxes.isEmpty());
     QCOMPARE(Edit(edit)->text(), shown);
     QVERIFY(Options(model()) == before);
-    QVERIFY(!w->form->sectionView->Picture().isNull());
+    QVERIFY(!w->sectionView()->Picture().isNull());
   }
 
   void aStepThatMakesTheSlabTooThickIsRefused() {

@@ -39,7 +39,7 @@ class WindowLayoutTest : public QObject {
     auto* readout = window->findChild<QLabel*>("readout");
     auto* status = window->findChild<QStatusBar*>("statusBar");
     QVERIFY(view && readout && status);
-    MapModel& model = w.form->model();
+    MapModel& model = w.model();
     Vec3f centre{};
     bool first = true;
     for (const QSize size : {QSize(1400, 1000), QSize(800, 600), QSize(1100, 700)}) {
@@ -84,7 +84,7 @@ class WindowLayoutTest : public QObject {
     QTest::qWait(20);
     auto* view = window->findChild<SectionView*>("sectionView");
     const int alone = view->width();
-    w.form->showGridMapPanel();
+    w.gridMap->showPanel();
     QTest::qWait(20);
     auto* dock = window->findChild<QDockWidget*>("gridMapDock");
     QVERIFY(dock && dock->isVisible());
