@@ -82,7 +82,9 @@ class OneStepOpenTest : public QObject {
 
   void structureAndReflectionsInOneStep() {
     Start();
-    QVERIFY(w->Open(Structure));
+    // File > Open: its dialog offers every kind of file the window reads.
+    w->fileName = Structure;
+    w->action("openCifAction")->trigger();
     QCOMPARE(w->requests.size(), 1);
     QCOMPARE(w->requests.back().filter.split(";;"),
              QStringList({"Structures and reflections (*.cif *.fcf *.res *.ins *.hkl *.CIF *.FCF "
