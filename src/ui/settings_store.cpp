@@ -34,6 +34,14 @@ void ReadInt(QSettings& store, const char* key, int& value, int low, int high) {
   if (ok && read >= low && read <= high) value = read;
 }
 
+// An enumeration kept as its number; `last` is its highest value.
+template <class Enum>
+void ReadEnum(QSettings& store, const char* key, Enum& value, Enum last) {
+  int read = static_cast<int>(value);
+  ReadInt(store, key, read, 0, static_cast<int>(last));
+  value = static_cast<Enum>(read);
+}
+
 void ReadBool(QSettings& store, const char* key, bool& value) {
   if (store.contains(QLatin1String(key))) value = store.value(QLatin1String(key)).toBool();
 }
@@ -89,17 +97,13 @@ bool ReadSettings(QSettings& store, Settings& settings) {
   }
   ReadBool(store, "figure/contoursOn", look.figure.contours.enabled);
   ReadBool(store, "figure/zeroLine", look.figure.contours.zeroLine);
-  int sampling = static_cast<int>(look.sampling);
-  ReadInt(store, "figure/sampling", sampling, 0, 2);
-  look.sampling = static_cast<GridSampling>(sampling);
+  ReadEnum(store, "figure/sampling", look.sampling, GridSampling::Tricubic);
   ReadBool(store, "figure/keepFourier", look.keepFourier);
   ReadBool(store, "figure/bonds", look.figure.atoms.bonds);
   ReadBool(store, "figure/labels", look.figure.atoms.screenLabels);
   ReadBool(store, "figure/hydrogenLabels", look.figure.atoms.hydrogenLabels);
   ReadBool(store, "figure/scaleBar", look.figure.atoms.scaleBar);
-  int colours = static_cast<int>(look.colours);
-  ReadInt(store, "figure/colours", colours, 0, 1);
-  look.colours = static_cast<ColourScheme>(colours);
+  ReadEnum(store, "figure/colours", look.colours, ColourScheme::Difference);
   ReadBool(store, "figure/moleculePlaneFirst", look.moleculePlaneFirst);
 
   const QString last = store.value(QStringLiteral("files/last")).toString();
