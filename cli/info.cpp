@@ -12,6 +12,7 @@
 #include "command_table.h"
 #include "commands.h"
 #include "files/ccp4_map_writer.h"
+#include "core/refinement_summary.h"
 #include "core/structure_loading.h"
 #include "files/cif_loading.h"
 #include "files/json_writer.h"
@@ -85,20 +86,19 @@ void PrintText(const CifReader* reader, const MapModel& model, const AtomList& a
   if (model.intensities.empty()) return;
   const MergedIntensities& m = model.merged;
   std::printf("intensities read: %d\n", m.inputCount);
-  std::printf("systematic absences removed: %d\n", m.absencesRemoved);
+  std::printf("%s\n", AbsencesLine(m.absencesRemoved).c_str());
   std::printf("omitted (OMIT): %d\n", m.omittedRemoved);
   if (model.refinement.shell) std::printf("outside SHEL limits: %d\n", m.shellRemoved);
   std::printf("unique after merging: %d (Friedel mates %s)\n", m.count(),
               m.friedelMerged ? "merged" : "kept apart");
-  if (m.rint) std::printf("Rint: %.4f\n", *m.rint);
+  if (m.rint) std::printf("%s\n", RintLine(*m.rint).c_str());
   if (m.rsigma) std::printf("Rsigma: %.4f\n", *m.rsigma);
 }
 
 // The scale and agreement figures, one a line.
 void PrintFigures(const RefinementStatistics& f) {
-  std::printf("k: %.5g\nR1: %.4f (%d reflections)\n", f.scale, f.r1, f.n);
-  if (f.r1Gt) std::printf("R1 gt: %.4f (%d reflections with I > 2 sigma(I))\n", *f.r1Gt, f.nGt);
-  if (f.wr2) std::printf("wR2: %.4f\n", *f.wr2);
+  std::printf("k: %.5g\n", f.scale);
+  for (const std::string& line : AgreementLines(f)) std::printf("%s\n", line.c_str());
 }
 
 void PrintJson(const std::string& file, const CifReader* reader, const MapModel& model,
@@ -225,31 +225,18 @@ int RunInfo(const ParsedArgs& args) {
                             (others.empty() ? std::string("; nor does any other block")
                                             : "; try --block with one of " + others));
     }
-    report = LoadChosenData(*reader, model, atoms, GroupsIn(*reader));
-    if (args.Has("--merge-duplicates")) MergeReportedDuplicates(atoms, report);
-    LoadEmbeddedRefinementData(path, reader->BlockName(block), block, model, report.warnings);
-    if (!reflections.empty()) {
-      const Result<ReflectionsLoaded> loaded =
-          LoadReflectionsFile(reflections, StatedByBlock(*reader), path, model, atoms);
-      if (!loaded) return RunFailure(name, reflections, loaded.reason());
-      report.warnings.insert(report.warnings.end(), loaded->warnings.begin(),
-                             loaded->warnings.end());
-      if (!loaded->differs.empty()) report.warnings.push_back(loaded->differs);
-    }
+    Result<LoadReport> loaded = LoadBlockWithReflections(
+        *reader, path, reflections, args.Has("--merge-duplicates"), model, atoms);
+    if (!loaded) return RunFailure(name, reflections, loaded.reason());
+    report = std::move(*loaded);
   }
-  ApplyMergedIntensities(model);
+  if (!reader) ApplyMergedIntensities(model);
   // What was read is printed as read; the figures come from a comparison on the side.
-  std::optional<RefinementStatistics> figures;
-  const bool phased = model.reflections.HasFobs() && model.reflections.HasFcalc();
-  if (HasIntensitiesToCompare(model, atoms) || CanPhaseFromAtoms(model, atoms) || phased) {
-    const Result<RefinementStatistics> made = AgreementOfModel(model, atoms);
-    if (made) {
-      figures = *made;
-    } else if (!phased) {
-      return RunFailure(name, path, "phases from the atoms: " + made.reason());
-    } else {
-      std::fprintf(stderr, "zelka-cli info: warning: no R1: %s\n", made.reason().c_str());
-    }
+  const RefinementSummary summary = SummariseRefinement(model, atoms);
+  const std::optional<RefinementStatistics>& figures = summary.agreement;
+  if (!summary.failure.empty()) {
+    if (!summary.listing) return RunFailure(name, path, "phases from the atoms: " + summary.failure);
+    std::fprintf(stderr, "zelka-cli info: warning: no R1: %s\n", summary.failure.c_str());
   }
   if (args.Has("--json")) {
     PrintJson(path, reader ? &*reader : nullptr, model, atoms, figures, report.warnings);

@@ -77,6 +77,25 @@ Result<ReflectionsLoaded> LoadSessionReflections(Session& session, const std::st
   return loaded;
 }
 
+Result<LoadReport> LoadBlockWithReflections(const CifReader& reader, const std::string& path,
+                                            const std::string& reflections,
+                                            bool mergeDuplicates, MapModel& model,
+                                            AtomList& atoms) {
+  const int block = reader.currentBlock;
+  LoadReport report = LoadChosenData(reader, model, atoms, GroupsIn(reader));
+  if (mergeDuplicates) MergeReportedDuplicates(atoms, report);
+  LoadEmbeddedRefinementData(path, reader.BlockName(block), block, model, report.warnings);
+  if (!reflections.empty()) {
+    Result<ReflectionsLoaded> loaded =
+        LoadReflectionsFile(reflections, StatedByBlock(reader), path, model, atoms);
+    if (!loaded) return loaded.failure();
+    report.warnings.insert(report.warnings.end(), loaded->warnings.begin(), loaded->warnings.end());
+    if (!loaded->differs.empty()) report.warnings.push_back(loaded->differs);
+  }
+  ApplyMergedIntensities(model);
+  return report;
+}
+
 namespace {
 
 // The structure of an instruction file with the reflection file named, or

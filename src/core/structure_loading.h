@@ -72,6 +72,19 @@ Result<ReflectionsLoaded> LoadReflectionsFile(const std::string& path,
 Result<ReflectionsLoaded> LoadSessionReflections(Session& session, const std::string& path,
                                                  const std::string& structureName);
 
+/// Loads every group that the reader's chosen block holds (after ChooseBlock;
+/// atoms listed twice merged when `mergeDuplicates`) with the refinement's
+/// texts it embeds (LoadEmbeddedRefinementData), then, when `reflections` is
+/// named, that file's reflections (LoadReflectionsFile), and merges the
+/// observed intensities (ApplyMergedIntensities): the block as `zelka-cli
+/// info` and the data dialog's summary see it. Returns the report of the
+/// load, with a warning when the reflection file states another crystal.
+/// Fails only on the reflection file, with LoadReflectionsFile's reason.
+Result<LoadReport> LoadBlockWithReflections(const CifReader& reader, const std::string& path,
+                                            const std::string& reflections,
+                                            bool mergeDuplicates, MapModel& model,
+                                            AtomList& atoms);
+
 /// Loads every group that the block of the structure file holds (it must hold
 /// a usable cell) with the refinement's texts it embeds, then, when a
 /// reflection file is named, only the reflections of its first block (or the

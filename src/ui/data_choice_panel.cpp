@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "ui/panel_widgets.h"
 
@@ -20,9 +21,14 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& captio
   return box;
 }
 
+// Where the summary starts, under the fifth line; and the panel's least size.
+constexpr int SummaryTop = 214;
+constexpr int PanelWidth = 185;
+constexpr int PanelHeight = 250;
+
 }  // namespace
 
-DataChoicePanel::DataChoicePanel(QDockWidget& dock) : QObject(&dock) {
+DataChoicePanel::DataChoicePanel(QDockWidget& dock) : QObject(&dock), dock_(dock) {
   setObjectName(QStringLiteral("dataChoicePanel"));
   dock.setWindowTitle(QStringLiteral("Load Data"));
   QWidget* content = dock.widget();
@@ -36,8 +42,11 @@ DataChoicePanel::DataChoicePanel(QDockWidget& dock) : QObject(&dock) {
   partnerBox = MakeCheckBox(content, "partnerBox", QString(), 186);
   partnerBox->setGeometry(12, 186, 170, 20);
   partnerBox->hide();
-  loadButton = MakePanelButton(content, "loadButton", QStringLiteral("Ok"), 12, 214);
-  cancelButton = MakePanelButton(content, "cancelButton", QStringLiteral("Cancel"), 98, 214);
+  summaryLabel = MakePanelLabel(content, "summaryLabel", QString(), 12, SummaryTop, 0);
+  summaryLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  summaryLabel->hide();
+  loadButton = MakePanelButton(content, "loadButton", QStringLiteral("Ok"), 12, SummaryTop);
+  cancelButton = MakePanelButton(content, "cancelButton", QStringLiteral("Cancel"), 98, SummaryTop);
   loadButton->setDefault(true);
 }
 
@@ -75,7 +84,33 @@ void DataChoicePanel::offerPartner(const QString& path) {
 }
 
 QString DataChoicePanel::chosenPartner() const {
-  return partnerBox->isVisible() && partnerBox->isChecked() ? partner_ : QString();
+  // Asked before the panel shows too: the line's own state, not the window's.
+  return !partnerBox->isHidden() && partnerBox->isChecked() ? partner_ : QString();
+}
+
+}  // namespace zelka
+
+namespace zelka {
+
+void DataChoicePanel::showSummary(const QStringList& lines) {
+  QWidget* content = dock_.widget();
+  summaryLabel->setText(lines.join(QLatin1Char('\n')));
+  summaryLabel->setVisible(!lines.isEmpty());
+  // One label line per figure; the width follows the text (FitTextWidths).
+  const int height =
+      lines.isEmpty() ? 0 : summaryLabel->fontMetrics().lineSpacing() * int(lines.size()) + 4;
+  summaryLabel->setGeometry(12, SummaryTop, lines.isEmpty() ? 0 : PanelWidth - 24, height);
+  const int buttonsTop = SummaryTop + (lines.isEmpty() ? 0 : height + 8);
+  loadButton->move(loadButton->x(), buttonsTop);
+  cancelButton->move(cancelButton->x(), buttonsTop);
+  content->setMinimumSize(PanelWidth, std::max(PanelHeight, buttonsTop + 36));
+  FitTextWidths(content);
+  // The heading stays centred over a panel widened for the summary.
+  for (const char* name : {"heading", "hint"})
+    if (auto* label = content->findChild<QLabel*>(QString::fromLatin1(name)))
+      label->resize(std::max(PanelWidth, content->minimumWidth() - 4), label->height());
+  // Shown already (the fifth line ticked or unticked): the window follows.
+  if (dock_.isVisible() && dock_.isFloating()) dock_.adjustSize();
 }
 
 }  // namespace zelka

@@ -4,11 +4,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "files/cif_loading.h"
 
 class QCheckBox;
 class QDockWidget;
+class QLabel;
 class QPushButton;
 
 namespace zelka {
@@ -30,16 +32,21 @@ class DataChoicePanel : public QObject {
   void offerPartner(const QString& path);
   /// The reflection file of the fifth line when it is shown and ticked.
   QString chosenPartner() const;
+  /// Shows `lines` (the refinement's figures) read-only under the check
+  /// boxes, the buttons below them; hidden when there are none.
+  void showSummary(const QStringList& lines);
 
   QCheckBox* latticeBox;
   QCheckBox* symmetryBox;
   QCheckBox* atomsBox;
   QCheckBox* reflectionsBox;
   QCheckBox* partnerBox;
+  QLabel* summaryLabel;
   QPushButton* loadButton;
   QPushButton* cancelButton;
 
  private:
+  QDockWidget& dock_;
   QString partner_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
@@ -39,6 +40,7 @@
 
 #include "canvas/peak_marks.h"
 #include "canvas/section_painter.h"
+#include "core/refinement_summary.h"
 #include "core/structure_loading.h"
 #include "core/view_preparation.h"
 #include "calc/grid_map.h"
@@ -511,6 +513,9 @@ void MainWindow::buildPanels() {
   connect(dataChoice->loadButton, &QPushButton::clicked, this,
           [this] { RunHandler([this] { acceptDataChoice(); }); });
   connect(dataChoice->cancelButton, &QPushButton::clicked, this, [this] { cancelDataChoice(); });
+  connect(dataChoice->partnerBox, &QCheckBox::toggled, this, [this] {
+    if (dataChoiceDock->isVisible()) RunHandler([this] { summariseOfferedBlock(); });
+  });
 
   gridMapPanel = new GridMapPanel(session_, *this, *gridMapDock);
   atomPanel = new AtomPanel(session_, *this, *atomDock);
@@ -1243,6 +1248,7 @@ void MainWindow::readChosenBlock() {
   if (available.any()) {
     dataChoice->offer(available);
     dataChoice->offerPartner(partnerFile_);
+    summariseOfferedBlock();
     showPanel(dataChoiceDock);
     dataChoice->loadButton->setFocus();
     return;
@@ -1251,6 +1257,20 @@ void MainWindow::readChosenBlock() {
   DiscardReader(reader_);
   blockChooserDock->hide();
   mouseState = MouseState::IgnoreNextRelease;
+}
+
+void MainWindow::summariseOfferedBlock() {
+  QStringList lines;
+  // The figures of a block whose own or partner's reflections cannot be read
+  // are left out: Load says why.
+  if (reader_) {
+    const Result<RefinementSummary> summary =
+        SummariseBlock(*reader_, QFile::encodeName(openedFile_).toStdString(),
+                       QFile::encodeName(dataChoice->chosenPartner()).toStdString());
+    if (summary)
+      for (const std::string& line : SummaryLines(*summary)) lines << QString::fromStdString(line);
+  }
+  dataChoice->showSummary(lines);
 }
 
 void MainWindow::loadData(const CifReader& reader, const DataGroups& chosen) {

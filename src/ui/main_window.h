@@ -270,6 +270,9 @@ class MainWindow : public QMainWindow, public ViewHost {
   bool isOwnKeyTarget(QObject* watched) const;
   /// Reads the chosen block and offers its groups.
   void readChosenBlock();
+  /// The data choice's summary of the refinement figures that loading the
+  /// block offered (with the fifth line's file when ticked) brings.
+  void summariseOfferedBlock();
   /// Shows once what the loads of a data choice repaired or assumed, and asks
   /// whether atoms listed twice are merged.
   void tellLoadWarnings();
