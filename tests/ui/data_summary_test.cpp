@@ -88,6 +88,11 @@ class DataSummaryTest : public QObject {
     QVERIFY(!summary()->isVisible());
     w->dataChoice()->partnerBox->click();
     QCOMPARE(summaryLines(), expected);
+    // The listing opened on its own gives the same figures.
+    QTest::mouseClick(w->dataChoice()->cancelButton, Qt::LeftButton);
+    QVERIFY(w->Open(Data("sucrose_P21/sucrose.fcf")));
+    QVERIFY(summary()->isVisible());
+    QCOMPARE(summaryLines(), expected);
   }
 
   void nothingToSummariseHidesIt() {
