@@ -286,6 +286,7 @@ void PaintSectionFigure(QPainter& painter, const SectionFigure& figure, const Ma
   if (figure.shading.isNull()) painter.fillRect(area, Qt::white);
   else painter.drawImage(area, figure.shading);
   painter.restore();
+  PaintPoreShading(painter, figure.pores, figure.size);
   PaintContours(painter, figure);
   painter.save();
   if (figure.atomLook.Any()) {
@@ -301,6 +302,7 @@ void PaintSectionFigure(QPainter& painter, const SectionFigure& figure, const Ma
     PaintSectionOverlays(painter, model, atoms, flags, 1.0);
   }
   painter.restore();
+  PaintPoreMarks(painter, figure.pores);
   PaintPeakMarks(painter, model, figure.peakMarks, 1.0);
   if (figure.showLegend) PaintLegend(painter, figure.legend, figure.size);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/pore_figure.h"
 #include "model/atom_list.h"
 #include "model/map_model.h"
 #include "model/result.h"
@@ -34,12 +35,14 @@ struct SectionFigure {
   SectionLegend legend;
   AtomLook atomLook;
   std::vector<AtomMark> peakMarks;  ///< peaks marked on the section (PaintPeakMarks)
+  PoreFigure pores;  ///< the pore analysis shown on the section; empty: none
 };
 
 /// Paints the figure in picture pixels (the painter may scale them): the
-/// shading without smoothing, the contour lines antialiased (positive solid,
+/// shading without smoothing with the pores' tints over it, the contour lines antialiased (positive solid,
 /// negative dashed, zero dotted), the atoms and cell by `flags` with lines one
-/// picture pixel wide, and the legend in the top right corner. The model's
+/// picture pixel wide, the pores' marks and the peaks' marks, and the legend
+/// in the top right corner. The model's
 /// frame must be current.
 void PaintSectionFigure(QPainter& painter, const SectionFigure& figure, const MapModel& model,
                         const AtomList& atoms, int flags);
@@ -64,7 +67,9 @@ Result<QByteArray> ImagePngBytes(const std::string& path, const QImage& image);
 Status WriteImagePng(const std::string& path, const QImage& image);
 
 /// The figure encoded as PNG at `scale` times its size, or as SVG (vectors for
-/// lines, atoms and labels; the shading as an embedded image). The failure
+/// lines, atoms, marks and labels; the shading and the pores' tints as
+/// embedded images under them: paths around the tinted areas would be as many
+/// as the grid's cells on their edges). The failure
 /// names `path`, the file they are meant for.
 Result<QByteArray> FigurePngBytes(const std::string& path, const SectionFigure& figure,
                                   const MapModel& model, const AtomList& atoms, int flags,

@@ -11,6 +11,7 @@ void AtomEditHistory::Record(AtomList& list, Edit edit) {
   if (undo_.size() > MaxUndoEdits) undo_.erase(undo_.begin());
   redo_.clear();
   UpdateUnsaved(list);
+  Changed();
 }
 
 void AtomEditHistory::Insert(AtomList& list, const AtomSite& site) {
@@ -63,6 +64,7 @@ bool AtomEditHistory::Undo(AtomList& list) {
   state_ = edit.previous;
   redo_.push_back(std::move(edit));
   UpdateUnsaved(list);
+  Changed();
   return true;
 }
 
@@ -74,6 +76,7 @@ bool AtomEditHistory::Redo(AtomList& list) {
   state_ = edit.state;
   undo_.push_back(std::move(edit));
   UpdateUnsaved(list);
+  Changed();
   return true;
 }
 
@@ -104,6 +107,7 @@ void AtomEditHistory::Reset(AtomList& list) {
   redo_.clear();
   state_ = savedState_ = nextState_++;
   UpdateUnsaved(list);
+  Changed();
 }
 
 void AtomEditHistory::UpdateUnsaved(AtomList& list) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ class AtomEditHistory {
   /// A new structure: forgets every edit and marks the list saved.
   void Reset(AtomList& list);
 
+  /// Called after every change of the atoms through the history (an edit,
+  /// undo, redo or reset): the one place the owner of the atoms learns that
+  /// what was worked out from them is stale. Empty: nobody is told.
+  void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
+
  private:
   enum class Kind { Insert, Replace, Delete, Rename };
   struct Edit {
@@ -60,7 +66,12 @@ class AtomEditHistory {
   void UpdateUnsaved(AtomList& list) const;
   static std::string Describe(const Edit& edit);
 
+  void Changed() const {
+    if (listener_) listener_();
+  }
+
   std::vector<Edit> undo_, redo_;
+  std::function<void()> listener_;
   std::size_t state_ = 0;       ///< number of the list's current state
   std::size_t savedState_ = 0;  ///< number of the state last saved
   std::size_t nextState_ = 1;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <vector>
 
+#include "canvas/pore_figure.h"
 #include "canvas/section_figure.h"
 #include "canvas/section_figure_builder.h"
 #include "core/saving.h"
@@ -30,19 +31,24 @@ int Scale(ImageFormat format) {
 
 }  // namespace
 
-Result<SectionFigure> SnapshotFigure(const SectionSnapshot& section, const std::string& output) {
+Result<SectionFigure> SnapshotFigure(const SectionSnapshot& section, const std::string& output,
+                                     int scale) {
   if (section.model == nullptr || section.atoms == nullptr || section.size.isEmpty())
     return Failure{output + ": there is no section to export"};
   UpdateFrame(*section.model);
   Result<SectionFigure> figure = BuildSectionFigure(*section.model, section.flags,
                                                     section.look.figure, section.stats, section.size);
-  if (figure) figure->peakMarks = section.peakMarks;
+  if (!figure) return figure;
+  figure->peakMarks = section.peakMarks;
+  if (section.pores)
+    figure->pores = BuildPoreFigure(*section.model, *section.pores, section.size, scale);
   return figure;
 }
 
 zelka::Status ExportSectionImage(const SectionSnapshot& section, const std::string& path,
                                  ImageFormat format) {
-  auto figure = SnapshotFigure(section, path);
+  // SVG takes the tints as an image at the picture's own size, under its vectors.
+  auto figure = SnapshotFigure(section, path, Scale(format));
   if (!figure) return figure.failure();
   MapModel& model = *section.model;
   if (format == ImageFormat::Svg)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calc/map_statistics.h"
+#include "calc/pore_analysis.h"
 #include "model/atom_list.h"
 #include "view/atom_overlay.h"
 #include "model/map_model.h"
@@ -28,13 +29,19 @@ struct SectionSnapshot {
   QSize size;     ///< the picture on screen
   zelka::MapStatistics stats;  ///< of the grid map, for sigma
   std::vector<AtomMark> peakMarks;  ///< the listed maxima on the section
+  /// The pore analysis whose shading and marks the window shows; null when
+  /// it shows none (no result, the shading off or the Pores dock closed).
+  const PoreAnalysis* pores = nullptr;
 };
 
 enum class ImageFormat { Png1x, Png2x, Png4x, Svg };
 
 /// The figure of the section as it is exported and printed: under a fresh
-/// frame, at the size shown. `output` names the file or device in a failure.
-Result<SectionFigure> SnapshotFigure(const SectionSnapshot& section, const std::string& output);
+/// frame, at the size shown, for `scale` device pixels per picture pixel (the
+/// pores' tints are sampled at that resolution). `output` names the file or
+/// device in a failure.
+Result<SectionFigure> SnapshotFigure(const SectionSnapshot& section, const std::string& output,
+                                     int scale = 1);
 
 /// Writes the section's figure (without the cursor cross) to `path`.
 zelka::Status ExportSectionImage(const SectionSnapshot& section, const std::string& path,

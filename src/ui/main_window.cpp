@@ -204,6 +204,9 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
   residualStep_ = new ResidualPeakStep(session_, *this, *calculateMenu, *gridMapPanel, *tools);
   poreAnalysis_ = new PoreAnalysisPanel(session_, *this, *this, *calculateMenu);
   connect(tools, &SectionTools::structureForgotten, poreAnalysis_, &PoreAnalysisPanel::forget);
+  // Every atom edit, undo and redo (from any panel or key) and every new set
+  // of atoms passes through the history: the pore result of the old atoms goes.
+  session_.history.SetChangeListener([panel = poreAnalysis_] { panel->forget(); });
   ApplyOptionTips(this);
   navigationPanel->addSeparator();
   navigationPanel->addAction(measureTool_->action);
@@ -259,7 +262,10 @@ void MainWindow::placeCursor(int x, int y) {
   sectionView->SetCrossPoint({x, y});
 }
 
-MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+MainWindow::~MainWindow() {
+  qApp->removeEventFilter(this);
+  session_.history.SetChangeListener({});
+}
 
 std::unique_ptr<QMainWindow> MakeMainWindow(const QStringList& arguments) {
   return std::make_unique<MainWindow>(arguments);
@@ -745,6 +751,7 @@ SectionSnapshot MainWindow::sectionSnapshot() {
   snapshot.size = sectionView->Picture().size();
   snapshot.stats = model().grid.statistics;
   if (tools) snapshot.peakMarks = AtomOverlay(model(), tools->PeakSites());
+  if (poreAnalysis_) snapshot.pores = poreAnalysis_->shownOnSection();
   return snapshot;
 }
 

@@ -30,18 +30,11 @@
 #include "ui/message_boxes.h"
 #include "ui/text_conversion.h"
 #include "ui/view_host.h"
-#include "view/pore_space_sampling.h"
 #include "view/section_frame.h"
 
 namespace zelka {
 
 namespace {
-
-QRgb Blend(QRgb under, QRgb over, int alpha) {
-  auto mix = [&](int a, int b) { return (a * (255 - alpha) + b * alpha) / 255; };
-  return qRgb(mix(qRed(under), qRed(over)), mix(qGreen(under), qGreen(over)),
-              mix(qBlue(under), qBlue(over)));
-}
 
 // The size distribution over the probe-occupiable volume, in its fixed bins.
 QWidget* MakeDistributionChart(const PoreAnalysis& a, QWidget* parent) {
@@ -161,9 +154,15 @@ void PoreAnalysisPanel::showPanel() {
 }
 
 void PoreAnalysisPanel::forget() {
+  const bool had = result_.has_value();
   result_.reset();
   table->setRowCount(0);
-  summary->clear();
+  if (had)
+    summary->setText(QStringLiteral(
+        "The atoms have changed: the result of the analysis is gone. Analyse again for the "
+        "figures."));
+  else
+    summary->clear();
   exportButton->setEnabled(false);
   delete chart_;
   chart_ = nullptr;
@@ -267,34 +266,18 @@ void PoreAnalysisPanel::exportResult() {
   if (!saved) ShowErrorBox(QString::fromStdString(saved.reason()));
 }
 
+const PoreAnalysis* PoreAnalysisPanel::shownOnSection() const {
+  if (!result_ || !*result_ || !shadeCheck->isChecked() || !isVisible()) return nullptr;
+  return &**result_;
+}
+
 void PoreAnalysisPanel::paintOver(QImage& picture) const {
-  if (!result_ || !*result_ || !shadeCheck->isChecked() || !isVisible()) return;
-  const PoreAnalysis& a = **result_;
-  const MapModel& model = session_.model;
-  const std::vector<PoreSpace> space = SamplePoreSpace(model, a, picture.width(), picture.height());
-  if (space.empty()) return;
-  for (int y = 0; y < picture.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-    for (int x = 0; x < picture.width(); ++x) {
-      const PoreSpace kind = space[static_cast<std::size_t>(y) * picture.width() + x];
-      if (kind == PoreSpace::Channel) line[x] = Blend(line[x], ChannelShade, 90);
-      if (kind == PoreSpace::Pocket) line[x] = Blend(line[x], PocketShade, 110);
-    }
-  }
-  // Marks in their own colour, unblended, so that they stay findable.
+  const PoreAnalysis* shown = shownOnSection();
+  if (shown == nullptr || picture.isNull()) return;
+  const PoreFigure figure = BuildPoreFigure(session_.model, *shown, picture.size(), 1);
   QPainter painter(&picture);
-  painter.setPen(QPen(QColor(CavityMark), 2, Qt::DashLine));
-  painter.setBrush(Qt::NoBrush);
-  for (const SphereCut& cut : SphereCutsOnSection(model, a.lcdFraction, a.lcd)) {
-    painter.drawEllipse(QPointF(cut.x, cut.y), cut.radius, cut.radius);
-    painter.drawText(QPointF(cut.x + 3, cut.y - 3), QStringLiteral("LCD"));
-  }
-  painter.setPen(QPen(QColor(CavityMark), 2));
-  for (const SphereCut& cut : SphereCutsOnSection(model, a.pldFraction, std::max(a.pld, 0.5))) {
-    painter.drawLine(QPointF(cut.x - 5, cut.y), QPointF(cut.x + 5, cut.y));
-    painter.drawLine(QPointF(cut.x, cut.y - 5), QPointF(cut.x, cut.y + 5));
-    painter.drawText(QPointF(cut.x + 4, cut.y + 12), QStringLiteral("PLD"));
-  }
+  PaintPoreShading(painter, figure, picture.size());
+  PaintPoreMarks(painter, figure);
 }
 
 }  // namespace zelka

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "calc/pore_analysis.h"
+#include "canvas/pore_figure.h"
 #include "model/result.h"
 
 class QCheckBox;
@@ -28,12 +29,6 @@ namespace zelka {
 
 class ViewHost;
 struct Session;
-
-/// Shading of probe-accessible channels and of isolated pockets on the section.
-inline constexpr QRgb ChannelShade = qRgb(0, 150, 255);
-inline constexpr QRgb PocketShade = qRgb(255, 140, 0);
-/// Outline of the largest cavity's sphere where the section cuts it.
-inline constexpr QRgb CavityMark = qRgb(0, 170, 0);
 
 class PoreAnalysisPanel : public QDockWidget {
   Q_OBJECT
@@ -54,12 +49,18 @@ class PoreAnalysisPanel : public QDockWidget {
   void exportResult();
   /// The result of the structure shown; none before an analysis.
   const Result<PoreAnalysis>* result() const { return result_ ? &*result_ : nullptr; }
-  /// A new structure: the result of the old one goes.
+  /// The atoms changed (an edit, its undo or redo) or another structure came:
+  /// the result goes, with its figures, plot and shading; the panel says so.
   void forget();
+
+  /// The analysis whose shading and marks the section shows: the result,
+  /// while the shading is on and the dock open; null otherwise.
+  const PoreAnalysis* shownOnSection() const;
 
   /// Over the section picture, with the shading on: channels and pockets
   /// tinted, the largest cavity's sphere outlined where the plane cuts it
-  /// and the pore-limiting point marked. Uses the frame of the last repaint.
+  /// and the pore-limiting point marked (as the exported figure draws them).
+  /// Uses the frame of the last repaint.
   void paintOver(QImage& picture) const;
 
   QAction* action;  ///< Calculate > "Pores"

@@ -5,7 +5,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QString>
+#include <algorithm>
 
+#include "canvas/pore_figure.h"
 #include "canvas/section_figure.h"
 #include "ui/fourier_section_run.h"
 #include "ui/message_boxes.h"
@@ -17,7 +19,7 @@ Status PrintSection(QPrinter& printer, const SectionSnapshot& section) {
   const std::string device = printer.outputFileName().isEmpty()
                                  ? printer.printerName().toStdString()
                                  : QFile::encodeName(printer.outputFileName()).toStdString();
-  const Result<SectionFigure> figure = SnapshotFigure(section, device);
+  Result<SectionFigure> figure = SnapshotFigure(section, device);
   if (!figure) return figure.failure();
   QPainter painter;
   if (!painter.begin(&printer))
@@ -27,6 +29,11 @@ Status PrintSection(QPrinter& printer, const SectionSnapshot& section) {
   const QRect page = painter.viewport();
   const QSize size = figure->size;
   const QSize fitted = size.scaled(page.size(), Qt::KeepAspectRatio);
+  // The pores' tints sampled again for the page's pixels, up to four per
+  // picture pixel, now that the page is known.
+  const int scale = std::clamp((fitted.width() + size.width() - 1) / size.width(), 1, 4);
+  if (section.pores && scale > 1)
+    figure->pores = BuildPoreFigure(*section.model, *section.pores, size, scale);
   painter.setViewport(page.x() + (page.width() - fitted.width()) / 2,
                       page.y() + (page.height() - fitted.height()) / 2, fitted.width(),
                       fitted.height());

@@ -8,18 +8,28 @@
 namespace zelka {
 
 std::vector<PoreSpace> SamplePoreSpace(const MapModel& model, const PoreAnalysis& analysis,
-                                       int width, int height) {
+                                       int width, int height, double scale) {
   const int n0 = analysis.grid[0], n1 = analysis.grid[1], n2 = analysis.grid[2];
   const std::size_t points = static_cast<std::size_t>(n0) * n1 * n2;
-  if (width <= 0 || height <= 0 || points == 0 || analysis.space.size() != points) return {};
+  if (width <= 0 || height <= 0 || points == 0 || analysis.space.size() != points ||
+      !(scale > 0))
+    return {};
   std::vector<PoreSpace> out(static_cast<std::size_t>(width) * height);
   auto index = [](float f, int n) {
     const int i = static_cast<int>(std::lround(WrapIntoCell(f) * n));
     return i >= n ? i - n : i;
   };
+  // As FramePointAtPixel, at a fraction of a screen pixel; in double: at an
+  // absurd zoom the frame's pixels lie near the ends of int.
+  const SectionFrame& frame = model.frame;
+  const double cornerX = static_cast<double>(frame.originX) + frame.cellCornerX;
+  const double cornerY = static_cast<double>(frame.originY) + frame.cellCornerY;
+  const float depth = -(frame.cellCornerZ + frame.sectionOffset);
   for (int py = 0; py < height; ++py) {
+    const auto y = static_cast<float>(py / scale - cornerY);
     for (int px = 0; px < width; ++px) {
-      const Vec3f f = FractionAtPixel(model, px, py);
+      const Vec3f f = FrameToFraction(
+          frame.toFraction, Vec3f{static_cast<float>(px / scale - cornerX), y, depth});
       const std::size_t at =
           (static_cast<std::size_t>(index(f[2], n2)) * n1 + index(f[1], n1)) * n0 + index(f[0], n0);
       out[static_cast<std::size_t>(py) * width + px] = analysis.space[at];
