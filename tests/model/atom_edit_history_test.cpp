@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace zelka {
 namespace {
 
@@ -87,6 +90,30 @@ TEST(AtomEditHistory, EditsOutsideTheListChangeNothing) {
   EXPECT_FALSE(history.CanUndo());
   EXPECT_EQ(list.unsaved, 0);
   EXPECT_EQ(Labels(list), "C1 ");
+}
+
+// The listener hears each change of the atoms, with the atoms already
+// changed, and nothing else.
+TEST(AtomEditHistory, TellsTheListenerOfEveryChangeOfTheAtoms) {
+  AtomList list;
+  list.sites = {Site("C1"), Site("C2")};
+  AtomEditHistory history;
+  std::vector<std::string> heard;
+  history.SetChangeListener([&] { heard.push_back(Labels(list)); });
+  history.Reset(list);
+  history.Insert(list, Site("Q1"));
+  EXPECT_FALSE(history.Delete(list, 5));
+  ASSERT_TRUE(history.Rename(list, 0, "N1"));
+  history.MarkSaved(list);
+  ASSERT_TRUE(history.Undo(list));
+  ASSERT_TRUE(history.Redo(list));
+  ASSERT_TRUE(history.Delete(list, 1));
+  ASSERT_TRUE(history.Replace(list, 0, Site("O1")));
+  EXPECT_EQ(heard, (std::vector<std::string>{"C1 C2 ", "C1 C2 Q1 ", "N1 C2 Q1 ", "C1 C2 Q1 ",
+                                             "N1 C2 Q1 ", "N1 Q1 ", "O1 Q1 "}));
+  history.SetChangeListener({});
+  history.Undo(list);
+  EXPECT_EQ(heard.size(), 7u);
 }
 
 TEST(AtomEditHistory, KeepsOnlyTheLatestEdits) {
