@@ -33,7 +33,6 @@ struct PoreFigure {
   int scale = 1;
   std::vector<SphereCut> cavityCuts;  ///< the largest cavity's sphere on the plane
   std::vector<SphereCut> limitingCuts;  ///< the pore-limiting point's copies near the plane
-  bool Any() const { return !shading.isNull() || !cavityCuts.empty() || !limitingCuts.empty(); }
 };
 
 /// The analysis on the section of the model's current frame, for a picture
