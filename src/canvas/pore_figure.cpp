@@ -33,7 +33,8 @@ PoreFigure BuildPoreFigure(const MapModel& model, const PoreAnalysis& analysis, 
     }
   }
   figure.cavityCuts = SphereCutsOnSection(model, analysis.lcdFraction, analysis.lcd);
-  // A point too: the limiting point is marked wherever it lies near the plane.
+  // The limiting point is marked where it lies within half the PLD (at least
+  // 0.25 A) of the plane.
   figure.limitingCuts = SphereCutsOnSection(model, analysis.pldFraction, std::max(analysis.pld, 0.5));
   return figure;
 }
