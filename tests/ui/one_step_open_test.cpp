@@ -60,20 +60,6 @@ class OneStepOpenTest : public QObject {
 
   QPushButton* CalculateMapButton() { return w->gridMap->calculateButton; }
 
-  // Key P, the plane dialog filled in by `fill`, and OK: true when the
-  // dialog took the plane and closed.
-  bool LayPlane(const std::function<void(PlaneDialog&)>& fill) {
-    QString refusal;
-    const bool laid = AnswerDialog<PlaneDialog>([&] { w->key(Qt::Key_P); }, [&](PlaneDialog& dialog) {
-      fill(dialog);
-      QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
-                        Qt::LeftButton);
-      refusal = dialog.message->text();
-    });
-    if (!refusal.isEmpty()) qWarning("the plane dialog refused: %s", qPrintable(refusal));
-    return laid;
-  }
-
  private slots:
   void cleanup() {
     if (w && w->form) w->atoms().unsaved = 0;
@@ -189,7 +175,7 @@ class OneStepOpenTest : public QObject {
     Start({Structure});
     w->dataChoice()->partnerBox->setChecked(false);
     QTest::mouseClick(w->dataChoice()->loadButton, Qt::LeftButton);
-    QVERIFY(LayPlane([](PlaneDialog& dialog) {
+    QVERIFY(w->LayPlane([](PlaneDialog& dialog) {
       dialog.throughAtoms->setChecked(true);
       dialog.atom1->setEditText("C9");
       dialog.atom2->setEditText("C11");
@@ -200,7 +186,7 @@ class OneStepOpenTest : public QObject {
     QCOMPARE(w->cross().x(), static_cast<int>(w->model().frame.anchorX));
     // Centred on an atom: the orientation stays.
     const Mat3d axes = w->model().frame.axes;
-    QVERIFY(LayPlane([](PlaneDialog& dialog) {
+    QVERIFY(w->LayPlane([](PlaneDialog& dialog) {
       dialog.centreOnAtom->setChecked(true);
       dialog.centreAtom->setEditText("O1");
     }));

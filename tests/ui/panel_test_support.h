@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +32,7 @@
 #include "ui/grid_map_panel.h"
 #include "ui/main_window_factory.h"
 #include "ui/message_boxes.h"
+#include "ui/plane_dialog.h"
 #include "ui/pore_size_panel.h"
 #include "ui/section_tools.h"
 #include "ui/section_view.h"
@@ -170,6 +172,30 @@ struct PanelWindow {
     if (!spacing.isEmpty()) TypeInto(gridMap->spacingEdit, spacing);
     QTest::mouseClick(gridMap->calculateButton, Qt::LeftButton);
     return model().grid.calculated;
+  }
+  /// Key P, the plane dialog filled in by `fill`, and OK: true when the
+  /// dialog took the plane and closed (else its refusal is printed).
+  bool LayPlane(const std::function<void(PlaneDialog&)>& fill) const {
+    QString refusal;
+    const bool laid = AnswerDialog<PlaneDialog>([&] { key(Qt::Key_P); }, [&](PlaneDialog& dialog) {
+      fill(dialog);
+      QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                        Qt::LeftButton);
+      refusal = dialog.message->text();
+    });
+    if (!refusal.isEmpty()) qWarning("the plane dialog refused: %s", qPrintable(refusal));
+    return laid;
+  }
+  /// The plane (h k l) through the fractional point `through`, by the plane dialog.
+  bool LayPlaneByIndices(int h, int k, int l, const Vec3d& through) const {
+    return LayPlane([&](PlaneDialog& dialog) {
+      dialog.byIndices->setChecked(true);
+      TypeInto(dialog.hEdit, QString::number(h));
+      TypeInto(dialog.kEdit, QString::number(k));
+      TypeInto(dialog.lEdit, QString::number(l));
+      TypeInto(dialog.throughEdit, QStringLiteral("%1,%2,%3").arg(through[0], 0, 'f', 6)
+                                       .arg(through[1], 0, 'f', 6).arg(through[2], 0, 'f', 6));
+    });
   }
   /// A key typed on the section view.
   void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {

@@ -111,15 +111,7 @@ class PoreAnalysisPanelTest : public QObject {
     const Vec3d lcd = (*panel->result())->lcdFraction;
     QTest::mousePress(w->Part<QToolButton>(QStringLiteral("homeButton")), Qt::LeftButton);
     const Mat3d axes = w->model().frame.axes;
-    QVERIFY(AnswerDialog<PlaneDialog>([&] { w->key(Qt::Key_P); }, [&](PlaneDialog& dialog) {
-      dialog.byIndices->setChecked(true);
-      TypeInto(dialog.hEdit, "0");
-      TypeInto(dialog.kEdit, "0");
-      TypeInto(dialog.lEdit, "1");
-      TypeInto(dialog.throughEdit, QStringLiteral("%1,%2,%3").arg(lcd[0], 0, 'f', 6)
-                                       .arg(lcd[1], 0, 'f', 6).arg(lcd[2], 0, 'f', 6));
-      QTest::keyClick(&dialog, Qt::Key_Return);
-    }));
+    QVERIFY(w->LayPlaneByIndices(0, 0, 1, lcd));
     QCOMPARE(w->model().frame.axes, axes);
     const Vec3f centre{static_cast<float>(lcd[0]), static_cast<float>(lcd[1]), static_cast<float>(lcd[2])};
     QVERIFY(std::fabs(DistanceFromSection(w->model(), centre)) < 0.01f);

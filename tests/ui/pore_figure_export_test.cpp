@@ -85,19 +85,6 @@ class PoreFigureExportTest : public QObject {
 
   const PoreAnalysis& Analysis() const { return **panel->result(); }
 
-  // The plane (001) through `point`, laid by the plane dialog (key P).
-  void LayPlaneThrough(const Vec3d& point) {
-    QVERIFY(AnswerDialog<PlaneDialog>([&] { w->key(Qt::Key_P); }, [&](PlaneDialog& dialog) {
-      dialog.byIndices->setChecked(true);
-      TypeInto(dialog.hEdit, "0");
-      TypeInto(dialog.kEdit, "0");
-      TypeInto(dialog.lEdit, "1");
-      TypeInto(dialog.throughEdit, QStringLiteral("%1,%2,%3").arg(point[0], 0, 'f', 6)
-                                       .arg(point[1], 0, 'f', 6).arg(point[2], 0, 'f', 6));
-      QTest::keyClick(&dialog, Qt::Key_Return);
-    }));
-  }
-
   QString Export(const char* action, const QString& name) {
     w->fileName = dir.filePath(name);
     QFile::remove(w->fileName);
@@ -126,7 +113,7 @@ class PoreFigureExportTest : public QObject {
     QTest::mouseClick(panel->analyseButton, Qt::LeftButton);
     QVERIFY(panel->result() && *panel->result());
     QTest::mousePress(w->Part<QToolButton>(QStringLiteral("homeButton")), Qt::LeftButton);
-    LayPlaneThrough(Analysis().lcdFraction);
+    QVERIFY(w->LayPlaneByIndices(0, 0, 1, Analysis().lcdFraction));
     QVERIFY(panel->shadeCheck->isChecked());
   }
   void cleanupTestCase() { w.reset(); }
@@ -200,10 +187,10 @@ class PoreFigureExportTest : public QObject {
     QCOMPARE(shaded.count(image), plain.count(image) + 1);
 
     // The pore-limiting point is marked where the plane passes through it.
-    LayPlaneThrough(Analysis().pldFraction);
+    QVERIFY(w->LayPlaneByIndices(0, 0, 1, Analysis().pldFraction));
     const QString limiting = ReadText(Export("exportSvgAction", QStringLiteral("limiting.svg")));
     QVERIFY(limiting.contains(label("PLD")));
-    LayPlaneThrough(Analysis().lcdFraction);
+    QVERIFY(w->LayPlaneByIndices(0, 0, 1, Analysis().lcdFraction));
   }
 
   void anAtomEditForgetsTheResult() {
