@@ -17,10 +17,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QtCharts/QChart>
-#include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
-#include <QtCharts/QValueAxis>
 #include <algorithm>
 
 #include "core/framework_pores.h"
@@ -28,6 +25,7 @@
 #include "ui/background_calculation.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_boxes.h"
+#include "ui/pore_size_chart.h"
 #include "ui/text_conversion.h"
 #include "ui/view_host.h"
 #include "view/section_frame.h"
@@ -46,24 +44,11 @@ QWidget* MakeDistributionChart(const PoreAnalysis& a, QWidget* parent) {
     top = std::max(top, share);
     if (share > 0) right = (k + 1) * a.binWidth;
   }
-  auto* chart = new QChart;
-  chart->addSeries(series);
-  chart->setTitle(QStringLiteral("Probe-occupiable volume by pore diameter (bins of %1 A)")
-                      .arg(a.binWidth, 0, 'f', 2));
-  chart->legend()->hide();
-  auto* x = new QValueAxis;
-  x->setTitleText(QStringLiteral("Pore diameter (A)"));
-  x->setRange(0, std::max({right, a.lcd, 1.0}));
-  auto* y = new QValueAxis;
-  y->setTitleText(QStringLiteral("Volume %"));
-  y->setRange(0, top > 0 ? top * 1.1 : 1);
-  chart->addAxis(x, Qt::AlignBottom);
-  chart->addAxis(y, Qt::AlignLeft);
-  series->attachAxis(x);
-  series->attachAxis(y);
-  auto* view = new QChartView(chart, parent);
+  QWidget* view = MakeVolumeChartView(
+      series,
+      QStringLiteral("Probe-occupiable volume by pore diameter (bins of %1 A)").arg(a.binWidth, 0, 'f', 2),
+      QStringLiteral("Pore diameter (A)"), std::max({right, a.lcd, 1.0}), top, parent);
   view->setObjectName(QStringLiteral("poreDistributionChart"));
-  view->setRenderHint(QPainter::Antialiasing);
   view->setMinimumSize(320, 220);
   return view;
 }

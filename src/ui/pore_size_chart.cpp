@@ -16,6 +16,27 @@ QString PoreSizeSummary(const PoreSizeResult& run) {
       .arg(run.LargestSphereDiameter(), 0, 'f', 2);
 }
 
+QWidget* MakeVolumeChartView(QLineSeries* series, const QString& title, const QString& xTitle,
+                             double xMax, double top, QWidget* parent) {
+  auto* chart = new QChart;
+  chart->addSeries(series);
+  chart->setTitle(title);
+  chart->legend()->hide();
+  auto* x = new QValueAxis;
+  x->setTitleText(xTitle);
+  x->setRange(0, xMax);
+  auto* y = new QValueAxis;
+  y->setTitleText(QStringLiteral("Volume %"));
+  y->setRange(0, top > 0 ? top * 1.1 : 1);
+  chart->addAxis(x, Qt::AlignBottom);
+  chart->addAxis(y, Qt::AlignLeft);
+  series->attachAxis(x);
+  series->attachAxis(y);
+  auto* view = new QChartView(chart, parent);
+  view->setRenderHint(QPainter::Antialiasing);
+  return view;
+}
+
 QWidget* MakePoreSizeChart(const PoreSizeResult& run, QWidget* parent) {
   // The classes of the result file: diameter radius * k * 0.04 for k up to
   // 50, where the largest sphere ends.
@@ -30,23 +51,9 @@ QWidget* MakePoreSizeChart(const PoreSizeResult& run, QWidget* parent) {
     series->append(radius * k * 0.04, share);
     top = std::max(top, share);
   }
-  auto* chart = new QChart;
-  chart->addSeries(series);
-  chart->setTitle(PoreSizeSummary(run));
-  chart->legend()->hide();
-  auto* x = new QValueAxis;
-  x->setTitleText(QStringLiteral("Diameter (A)"));
-  x->setRange(0, std::max(2 * radius, 0.1));
-  auto* y = new QValueAxis;
-  y->setTitleText(QStringLiteral("Volume %"));
-  y->setRange(0, top > 0 ? top * 1.1 : 1);
-  chart->addAxis(x, Qt::AlignBottom);
-  chart->addAxis(y, Qt::AlignLeft);
-  series->attachAxis(x);
-  series->attachAxis(y);
-  auto* view = new QChartView(chart, parent);
+  QWidget* view = MakeVolumeChartView(series, PoreSizeSummary(run), QStringLiteral("Diameter (A)"),
+                                      std::max(2 * radius, 0.1), top, parent);
   view->setObjectName(QStringLiteral("PoreSizeChart"));
-  view->setRenderHint(QPainter::Antialiasing);
   view->setMinimumSize(420, 300);
   return view;
 }

@@ -6,6 +6,7 @@
 
 #include "calc/pore_size.h"
 
+class QLineSeries;
 class QWidget;
 
 namespace zelka {
@@ -13,6 +14,12 @@ namespace zelka {
 
 /// "Porosity 12.34 %, largest sphere on a grid point 5.67 A" for a finished run.
 QString PoreSizeSummary(const PoreSizeResult& run);
+
+/// A chart view of `series`, volume % against a diameter in A titled
+/// `xTitle`: x from 0 to `xMax`, y from 0 to a tenth above `top` (the
+/// series' largest value; 0 gives 0 ... 1). The view takes the series.
+QWidget* MakeVolumeChartView(QLineSeries* series, const QString& title, const QString& xTitle,
+                             double xMax, double top, QWidget* parent);
 
 /// A chart view of volume % against sphere diameter (A) for the run's
 /// classes, titled with PoreSizeSummary.
