@@ -1,11 +1,10 @@
 #include "canvas/peak_marks.h"
 
-#include <QCoreApplication>
-#include <QFont>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPen>
 #include <algorithm>
+
+#include "canvas/paint_basics.h"
 
 namespace zelka {
 
@@ -13,16 +12,11 @@ void PaintPeakMarks(QPainter& painter, const MapModel& model, const std::vector<
                     qreal penWidth) {
   if (marks.empty()) return;
   painter.save();
-  const QColor colour(static_cast<int>((PeakMarkColor >> 16) & 0xFF),
-                      static_cast<int>((PeakMarkColor >> 8) & 0xFF),
-                      static_cast<int>(PeakMarkColor & 0xFF));
-  QPen pen(colour);
+  QPen pen(ToQColor(PeakMarkColor));
   pen.setWidthF(penWidth);
   painter.setPen(pen);
-  const bool labels = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-  QFont font(QStringLiteral("Arial"));
-  font.setBold(true);
-  font.setPixelSize(std::clamp(AtomFontHeight(model), 1, 4096));
+  const bool labels = CanDrawText();
+  const QFont font = AtomLabelFont(model);
   if (labels) painter.setFont(font);
   const int ascent = labels ? QFontMetrics(font).ascent() : 0;
   for (const AtomMark& mark : marks) {

@@ -1,9 +1,10 @@
 #include "canvas/pore_figure.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QPen>
 #include <algorithm>
+
+#include "canvas/paint_basics.h"
 
 namespace zelka {
 
@@ -50,7 +51,7 @@ void PaintPoreShading(QPainter& painter, const PoreFigure& figure, QSize size) {
 
 void PaintPoreMarks(QPainter& painter, const PoreFigure& figure) {
   if (figure.cavityCuts.empty() && figure.limitingCuts.empty()) return;
-  const bool text = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+  const bool text = CanDrawText();
   painter.save();
   if (text) {
     QFont font(QStringLiteral("DejaVu Sans"));

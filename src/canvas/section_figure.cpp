@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPainterPath>
 #include <QPen>
 #include <QSvgGenerator>
@@ -13,6 +12,7 @@
 #include <unordered_map>
 
 #include "calc/covalent_bonds.h"
+#include "canvas/paint_basics.h"
 #include "canvas/section_painter.h"
 #include "files/safe_file.h"
 #include "view/atom_overlay.h"
@@ -23,8 +23,6 @@
 
 namespace zelka {
 namespace {
-
-QColor ToQColor(RgbColor c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
 QPen ContourQPen(ContourPen kind) {
   QPen pen(ToQColor(ContourColor(kind)));
@@ -84,10 +82,6 @@ QByteArray InPixels(QByteArray svg, const QSize& size) {
   const QByteArray pixels = "<svg width=\"" + QByteArray::number(size.width()) + "\" height=\"" +
                             QByteArray::number(size.height()) + "\"";
   return svg.replace(start, end - start, pixels);
-}
-
-bool HaveFonts() {
-  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 Status SaveBytes(const std::string& path, const QByteArray& bytes) {
@@ -180,7 +174,7 @@ void PaintAtomFigure(QPainter& painter, const MapModel& model, const AtomList& a
   painter.setPen(QPen(ToQColor(AtomColor), 1.5));
   for (const AtomCopy& c : copies)
     painter.drawEllipse(QPointF(c.x + 0.5, c.y + 0.5), c.radius, c.radius);
-  if (look.screenLabels && HaveFonts()) {
+  if (look.screenLabels && CanDrawText()) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(ScreenLabelPixels);
     font.setBold(true);
@@ -209,7 +203,7 @@ void PaintAtomFigure(QPainter& painter, const MapModel& model, const AtomList& a
                    font, ink);
     }
   }
-  if (look.scaleBar && HaveFonts()) {
+  if (look.scaleBar && CanDrawText()) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(12);
     PaintScaleBar(painter, model, size, font);
@@ -219,7 +213,7 @@ void PaintAtomFigure(QPainter& painter, const MapModel& model, const AtomList& a
 
 void PaintLegend(QPainter& painter, const SectionLegend& legend, const QSize& size) {
   if (!legend.hasBar && legend.keys.empty()) return;
-  if (!HaveFonts()) return;
+  if (!CanDrawText()) return;
   painter.save();
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(11);

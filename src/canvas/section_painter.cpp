@@ -3,12 +3,12 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
 #include <cstdint>
 
+#include "canvas/paint_basics.h"
 #include "view/atom_overlay.h"
 #include "view/cell_outline.h"
 #include "view/cursor_cross.h"
@@ -17,8 +17,6 @@
 namespace zelka {
 
 namespace {
-
-QColor ToQColor(RgbColor c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
 Qt::PenStyle ToQtStyle(PenStyle style) {
   switch (style) {
@@ -48,13 +46,8 @@ void DrawLine(QPainter& painter, const OverlayLine& line, qreal width = 0) {
 
 void PaintAtoms(QPainter& painter, const MapModel& model, const AtomList& atoms, qreal width) {
   SetPen(painter, AtomColor, PenStyle::Solid, width);
-  // Fonts exist only inside a GUI application; without one the circles are
-  // drawn without their labels.
-  const bool labels = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-  QFont font(QStringLiteral("Arial"));
-  font.setBold(true);
-  // A font of half an Angstrom; kept within sizes a font engine can draw.
-  font.setPixelSize(std::clamp(AtomFontHeight(model), 1, 4096));
+  const bool labels = CanDrawText();
+  const QFont font = AtomLabelFont(model);
   if (labels) painter.setFont(font);
   const int ascent = labels ? QFontMetrics(font).ascent() : 0;
   for (const AtomMark& mark : AtomOverlay(model, atoms)) {
