@@ -17,19 +17,23 @@ int TaskThreads(int requested) {
 bool ForEachTask(int count, const std::atomic<bool>* cancel,
                  const std::function<void(int, int)>& task, const std::function<void(int)>& onCaller,
                  int threads) {
-  std::atomic<int> next{0}, done{0};
+  // Task 0 is the caller's own, taken before any other: the caller then
+  // reports at least once even when the other threads would take every task
+  // while it waits to run (a loaded machine), so a Cancel asked at the first
+  // report is always seen.
+  std::atomic<int> next{1}, done{0};
   std::atomic<bool> stop{false};
   std::exception_ptr failure;
   std::mutex failureLock;
   auto work = [&](int worker) {
     try {
-      for (;;) {
+      for (bool first = worker == 0;; first = false) {
         if (stop.load(std::memory_order_relaxed)) return;
         if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
           stop = true;
           return;
         }
-        const int k = next++;
+        const int k = first ? 0 : next++;
         if (k >= count) return;
         task(k, worker);
         const int finished = ++done;

@@ -14,8 +14,9 @@ int TaskThreads(int requested = 0);
 
 /// Runs task(k, worker) for k = 0 ... count - 1 over TaskThreads(threads)
 /// threads (worker 0 is the calling thread; each worker index belongs to one
-/// thread), each k taken by whichever thread is free. The calling thread alone
-/// calls onCaller(done), when given, after each of its tasks. When a thread
+/// thread), each k taken by whichever thread is free; the calling thread takes
+/// task 0 first. The calling thread alone calls onCaller(done), when given,
+/// after each of its tasks, and so at least once unless cancelled. When a thread
 /// cannot be started the others take its tasks. Returns false when `cancel`
 /// was set (tasks not yet begun are then left undone). An exception thrown by
 /// a task stops the run the same way and is thrown again here.
