@@ -88,10 +88,6 @@ QString DataChoicePanel::chosenPartner() const {
   return !partnerBox->isHidden() && partnerBox->isChecked() ? partner_ : QString();
 }
 
-}  // namespace zelka
-
-namespace zelka {
-
 void DataChoicePanel::showSummary(const QStringList& lines) {
   QWidget* content = dock_.widget();
   summaryLabel->setText(lines.join(QLatin1Char('\n')));

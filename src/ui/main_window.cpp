@@ -684,8 +684,10 @@ void MainWindow::repaintSection(RepaintKind kind) {
     map.display.densityMode = DensityMode::Grid;
   map.display.gridSampling = session_.settings.look.sampling;
   map.display.colourScheme = session_.settings.look.colours;
-  if (kind != RepaintKind::Rotation) readout->setText(ReadoutAt(map, sectionView->CrossPoint().x(),
-                                                             sectionView->CrossPoint().y()));
+  if (kind != RepaintKind::Rotation) {
+    const QPoint cross = sectionView->CrossPoint();
+    readout->setText(ReadoutAt(map, cross.x(), cross.y()));
+  }
   Overlays overlays;
   overlays.atoms = atomsOverlayAction->isChecked();
   overlays.cell = cellOverlayAction->isChecked();

@@ -19,17 +19,10 @@ std::vector<PoreSpace> SamplePoreSpace(const MapModel& model, const PoreAnalysis
     const int i = static_cast<int>(std::lround(WrapIntoCell(f) * n));
     return i >= n ? i - n : i;
   };
-  // As FramePointAtPixel, at a fraction of a screen pixel; in double: at an
-  // absurd zoom the frame's pixels lie near the ends of int.
-  const SectionFrame& frame = model.frame;
-  const double cornerX = static_cast<double>(frame.originX) + frame.cellCornerX;
-  const double cornerY = static_cast<double>(frame.originY) + frame.cellCornerY;
-  const float depth = -(frame.cellCornerZ + frame.sectionOffset);
   for (int py = 0; py < height; ++py) {
-    const auto y = static_cast<float>(py / scale - cornerY);
     for (int px = 0; px < width; ++px) {
-      const Vec3f f = FrameToFraction(
-          frame.toFraction, Vec3f{static_cast<float>(px / scale - cornerX), y, depth});
+      // A figure `scale` times the screen's size samples fractions of a screen pixel.
+      const Vec3f f = FractionAtPixel(model, px / scale, py / scale);
       const std::size_t at =
           (static_cast<std::size_t>(index(f[2], n2)) * n1 + index(f[1], n1)) * n0 + index(f[0], n0);
       out[static_cast<std::size_t>(py) * width + px] = analysis.space[at];

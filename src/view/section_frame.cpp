@@ -145,14 +145,16 @@ Vec3f ScreenPointOfFraction(const MapModel& model, const Vec3f& x) {
           model.frame.cellCornerZ + q[2]};
 }
 
-Vec3f FramePointAtPixel(const MapModel& model, int px, int py) {
-  const std::int64_t x = std::int64_t{px} - model.frame.originX - model.frame.cellCornerX;
-  const std::int64_t y = std::int64_t{py} - model.frame.originY - model.frame.cellCornerY;
+// In double, exact for whole pixels: at an extreme zoom the origin lies near
+// the ends of int, and a pixel measured from it would overflow an int.
+Vec3f FramePointAtPixel(const MapModel& model, double px, double py) {
+  const double x = px - (static_cast<double>(model.frame.originX) + model.frame.cellCornerX);
+  const double y = py - (static_cast<double>(model.frame.originY) + model.frame.cellCornerY);
   return {static_cast<float>(x), static_cast<float>(y),
           -(model.frame.cellCornerZ + model.frame.sectionOffset)};
 }
 
-Vec3f FractionAtPixel(const MapModel& model, int px, int py) {
+Vec3f FractionAtPixel(const MapModel& model, double px, double py) {
   return FrameToFraction(model.frame.toFraction, FramePointAtPixel(model, px, py));
 }
 

@@ -61,12 +61,13 @@ Vec3f FrameOffsetOfFraction(const MapModel& model, const Vec3f& x);
 Vec3f ScreenPointOfFraction(const MapModel& model, const Vec3f& x);
 
 /// Frame offset, from the rounded cell corner, of the point of the plane
-/// shown at screen pixel (px, py): the probe point of that pixel.
-Vec3f FramePointAtPixel(const MapModel& model, int px, int py);
+/// shown at screen pixel (px, py): the probe point of that pixel. A pixel may
+/// be given in fractions (a figure sampled finer than the screen).
+Vec3f FramePointAtPixel(const MapModel& model, double px, double py);
 
 /// Fractional coordinates (not reduced into the cell) of the point of the
 /// plane shown at screen pixel (px, py).
-Vec3f FractionAtPixel(const MapModel& model, int px, int py);
+Vec3f FractionAtPixel(const MapModel& model, double px, double py);
 
 /// One plane step: up moves the plane sectionStep towards the viewer
 /// (sectionOffset grows by sectionStep / angstromPerPixel), down away from it.

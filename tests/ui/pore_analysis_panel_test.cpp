@@ -19,6 +19,7 @@
 #include <cmath>
 #include <memory>
 
+#include "analysed_framework.h"
 #include "panel_test_support.h"
 #include "ui/plane_dialog.h"
 #include "ui/pore_analysis_panel.h"
@@ -28,7 +29,6 @@ using namespace zelka;
 
 namespace {
 
-const QString Framework = QStringLiteral(ZELKA_TEST_DATA "/poreblazer/BHP/BPH_P1.cif");
 // PoreBlazer 4.0's summary.dat of the case: PLD, D, FV_PO (total and
 // network-accessible); the largest cavity exactly, off PoreBlazer's lattice,
 // from the independent recomputation named in tests/data/SOURCES.md.
@@ -73,17 +73,8 @@ class PoreAnalysisPanelTest : public QObject {
 
  private slots:
   void initTestCase() {
-    w = std::make_unique<PanelWindow>(QStringList{Framework});
-    QVERIFY(QTest::qWaitForWindowExposed(w->form.get()));
-    QTest::mouseClick(w->dataChoice()->loadButton, Qt::LeftButton);
-    w->boxes.clear();  // the reader's note: the framework's atoms carry no U
-    panel = w->Part<PoreAnalysisPanel>(QStringLiteral("poreAnalysisDock"));
-    QVERIFY(w->trigger("poreAnalysisAction"));
-    QVERIFY(panel->isVisible());
-    QCOMPARE(panel->probeEdit->text(), QString("1.657"));  // N2
-    QTest::mouseClick(panel->analyseButton, Qt::LeftButton);
-    QVERIFY2(w->boxes.isEmpty(), qPrintable(w->Texts().join('\n')));
-    QVERIFY(panel->result() && *panel->result());
+    OpenAnalysedFramework(w, panel);
+    QVERIFY(!QTest::currentTestFailed());
   }
   void cleanupTestCase() { w.reset(); }
 

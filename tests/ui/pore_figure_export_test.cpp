@@ -18,6 +18,7 @@
 #include <cmath>
 #include <memory>
 
+#include "analysed_framework.h"
 #include "panel_test_support.h"
 #include "ui/plane_dialog.h"
 #include "ui/pore_analysis_panel.h"
@@ -29,7 +30,6 @@ using namespace zelka;
 
 namespace {
 
-const QString Framework = QStringLiteral(ZELKA_TEST_DATA "/poreblazer/BHP/BPH_P1.cif");
 
 // The channels' tint over the white of a section without density: the
 // source-over blend of ChannelShade at its opacity, worked out here.
@@ -104,14 +104,8 @@ class PoreFigureExportTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(dir.isValid());
-    w = std::make_unique<PanelWindow>(QStringList{Framework});
-    QVERIFY(QTest::qWaitForWindowExposed(w->form.get()));
-    QTest::mouseClick(w->dataChoice()->loadButton, Qt::LeftButton);
-    w->boxes.clear();  // the reader's note: the framework's atoms carry no U
-    panel = w->Part<PoreAnalysisPanel>(QStringLiteral("poreAnalysisDock"));
-    QVERIFY(w->trigger("poreAnalysisAction"));
-    QTest::mouseClick(panel->analyseButton, Qt::LeftButton);
-    QVERIFY(panel->result() && *panel->result());
+    OpenAnalysedFramework(w, panel);
+    QVERIFY(!QTest::currentTestFailed());
     QTest::mousePress(w->Part<QToolButton>(QStringLiteral("homeButton")), Qt::LeftButton);
     QVERIFY(w->LayPlaneByIndices(0, 0, 1, Analysis().lcdFraction));
     QVERIFY(panel->shadeCheck->isChecked());
