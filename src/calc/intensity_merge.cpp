@@ -83,6 +83,20 @@ Vec3i Representative(const std::vector<IntOp>& rotations, const Vec3i& h, bool f
   return best;
 }
 
+// A twin's other components add intensity at an index the main one leaves
+// absent; the row is absent only when every component's index is.
+bool AbsentInEveryComponent(const std::vector<IntOp>& ops, const std::vector<TwinComponent>& twins,
+                            const Vec3i& h) {
+  if (!Absent(ops, h)) return false;
+  for (const TwinComponent& twin : twins) {
+    const auto& M = twin.matrix;
+    Vec3i t;
+    for (int i = 0; i < 3; ++i) t[i] = M[i][0] * h[0] + M[i][1] * h[1] + M[i][2] * h[2];
+    if (!Absent(ops, t)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsSystematicallyAbsent(const std::vector<SymOp>& ops, const Vec3i& h) {
@@ -117,7 +131,8 @@ MergedIntensities MergeIntensities(const ObservedIntensities& data, const Crysta
     const Vec3i rep = Representative(rotations, h, out.friedelMerged);
     const std::uint64_t key = Key(rep);
     auto cached = absentCache.find(key);
-    if (cached == absentCache.end()) cached = absentCache.emplace(key, Absent(ops, h) ? 1 : 0).first;
+    if (cached == absentCache.end())
+      cached = absentCache.emplace(key, AbsentInEveryComponent(ops, details.twins, h) ? 1 : 0).first;
     if (cached->second) {
       ++out.absencesRemoved;
       continue;

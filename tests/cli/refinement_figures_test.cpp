@@ -61,6 +61,10 @@ TEST_P(PublishedFigures, AgreeWithTheRefinement) {
   const double publishedGt = StatedValue(stated, "_refine_ls_R_factor_gt");
   std::printf("%s: R1 %.4f (published %.4f), R1 gt %.4f (published %.4f)\n", c.name, r1,
               publishedAll, r1Gt, publishedGt);
+  // The same reflections: absences, omitted ones and (for a twin) indices
+  // absent only in the main component handled as the refinement did.
+  EXPECT_EQ(std::stoi(fields["R1"].substr(fields["R1"].find('(') + 1)),
+            static_cast<int>(StatedValue(stated, "_refine_ls_number_reflns")));
   EXPECT_NEAR(r1, publishedAll, c.tolerance);
   EXPECT_NEAR(r1Gt, publishedGt, c.tolerance);
   // wR2 with the instructions' weights, which act on the absolute scale.
