@@ -39,6 +39,12 @@ const std::unordered_set<std::string>& InstructionNames() {
   return names;
 }
 
+// An instruction, also one applied to residues: SADI_CCF3, DFIX_2 (atom
+// names themselves never hold an underscore).
+bool IsInstruction(const std::string& name) {
+  return InstructionNames().count(name.substr(0, name.find('_'))) > 0;
+}
+
 std::string Upper(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -185,7 +191,7 @@ class Reader {
         }
         continue;
       }
-      if (InstructionNames().count(r.name)) continue;
+      if (IsInstruction(r.name)) continue;
       if (r.name[0] == '+') {
         Warn(r.line, "included file " + r.written.substr(1) + " is not read");
         continue;

@@ -134,6 +134,8 @@ TEST(ShelxInstructions, ContinuationCommentsPeaksAndRidingU) {
                            "REM a comment = with an equals sign\n"
                            " a line starting with a blank is a comment\n"
                            "FVAR 1.5 0.25 0.4\n"
+                           "SADI_CCF3 0.02 C1 O1\n"  // restraints on residues of a class
+                           "DFIX_2 1.5 C1 O1\n"
                            "O1 3 0.1 0.2 0.3 11.0 0.02 0.03 =   ! continued\n"
                            "   0.04 0.001 0.002 0.003\n"
                            "C1 1 10.5 -10.25 31.0 21.0 0.03\n"
@@ -144,6 +146,7 @@ TEST(ShelxInstructions, ContinuationCommentsPeaksAndRidingU) {
   const Result<ShelxInstructions> ins = Read(text);
   ASSERT_TRUE(ins) << ins.reason();
   ASSERT_EQ(ins->atoms.count(), 3);  // nothing after HKLF
+  EXPECT_TRUE(ins->warnings.empty()) << ins->warnings.front();
   const AtomSite& o = ins->atoms.sites[0];
   EXPECT_EQ(o.typeSymbol, "O");
   EXPECT_EQ(o.anisotropic, 1);
