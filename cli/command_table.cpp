@@ -47,7 +47,10 @@ OptionGroup MapOptions() {
 
 const char* const MapNote =
     "Reflections with Fobs but no phases take their phases from the atoms, and k and R1 are "
-    "printed. With --smf or --imf the figures are those of the minimum function.";
+    "printed. Their difference map is the refinement's residual density: Fc without f'' "
+    "(a real density, on which Friedel mates agree) and each term weighted by Fc^2 / (Fc^2 + "
+    "sigma(F)^2), so that reflections whose sigma(F) is large against Fc count less. With "
+    "--smf or --imf the figures are those of the minimum function.";
 
 CommandSpec MakeSymops() {
   return {"symops", "SYMBOL", "list the symmetry operations of a space group",

@@ -85,7 +85,8 @@ std::string GridText(std::int64_t nx, std::int64_t ny, std::int64_t nz) {
 }
 
 // The amplitude of reflection s for the chosen coefficient.
-float Coefficient(const std::vector<float>& fobs, const std::vector<float>& fcalc, std::size_t s,
+float Coefficient(const std::vector<float>& fobs, const std::vector<float>& fcalc,
+                  const std::vector<float>& differenceWeight, std::size_t s,
                   const MapRequest& request) {
   switch (request.coefficient) {
     case MapCoefficient::Fobs:
@@ -95,11 +96,12 @@ float Coefficient(const std::vector<float>& fobs, const std::vector<float>& fcal
     case MapCoefficient::Difference:
       break;
   }
-  return request.fobsScale * fobs[s] - fcalc[s];
+  const float weight = s < differenceWeight.size() ? differenceWeight[s] : 1.0f;
+  return weight * (request.fobsScale * fobs[s] - fcalc[s]);
 }
 
 float Coefficient(const Reflections& reflections, std::size_t s, const MapRequest& request) {
-  return Coefficient(reflections.fobs, reflections.fcalc, s, request);
+  return Coefficient(reflections.fobs, reflections.fcalc, reflections.differenceWeight, s, request);
 }
 
 // Checks everything that can be checked before memory is asked for.
@@ -285,8 +287,9 @@ Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections
     // Equivalents listed separately would land on the same coefficient one
     // after the other; merged first, each class counts once.
     const std::vector<SymOp> ops = DistinctRotations(crystal.symOps);
-    const MergedReflections merged = MergeEquivalents(ops, reflections.hkl, reflections.fobs,
-                                                      reflections.fcalc, reflections.phases);
+    const MergedReflections merged =
+        MergeEquivalents(ops, reflections.hkl, reflections.fobs, reflections.fcalc,
+                         reflections.phases, reflections.differenceWeight);
     std::vector<ReflectionEquivalent> equivalents;
     std::size_t termCount = 0;
     for (const Vec3i& hkl : merged.hkl) {
@@ -306,7 +309,8 @@ Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections
     for (std::size_t s = 0; s < merged.hkl.size(); ++s) {
       ExpandReflectionInto(ops, merged.hkl[s], equivalents);
       const float w = merged.friedelWeight[s];
-      const float amplitude = Coefficient(merged.fobs, merged.fcalc, s, request);
+      const float amplitude =
+          Coefficient(merged.fobs, merged.fcalc, merged.differenceWeight, s, request);
       classEnd.push_back(t + equivalents.size());
       for (const auto& eq : equivalents) {
         float phi = hasPhases ? merged.phases[s] / DegreesPerRadian : 0.0f;

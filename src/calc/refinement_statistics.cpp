@@ -132,6 +132,17 @@ Result<ModelComparison> CompareWithModel(const AtomStructure& structure,
   }
   Result<std::vector<std::complex<double>>> F = CalcStructureFactors(structure, distinct, progress);
   if (!F) return F.failure();
+  // Fc without f'' for the real density of the residual map.
+  std::vector<std::complex<double>> withoutFpp;
+  bool anyFpp = false;
+  for (const auto& [element, f] : structure.dispersion) anyFpp = anyFpp || f.imag() != 0;
+  if (anyFpp) {
+    AtomStructure realPart = structure;
+    for (auto& [element, f] : realPart.dispersion) f = {f.real(), 0.0};
+    Result<std::vector<std::complex<double>>> FR = CalcStructureFactors(realPart, distinct, progress);
+    if (!FR) return FR.failure();
+    withoutFpp = std::move(*FR);
+  }
 
   const std::size_t n = lastRow.size();
   ModelComparison out;
@@ -141,6 +152,7 @@ Result<ModelComparison> CompareWithModel(const AtomStructure& structure,
   out.sigma.resize(n);
   out.fc2.resize(n);
   out.fcMain.assign(n, 0.0);
+  if (anyFpp) out.fcMainWithoutFpp.assign(n, 0.0);
   out.fo2PerMain.assign(n, 0.0);
   std::vector<double> twinSum(n), mainSquared(n), extinction(n, 1.0);
   const Mat3d gStar = ReciprocalMetric(structure.cell);
@@ -163,6 +175,7 @@ Result<ModelComparison> CompareWithModel(const AtomStructure& structure,
         hasMain = true;
         out.hkl[o] = contributions[c].hkl;
         out.fcMain[o] = f;
+        if (anyFpp) out.fcMainWithoutFpp[o] = withoutFpp[slot[c]];
         mainSquared[o] = std::norm(f);
       }
     }
@@ -246,12 +259,28 @@ Result<RefinementStatistics> StatisticsOf(const ModelComparison& c, const Refine
 
 Reflections ResidualCoefficients(const ModelComparison& c) {
   Reflections out;
+  const bool withoutFpp = c.fcMainWithoutFpp.size() == c.fo2.size();
   for (std::size_t o = 0; o < c.fo2.size(); ++o) {
     if (!(c.fo2PerMain[o] > 0)) continue;
+    const std::complex<double> fc = withoutFpp ? c.fcMainWithoutFpp[o] : c.fcMain[o];
+    // Observed F^2 and its sigma on the absolute scale, scaled by the model's
+    // ratio of |Fc|^2 without and with f''.
+    double ratio = 1 / c.fo2PerMain[o];
+    const double fullSquared = std::norm(c.fcMain[o]);
+    if (withoutFpp && fullSquared > 0) ratio *= std::norm(fc) / fullSquared;
+    const double fo2 = c.fo2[o] * ratio, sigma2 = c.sigma[o] * ratio;
+    const double fo = std::sqrt(std::max(fo2, 0.0)), fcAbs = std::abs(fc);
+    double weight = 0;
+    if (fo > 0) {
+      const double sigmaF = sigma2 / (2 * fo);
+      const double denominator = fcAbs * fcAbs + sigmaF * sigmaF;
+      weight = denominator > 0 ? fcAbs * fcAbs / denominator : 1.0;
+    }
     out.hkl.push_back(c.hkl[o]);
-    out.fobs.push_back(static_cast<float>(std::sqrt(std::max(c.fo2[o], 0.0) / c.fo2PerMain[o])));
-    out.fcalc.push_back(static_cast<float>(std::abs(c.fcMain[o])));
-    out.phases.push_back(static_cast<float>(std::arg(c.fcMain[o]) * DegPerRad));
+    out.fobs.push_back(static_cast<float>(fo));
+    out.fcalc.push_back(static_cast<float>(fcAbs));
+    out.phases.push_back(static_cast<float>(std::arg(fc) * DegPerRad));
+    out.differenceWeight.push_back(static_cast<float>(weight));
   }
   return out;
 }

@@ -40,6 +40,9 @@ struct ModelComparison {
   /// Complex Fc (electrons, f' and f'' included, extinction not) of the main
   /// component; 0 when the observation has no main-component index.
   std::vector<std::complex<double>> fcMain;
+  /// The same without f'' (the real part of the scattering), whose map is a
+  /// real density; empty when no atom has an f''.
+  std::vector<std::complex<double>> fcMainWithoutFpp;
   /// fo2 divided by this gives the main component's share of the observation
   /// on the absolute scale without extinction: scale^2 y sum_m k_m Fc_m^2 /
   /// |Fc_main|^2 (0 when there is no main-component Fc).
@@ -90,7 +93,13 @@ Result<RefinementStatistics> StatisticsOf(const ModelComparison& comparison,
 /// main-component Fc, Fobs the observed amplitude brought to the absolute
 /// scale (the refinement's scale, the extinction and the twin partners'
 /// share taken out), Fcalc |Fc| and the phase of Fc. The difference map of
-/// these with a factor 1 on Fobs is the refinement's residual density.
+/// these with a factor 1 on Fobs is the refinement's residual density, made
+/// as the refinement makes its Fourier maps:
+/// - with f'' in the model, Fc is taken without it and Fobs scaled by the
+///   same ratio, so that the density is real and Friedel mates agree;
+/// - each Fobs - Fcalc term is weighted by Fc^2 / (Fc^2 + sigma(F)^2), with
+///   sigma(F) = sigma(F^2) / 2 Fobs (weight 0 for Fobs^2 <= 0): reflections
+///   whose sigma(F) is large against Fc are weighted down instead of cut off.
 Reflections ResidualCoefficients(const ModelComparison& comparison);
 
 }  // namespace zelka

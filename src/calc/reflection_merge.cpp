@@ -54,7 +54,8 @@ std::vector<int> Classes(const std::vector<std::array<std::array<int, 3>, 3>>& r
 MergedReflections MergeEquivalents(const std::vector<SymOp>& ops,
                                    const std::vector<Vec3i>& hkl, const std::vector<float>& fobs,
                                    const std::vector<float>& fcalc,
-                                   const std::vector<float>& phases) {
+                                   const std::vector<float>& phases,
+                                   const std::vector<float>& differenceWeight) {
   const auto ints = IntegerRotations(ops);
   std::unordered_map<Key, int, KeyHash> byKey;
   const std::vector<int> cls = Classes(ints, hkl, byKey);
@@ -64,7 +65,8 @@ MergedReflections MergeEquivalents(const std::vector<SymOp>& ops,
   const bool hasObs = fobs.size() == hkl.size() && !hkl.empty();
   const bool hasCalc = fcalc.size() == hkl.size() && !hkl.empty();
   const bool hasPhases = phases.size() == hkl.size() && !hkl.empty();
-  std::vector<double> sumSquares(hasObs ? n : 0);
+  const bool hasWeights = differenceWeight.size() == hkl.size() && !hkl.empty();
+  std::vector<double> sumSquares(hasObs ? n : 0), sumWeights(hasWeights ? n : 0);
   std::vector<int> members(n, 0);
   if (hasCalc) out.fcalc.resize(n);
   if (hasPhases) out.phases.resize(n);
@@ -76,6 +78,12 @@ MergedReflections MergeEquivalents(const std::vector<SymOp>& ops,
       if (hasPhases) out.phases[c] = phases[i];
     }
     if (hasObs) sumSquares[c] += static_cast<double>(fobs[i]) * fobs[i];
+    if (hasWeights) sumWeights[c] += differenceWeight[i];
+  }
+  if (hasWeights) {
+    out.differenceWeight.resize(n);
+    for (std::size_t c = 0; c < n; ++c)
+      out.differenceWeight[c] = static_cast<float>(sumWeights[c] / members[c]);
   }
   if (hasObs) {
     out.fobs.resize(n);

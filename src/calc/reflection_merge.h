@@ -16,6 +16,7 @@ struct MergedReflections {
   std::vector<float> fobs;    ///< sqrt of the mean F^2 of the members; empty when absent
   std::vector<float> fcalc;   ///< the first member's; empty when absent
   std::vector<float> phases;  ///< the first member's (degrees); empty when absent
+  std::vector<float> differenceWeight;  ///< the members' mean; empty when absent
   /// 1 when the class of the Friedel mates is listed as a class of its own or
   /// hkl = 0 0 0, else 2 (the map places only one of each pair of mates).
   std::vector<float> friedelWeight;
@@ -31,7 +32,8 @@ struct MergedReflections {
 MergedReflections MergeEquivalents(const std::vector<SymOp>& ops,
                                    const std::vector<Vec3i>& hkl, const std::vector<float>& fobs,
                                    const std::vector<float>& fcalc,
-                                   const std::vector<float>& phases);
+                                   const std::vector<float>& phases,
+                                   const std::vector<float>& differenceWeight = {});
 
 /// Number of classes of equivalents among the indices.
 int UniqueReflectionCount(const std::vector<SymOp>& ops, const std::vector<Vec3i>& hkl);

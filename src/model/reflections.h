@@ -15,6 +15,8 @@ struct Reflections {
   std::vector<float> fobs;    ///< carries the Friedel weight
   std::vector<float> fcalc;   ///< carries the Friedel weight
   std::vector<float> phases;  ///< degrees, as read
+  /// Weight of each Fobs - Fcalc term of a difference map; empty: all 1.
+  std::vector<float> differenceWeight;
 
   int count() const { return static_cast<int>(hkl.size()); }
   bool empty() const { return hkl.empty(); }
@@ -29,6 +31,7 @@ struct Reflections {
     std::vector<float>().swap(fobs);
     std::vector<float>().swap(fcalc);
     std::vector<float>().swap(phases);
+    std::vector<float>().swap(differenceWeight);
   }
 };
 

@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <array>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "calc/anomalous_scattering.h"
@@ -99,6 +101,37 @@ TEST(RefinementStatistics, NoiseFreeTwinnedDataAgreeAndLeaveAFlatResidualMap) {
               m.grid.minValue);
   EXPECT_LT(m.grid.maxValue, 0.05);
   EXPECT_GT(m.grid.minValue, -0.05);
+}
+
+// The residual map's terms obey Friedel's law although f'' makes |Fc(h)| and
+// |Fc(-h)| differ: Fc is taken without f'' and Fobs scaled alike, so that the
+// density is real.
+TEST(RefinementStatistics, ResidualTermsOfFriedelMatesAgree) {
+  const RefinementDetails details = GeneratedDetails();
+  const AtomStructure structure =
+      WithDispersion(LoadTestStructure("generated_P4_twin/model.cif"), details);
+  Result<ModelComparison> c =
+      CompareWithModel(structure, details, ReadRows(Generated + "data.hkl"));
+  ASSERT_TRUE(c) << c.reason();
+  const Reflections terms = ResidualCoefficients(*c);
+  std::map<std::array<int, 3>, std::size_t> at;
+  for (std::size_t i = 0; i < terms.hkl.size(); ++i)
+    at[{terms.hkl[i][0], terms.hkl[i][1], terms.hkl[i][2]}] = i;
+  int pairs = 0, anomalous = 0;
+  for (const auto& [h, i] : at) {
+    const auto mate = at.find({-h[0], -h[1], -h[2]});
+    if (mate == at.end() || mate->second < i) continue;
+    const std::size_t j = mate->second;
+    ++pairs;
+    // The model's own |Fc| of the two differ by f''.
+    if (std::fabs(std::abs(c->fcMain[i]) - std::abs(c->fcMain[j])) > 0.01 * std::abs(c->fcMain[i]))
+      ++anomalous;
+    EXPECT_NEAR(terms.fcalc[i], terms.fcalc[j], 1e-4 * (1 + terms.fcalc[i]));
+    EXPECT_NEAR(std::remainder(terms.phases[i] + terms.phases[j], 360.0), 0.0, 1e-3);
+    EXPECT_NEAR(terms.fobs[i], terms.fobs[j], 0.01 * (1 + terms.fobs[i]));
+  }
+  EXPECT_GT(pairs, 200);
+  EXPECT_GT(anomalous, 20);
 }
 
 // The same data given as twin data with a component number per row (the
