@@ -377,6 +377,8 @@ Result<CalculatedMap> CalculateGridMap(const Crystal& crystal, const Reflections
     grid.calculated = true;
     grid.kind = patterson ? MapKind::Patterson : MapKind::Fourier;
     grid.coefficient = request.coefficient;
+    grid.weightedDifference = request.coefficient == MapCoefficient::Difference && !patterson &&
+                              !reflections.differenceWeight.empty();
     grid.statistics = ComputeMapStatistics(grid);
     return result;
   } catch (const std::bad_alloc&) {

@@ -43,6 +43,8 @@ struct GridMap {
   /// for a minimum function, whether it is taken about an atom (imageAtom).
   MapCoefficient coefficient = MapCoefficient::Fobs;
   bool fromModel = false;  ///< the Fcalc were calculated from the atoms, not read
+  /// The difference terms carried weights (the residual density's w).
+  bool weightedDifference = false;
   bool imageMinimum = false;
   std::array<float, 3> imageAtom{};
   /// The values' own figures (a minimum function keeps the Patterson map's

@@ -23,7 +23,8 @@ std::string CoefficientName(const GridMap& grid) {
     case MapCoefficient::Difference:
       break;
   }
-  return Fixed(grid.fobsScale, 3) + " Fobs - Fcalc";
+  const std::string difference = Fixed(grid.fobsScale, 3) + " Fobs - Fcalc";
+  return grid.weightedDifference ? "w (" + difference + ")" : difference;
 }
 
 // A grid spacing with two decimals, or as many more (up to four) as it needs:

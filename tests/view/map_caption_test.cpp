@@ -35,6 +35,14 @@ TEST(MapCaptionTest, NamesEveryKindOfMapAndItsSpacing) {
     ASSERT_TRUE(made.ok()) << made.reason();
     EXPECT_EQ(MapCaption(model.grid), c.caption);
   }
+  // The residual density's weighted terms are named so.
+  model.reflections.differenceWeight.assign(static_cast<std::size_t>(model.reflections.count()),
+                                            0.5f);
+  ASSERT_TRUE(RequestMap(model, {MapCoefficient::Difference}).ok());
+  EXPECT_EQ(MapCaption(model.grid), "w (1.300 Fobs - Fcalc), grid 0.50 A");
+  ASSERT_TRUE(RequestMap(model, {MapCoefficient::Fobs}).ok());
+  EXPECT_EQ(MapCaption(model.grid), "Fobs, grid 0.50 A");
+  model.reflections.differenceWeight.clear();
   const GridMap patterson = model.grid;
   CalcMinimumFunction(model.grid, model.crystal.symOps, MinimumFunction::Symmetry, {0, 0, 0});
   EXPECT_EQ(MapCaption(model.grid),
