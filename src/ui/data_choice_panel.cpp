@@ -101,6 +101,9 @@ void DataChoicePanel::showSummary(const QStringList& lines) {
   cancelButton->move(cancelButton->x(), buttonsTop);
   content->setMinimumSize(PanelWidth, std::max(PanelHeight, buttonsTop + 36));
   FitTextWidths(content);
+  // As much room right of the widened summary as left of it.
+  if (!lines.isEmpty())
+    content->setMinimumWidth(std::max(content->minimumWidth(), summaryLabel->geometry().right() + 13));
   // The heading stays centred over a panel widened for the summary.
   for (const char* name : {"heading", "hint"})
     if (auto* label = content->findChild<QLabel*>(QString::fromLatin1(name)))
