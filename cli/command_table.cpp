@@ -30,7 +30,8 @@ OptionGroup MapOptions() {
        "fcalc when there is no Fobs"},
       {"--k", V::Number, "K",
        "the scale k of Fobs ~ k Fcalc, as info and map print it (the difference map is then "
-       "Fobs / k - Fcalc); default the k fitted when the phases come from the atoms, else 1",
+       "Fobs / k - Fcalc); default the k fitted when the phases come from the atoms, else 1 "
+       "(1 also for a refinement's own LIST 4 or 6 listing, already on its absolute scale)",
        ""},
       {"--patterson", V::None, "",
        "the Patterson map of the coefficients, 4 sum |F|^2 cos(2 pi h.u) / V in e^2/A^3"},

@@ -12,6 +12,19 @@ namespace {
 
 constexpr double DegPerRad = 57.29577951308232;
 
+// k of Fobs ~ k Fcalc: 1 for a refinement's own listing, which is on the
+// absolute scale already (R1 as the refinement states it), else fitted.
+Result<ScaleFit> ScaleOf(const Reflections& reflections, const std::vector<double>& fo,
+                         const std::vector<double>& fc) {
+  Result<ScaleFit> fit = FitScale(fo, fc);
+  if (!fit || !reflections.onAbsoluteScale) return fit;
+  Result<double> r1 = AgreementR1(fo, fc, 1.0);
+  if (!r1) return r1.failure();
+  fit->k = 1;
+  fit->r1 = *r1;
+  return fit;
+}
+
 Result<AtomStructure> StructureOf(const MapModel& model, const AtomList& atoms) {
   if (atoms.count() == 0) return Failure{"the model has no atoms"};
   return MakeAtomStructure(model.crystal, atoms.sites);
@@ -123,7 +136,7 @@ Result<ScaleFit> PhaseFromAtoms(MapModel& model, const AtomList& atoms) {
     fo[i] = model.reflections.fobs[i];
     fc[i] = std::abs((*F)[i]);
   }
-  Result<ScaleFit> fit = FitScale(fo, fc);
+  Result<ScaleFit> fit = ScaleOf(model.reflections, fo, fc);
   if (!fit) return fit.failure();
   std::vector<float> fCalc(n), phases(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -150,7 +163,7 @@ Result<RefinementStatistics> AgreementOfModel(const MapModel& model, const AtomL
   ScaleFit fit;
   if (r.HasFobs() && r.HasFcalc()) {
     std::vector<double> fo(r.fobs.begin(), r.fobs.end()), fc(r.fcalc.begin(), r.fcalc.end());
-    Result<ScaleFit> fitted = FitScale(fo, fc);
+    Result<ScaleFit> fitted = ScaleOf(r, fo, fc);
     if (!fitted) return fitted.failure();
     fit = *fitted;
   } else if (CanPhaseFromAtoms(model, atoms)) {

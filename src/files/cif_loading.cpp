@@ -94,6 +94,7 @@ void ApplyCifData(MapModel& model, AtomList& atoms, const CifReader& reader,
     if (reader.fObs.size() == list.hkl.size()) list.fobs = reader.fObs;
     if (reader.fCalc.size() == list.hkl.size()) list.fcalc = reader.fCalc;
     list.phases = reader.phases;
+    list.onAbsoluteScale = reader.listingOnAbsoluteScale && list.HasFobs() && list.HasFcalc();
   }
 }
 

@@ -926,6 +926,19 @@ void ReadAnisotropic(CifReader& r, BlockIndex& block, ReadProblems& problems) {
                                      ListOf(unmatched) + "; the row is left out");
 }
 
+// The listing codes whose Fo^2 the refinement divided by its scale squared.
+bool ListingOnAbsoluteScale(const BlockIndex& block) {
+  static constexpr std::string_view tag = "_shelx_refln_list_code";
+  const int p = block.Find(tag);
+  if (p < 0) return false;
+  const CifText& text = block.text();
+  int q = text.SingleValueStart(p, tag.size(), block.end());
+  if (q < 0 || text[q] == '_') return false;
+  while (q < block.end() && (text[q] == '\'' || text[q] == '"')) ++q;
+  return q + 1 <= block.end() && (text[q] == '4' || text[q] == '6') &&
+         (q + 1 == block.end() || !std::isdigit(static_cast<unsigned char>(text[q + 1])));
+}
+
 void ReadReflections(CifReader& r, BlockIndex& block, ReadProblems& problems) {
   int hColumn = 0;
   const LoopValues* found = block.FindLoop("_refln_index_h", hColumn, problems);
@@ -935,6 +948,7 @@ void ReadReflections(CifReader& r, BlockIndex& block, ReadProblems& problems) {
   const int cl = block.ColumnIn(loop, "_refln_index_l");
   if (ck < 0 || cl < 0) return;  // indices without all three columns are no reflections
   r.reflectionCount = loop.rows;
+  r.listingOnAbsoluteScale = ListingOnAbsoluteScale(block);
   const auto n = static_cast<std::size_t>(r.reflectionCount);
 
   r.reflectionHkl.assign(n, Vec3i{0, 0, 0});
@@ -1076,6 +1090,7 @@ void CifReader::Clear() {
   fObs.clear();
   fCalc.clear();
   phases.clear();
+  listingOnAbsoluteScale = false;
   warnings.clear();
   hasCell = hasSymmetry = hasHMTag = hasAtoms = hasReflections = 0;
 }

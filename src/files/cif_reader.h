@@ -75,6 +75,9 @@ struct CifReader {
   std::vector<float> fObs;    ///< empty when the block has no observed amplitudes
   std::vector<float> fCalc;   ///< empty when the block has no calculated amplitudes
   std::vector<float> phases;  ///< degrees as read; empty when absent
+  /// The loop is a refinement's listing (_shelx_refln_list_code 4 or 6) with
+  /// Fobs^2 already on the absolute scale of its Fcalc.
+  bool listingOnAbsoluteScale = false;
   /// The measured F^2 and their sigmas as read (negative ones too), when the
   /// loop gives them (_refln_F_squared_meas and _refln_F_squared_sigma, no
   /// _refln_F_meas): the data a refinement's instructions apply to.

@@ -17,6 +17,9 @@ struct Reflections {
   std::vector<float> phases;  ///< degrees, as read
   /// Weight of each Fobs - Fcalc term of a difference map; empty: all 1.
   std::vector<float> differenceWeight;
+  /// Fobs is already on the scale of Fcalc (a refinement's own listing), so
+  /// that Fobs ~ k Fcalc holds with k = 1.
+  bool onAbsoluteScale = false;
 
   int count() const { return static_cast<int>(hkl.size()); }
   bool empty() const { return hkl.empty(); }
@@ -32,6 +35,7 @@ struct Reflections {
     std::vector<float>().swap(fcalc);
     std::vector<float>().swap(phases);
     std::vector<float>().swap(differenceWeight);
+    onAbsoluteScale = false;
   }
 };
 

@@ -63,8 +63,9 @@ TEST(FromAtomsCommandTest, RefusalsSayWhy) {
   EXPECT_NE(noAtoms.err.find("no atoms"), std::string::npos) << noAtoms.err;
 }
 
-// A published structure and its observed intensities without phases: k and
-// R1 against the R1 of the file's own Fcalc column, worked out here.
+// A published structure and its observed intensities without phases (the
+// refinement's LIST 4 listing, on its absolute scale): k 1 and R1 against
+// the R1 of the file's own Fcalc column, worked out here.
 TEST(FromAtomsCommandTest, InfoPrintsKAndR1OfObservedData) {
   const std::string cif = Data + "/cu3182_P212121/cu3182sup1.cif";
   const std::string hkl = Data + "/cu3182_P212121/cu3182Isup2.hkl";
@@ -92,18 +93,19 @@ TEST(FromAtomsCommandTest, InfoPrintsKAndR1OfObservedData) {
     }
   }
   ASSERT_EQ(pairs.size(), 867u);
-  const double kFile = oc / cc;
   double diff = 0, sum = 0;
   for (const auto& [o, c] : pairs) {
-    diff += std::fabs(o - kFile * c);
+    diff += std::fabs(o - c);
     sum += o;
   }
   EXPECT_NEAR(std::stod(fields["R1"]), diff / sum, 0.005);
-  EXPECT_NEAR(std::stod(fields["k"]), kFile, 0.01 * kFile);
+  EXPECT_EQ(fields["k"], "1");
+  // A k fitted to the columns would be 0.98 and give a worse R1.
+  EXPECT_LT(std::fabs(oc / cc - 1), 0.03);
 
   const CliResult json = RunCli({"info", cif, "--reflections", hkl, "--json"});
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_NE(json.out.find("\"k\":0.98"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"k\":1,"), std::string::npos) << json.out;
 
   // The difference map of the same pair is flat beside the Fobs map.
   const CliResult diffMap = RunCli({"map", cif, "--reflections", hkl, "--coef", "diff"});

@@ -64,6 +64,16 @@ TEST(CliInfo, EveryDataFileReads) {
   }
 }
 
+// The refinement that wrote CaF2.fcf (LIST 6) reports R1 0.0128; a k fitted
+// to its Fobs and Fcalc (1.0065) would give 0.0143.
+TEST(CliInfo, ARefinementsListingKeepsItsScale) {
+  const CliResult r = RunCli({"info", Data("CaF2_Fm-3m/CaF2.fcf")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto fields = OutputFields(r.out);
+  EXPECT_EQ(fields["k"], "1") << r.out;
+  EXPECT_NEAR(std::stod(fields["R1"]), 0.0128, 0.0005) << r.out;
+}
+
 TEST(CliInfo, SaysHowManyUniqueReflectionsAnUnmergedListHolds) {
   const CliResult r = RunCli({"info", Data("unmerged_P2c/low_order.cif")});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -140,10 +150,12 @@ TEST(CliInfo, JsonObject) {
                    "\"wr2\":null,\"merging\":null,\"warnings\":[]}\n"),
             std::string::npos);
 
+  // A refinement's LIST 6 listing is on its absolute scale: k 1, and R1 of
+  // its own Fobs and Fcalc (numpy on the same columns: 0.029225395).
   r = RunCli({"info", "--json", Data("sucrose_P21/sucrose.fcf")});
   EXPECT_NE(
       r.out.find("\"atoms\":[],\"reflections\":3318,\"fobs\":true,\"fcalc\":true,\"phases\":true,"
-                 "\"unique_reflections\":3318,\"k\":0.9979962,\"r1\":0.029304346,"
+                 "\"unique_reflections\":3318,\"k\":1,\"r1\":0.029225394,"
                  "\"r1_gt\":null,\"n_gt\":null,\"wr2\":null,\"merging\":null,\"warnings\":[]}"),
       std::string::npos)
       << r.out;

@@ -116,12 +116,13 @@ TEST(MapCommandTest, ThePrintedKReproducesTheDefaultDifferenceMap) {
       auto lines = OutputFields(r.out);
       return std::pair{std::stod(lines["min"]), std::stod(lines["max"])};
     };
+    // k may be 1 (a refinement's listing keeps its scale); another k moves the map.
     const auto byDefault = extremes(""), byPrinted = extremes(k),
-               byInverse = extremes(std::to_string(1 / std::stod(k)));
+               byOther = extremes(std::to_string(1.1 * std::stod(k)));
     EXPECT_NEAR(byPrinted.first, byDefault.first, 0.005);
     EXPECT_NEAR(byPrinted.second, byDefault.second, 0.005);
-    EXPECT_GT(std::fabs(byInverse.second - byDefault.second) +
-                  std::fabs(byInverse.first - byDefault.first),
+    EXPECT_GT(std::fabs(byOther.second - byDefault.second) +
+                  std::fabs(byOther.first - byDefault.first),
               0.05);
   }
 }

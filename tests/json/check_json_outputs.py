@@ -78,7 +78,8 @@ if reflections:
 fitted = run("info", os.path.join(data, "cu3182_P212121", "cu3182sup1.cif"), "--reflections",
              os.path.join(data, "cu3182_P212121", "cu3182Isup2.hkl"), "--json", schema="info")
 if fitted:
-    check(fitted["k"] is not None and abs(fitted["r1"] - 0.0563) < 5e-4, f"info: R1 {fitted['r1']}")
+    # The refinement's LIST 4 listing keeps its absolute scale: k 1.
+    check(fitted["k"] == 1 and abs(fitted["r1"] - 0.0552) < 5e-4, f"info: R1 {fitted['r1']}")
 
 # map: the histogram holds every grid point; mean between the extremes.
 fmap = run("map", sucrose, "--reflections", os.path.join(data, "sucrose_P21", "sucrose.fcf"),

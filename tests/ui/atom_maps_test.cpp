@@ -146,8 +146,9 @@ class AtomMapsTest : public QObject {
     MapModel& expected = core.model;
     const Result<ScaleFit> fit = PhaseFromAtoms(expected, core.atoms);
     QVERIFY2(fit, fit.reason().c_str());
-    // zelka-cli info prints k 0.98 for this pair (tests/cli/from_atoms_test.cpp).
-    QVERIFY(fit->k > 0.97 && fit->k < 0.99);
+    // The intensities are the refinement's LIST 4 listing, on its absolute
+    // scale: zelka-cli info prints k 1 for this pair (tests/cli/from_atoms_test.cpp).
+    QCOMPARE(fit->k, 1.0);
 
     w->gridMap->showPanel();
     QVERIFY(model.reflections.HasPhases());
